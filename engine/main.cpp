@@ -1,0 +1,34 @@
+// The game program: parse the command line, start the platform, run the game.
+#include <cstdio>
+#include <string>
+
+#include "engine/options.h"
+#include "engine/startup.h"
+#include "engine/trace.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    GameOptions options;
+    std::string error;
+    if (!parse_command_line(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "zefaron2: %s\n%s", error.c_str(), usage_text());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (!options.trace_file.empty() && !trace_open(options.trace_file.c_str())) {
+        std::fprintf(stderr, "zefaron2: cannot write the trace file %s\n", options.trace_file.c_str());
+        return 2;
+    }
+    if (!plat::init(options.platform, &error)) {
+        std::fprintf(stderr, "zefaron2: %s\n", error.c_str());
+        return 2;
+    }
+    random_seed_option = options.seed;
+    int status = game_main();
+    plat::shutdown();
+    trace_close();
+    return status;
+}

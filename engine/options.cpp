@@ -1,0 +1,96 @@
+#include "engine/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const char* usage_text() {
+    return "usage: zefaron2 [options]\n"
+           "  --data DIR              folder holding RESOURCE, DATAV, DATAA and SAVEGAME (default: .)\n"
+           "  --backend sdl|headless  sdl opens a window; headless runs on virtual time without one\n"
+           "                          (default: sdl when a display can be opened)\n"
+           "  --window                play in a window instead of full screen (sdl)\n"
+           "  --script FILE           headless: read input events from FILE\n"
+           "  --frames DIR            headless: write every presented frame as a PNG into DIR\n"
+           "  --max-ticks N           headless: close the window after N ticks (10 ms each)\n"
+           "  --seed N                seed the random generator with N (default: the clock)\n"
+           "  --trace FILE            write one line per event of the game's life to FILE\n"
+           "  --help                  show this text\n";
+}
+
+namespace {
+
+bool parse_u64(const char* text, u64* out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (*end || errno || text[0] == '-') return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char** v) {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *v = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        if (arg == "--help" || arg == "-h") {
+            out->help = true;
+        } else if (arg == "--window") {
+            out->platform.windowed = true;
+        } else if (arg == "--data") {
+            if (!value(&v)) return false;
+            out->platform.data_root = v;
+        } else if (arg == "--backend") {
+            if (!value(&v)) return false;
+            if (std::strcmp(v, "sdl") == 0)
+                out->platform.backend = plat::Backend::Sdl;
+            else if (std::strcmp(v, "headless") == 0)
+                out->platform.backend = plat::Backend::Headless;
+            else {
+                *error = std::string("unknown backend '") + v + "' (sdl or headless)";
+                return false;
+            }
+            out->platform.backend_given = true;
+        } else if (arg == "--script") {
+            if (!value(&v)) return false;
+            out->platform.script_file = v;
+        } else if (arg == "--frames") {
+            if (!value(&v)) return false;
+            out->platform.frames_dir = v;
+        } else if (arg == "--max-ticks") {
+            u64 n = 0;
+            if (!value(&v)) return false;
+            if (!parse_u64(v, &n)) {
+                *error = std::string("--max-ticks needs a whole number, not '") + v + "'";
+                return false;
+            }
+            out->platform.max_ticks = n;
+        } else if (arg == "--seed") {
+            u64 n = 0;
+            if (!value(&v)) return false;
+            if (!parse_u64(v, &n) || n > 0xFFFFFFFFull) {
+                *error = std::string("--seed needs a whole number up to 4294967295, not '") + v + "'";
+                return false;
+            }
+            out->seed = static_cast<u32>(n);
+        } else if (arg == "--trace") {
+            if (!value(&v)) return false;
+            out->trace_file = v;
+        } else {
+            *error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}

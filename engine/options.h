@@ -1,0 +1,17 @@
+// The command line of the game program.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+struct GameOptions {
+    plat::Options platform;
+    u32 seed = 0;  // 0: from the clock
+    std::string trace_file;
+    bool help = false;
+};
+
+// Parses argv; false with a message for a bad command line.
+bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std::string* error);
+const char* usage_text();

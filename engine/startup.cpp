@@ -1,0 +1,317 @@
+#include "engine/startup.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "engine/archive.h"
+#include "engine/chapter_data.h"
+#include "engine/display.h"
+#include "engine/dxversion.h"
+#include "engine/errors.h"
+#include "engine/files.h"
+#include "engine/gamma.h"
+#include "engine/memory.h"
+#include "engine/present.h"
+#include "engine/random.h"
+#include "engine/rooms.h"
+#include "engine/sound.h"
+#include "engine/timer.h"
+#include "engine/trace.h"
+#include "engine/window.h"
+#include "interludes/interludes.h"
+#include "platform/platform.h"
+#include "scene/clicks.h"
+#include "scene/cursor.h"
+#include "scene/inventory.h"
+#include "scene/phrases.h"
+#include "scene/player_draw.h"
+#include "scene/services.h"
+#include "scene/text_tables.h"
+#include "scene/view.h"
+#include "shell/chapter_start.h"
+#include "shell/menus.h"
+#include "shell/saves.h"
+#include "shell/title.h"
+
+u16 room_id;
+u8 loaded_chapter = 255;
+const u8 chapter_of_thousands[10] = {1, 1, 4, 2, 5, 6, 1, 3, 1, 1};
+u8 chapter_check_flag;
+u32 load_pending;
+u16 loaded_room_id;
+u8 install_type;
+
+f32 cos_table[360];
+f32 sin_table[360];
+u8 grey_table[65536];
+
+u32 random_seed_option;
+
+namespace {
+
+bool engine_up = false;
+
+// Gives back what start-up took, in every exit path: the timer first, so it
+// never runs over freed state.
+void stop_everything() {
+    plat::stop_timer();
+    engine_shutdown();
+    plat::destroy_window();
+}
+
+int fail_start(u8 code) {
+    show_error_message(code);
+    stop_everything();
+    return 1;
+}
+
+}  // namespace
+
+void read_install_type() {
+    FILE* f = open_data_file("RESOURCE.000", "rb");
+    if (!f) return;
+    int c = std::fgetc(f);
+    if (c != EOF) install_type = static_cast<u8>(c);
+    std::fclose(f);
+}
+
+void build_sin_cos_tables() {
+    for (int d = 0; d < 360; ++d) {
+        f32 angle = static_cast<f32>(d) * 0.017453292f;
+        cos_table[d] = std::cos(angle);
+        sin_table[d] = std::sin(angle);
+    }
+    cos_table[90] = 0.0f;
+    cos_table[270] = 0.0f;
+    sin_table[180] = 0.0f;
+}
+
+namespace {
+// Integer division rounded half up, as the grey table wants it.
+u32 div_round(u32 value, u32 divisor) { return (value * 2 + divisor) / (divisor * 2); }
+}  // namespace
+
+void build_grey_table() {
+    for (u32 v = 0; v < 65536; ++v) {
+        u32 blue = v & 31;
+        u32 red = (v & red_mask) >> red_shift;
+        u32 green = (v >> 5) & green_mask;
+        if (!rgb555) green = div_round(green, 2);
+        grey_table[v] = static_cast<u8>(div_round(red + green + blue, 3));
+    }
+}
+
+int brightness_offset_for(u8 setting) {
+    if (setting < 50) return 2 * setting - 100;
+    if (setting > 52) return 2 * setting - 104;
+    return 0;
+}
+
+int engine_startup() {
+    u32 packed = 0;
+    char text[16];
+    if (get_directx_version(&packed, text, sizeof text) != kVersionOk || packed < 9u * 65536u) {
+        show_error_message(2);
+        return 0;
+    }
+    display_ready = 0;
+    read_install_type();
+    if (install_type == 0) {
+        show_error_message(9);
+        return 0;
+    }
+    game_srand(random_seed_option ? random_seed_option : static_cast<u32>(std::time(nullptr)));
+    frame_dirty = 0;
+    if (!allocate_engine_memory()) {
+        show_error_message(1);
+        return 0;
+    }
+    engine_up = true;
+    if (!read_archive_head()) {
+        engine_shutdown();
+        return 0;
+    }
+    u32 display = init_display();
+    if (display != 0) {
+        show_error_message(display == 65535 ? 10 : 3);
+        engine_shutdown();
+        return 0;
+    }
+    brightness_offset = brightness_offset_for(brightness_setting);
+    apply_brightness();
+    load_busy_icon_sheet();
+    busy_icon_on.store(0);
+    busy_icon_reverse.store(0);
+    load_panel_sheet();
+    start_sound();
+    load_chapter_pictures(1);
+    read_save_index();
+    player_outfit = player_variant = player_sprite_mode = last_sprite_set = 255;
+    build_sin_cos_tables();
+    build_grey_table();
+    return 1;
+}
+
+void engine_shutdown() {
+    if (!engine_up) return;
+    engine_up = false;
+    release_display();
+    stop_sound();
+    close_lipsync_file();
+    free_engine_memory();
+}
+
+void room_loop_pass() {
+    trace_line("room %u", room_id);
+    idle_seconds.store(0);
+    clear_back_buffer(1);
+
+    std::memset(light_tints, 0, sizeof light_tints);
+    std::memset(zone_shadow_colours, 0, sizeof zone_shadow_colours);
+    std::memset(hotspot_verb, 0, sizeof hotspot_verb);
+    std::memset(hotspot_label_mode, 0, sizeof hotspot_label_mode);
+    std::memset(hotspot_exit_direction, 0, sizeof hotspot_exit_direction);
+    std::memset(hotspot_quick_exit, 0, sizeof hotspot_quick_exit);
+    std::memset(hotspot_facing, 0, sizeof hotspot_facing);
+    std::memset(hotspot_walk_points, 0, sizeof hotspot_walk_points);
+    std::memset(hotspot_face_points, 0, sizeof hotspot_face_points);
+    std::memset(hotspot_actions, 0, sizeof hotspot_actions);
+    std::memset(item_hotspot_actions, 0, sizeof item_hotspot_actions);
+    std::memset(hotspot_names, 0, sizeof hotspot_names);
+
+    left_click_latch = right_click_latch = quick_exit_request = enter_latch = menu_request = 0;
+    tab_latch = options_request = inventory_request = 0;
+    help_scene_running = 0;
+    help_request = 0;
+    menu_shown = 0;
+    inventory_shown = 0;
+    space_latch = 0;
+    pause_on = 0;
+    sound_paused = 0;
+
+    if (chapter_check_flag) {
+        u8 chapter = chapter_of_thousands[room_id / 1000 % 10];
+        if (loaded_chapter != chapter) {
+            do {
+                chapter_check_flag = 0;
+                prepare_chapter_data(chapter);
+                last_sprite_set = 255;
+            } while (chapter_check_flag);
+            chapter_check_flag = 1;
+        }
+    }
+
+    struct ChapterStart {
+        u16 id;
+        u8 chapter;
+        u16 first_room;
+    };
+    static const ChapterStart starts[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030},
+                                          {7000, 3, 9040}, {2000, 4, 9050}, {4000, 5, 4120},
+                                          {5000, 6, 5010}};
+    for (const ChapterStart& start : starts) {
+        if (room_id != start.id) continue;
+        // A loaded game that names a chapter start simply starts that chapter.
+        chapter_check_flag = 0;
+        last_sprite_set = 255;
+        prepare_chapter_data(start.chapter);
+        if (room_id == 255) return;
+        if (chapter_starts[start.chapter]) chapter_starts[start.chapter]();
+        loaded_chapter = start.chapter;
+        room_id = start.first_room;
+        pump_frame_nowait();
+        return;
+    }
+
+    switch (room_id) {
+        case 6000:
+            if (main_menu) main_menu();
+            else room_id = 255;
+            break;
+        case 5822:
+            cutscene_running = 1;
+            skip_flag = 0;
+            open_video_i11();
+            play_video_i11();
+            close_video_i11();
+            cutscene_running = 0;
+            skip_flag = 0;
+            room_id = 6000;
+            break;
+        case 5840:
+            if (!room_mains[ROOM_H04]) {
+                room_id = 255;
+                break;
+            }
+            room_mains[ROOM_H04]();
+            record_chapter_reached(7);
+            break;
+        case 5841:
+            prepare_chapter_data(6);
+            if (!room_mains[ROOM_H04]) {
+                room_id = 255;
+                break;
+            }
+            room_mains[ROOM_H04]();
+            break;
+        default: {
+            RoomMainId room;
+            if (room_main_for_id(room_id, &room) && room_mains[room])
+                room_mains[room]();
+            else
+                room_id = 255;
+            break;
+        }
+    }
+    // Keep messages flowing even through passes that run nothing that pumps.
+    pump_frame_nowait();
+}
+
+void run_room_loop() {
+    for (;;) {
+        while (room_id != 255 && !quit_requested.load()) room_loop_pass();
+        clear_back_buffer(1);
+        if (!load_pending || quit_requested.load()) return;
+        room_id = loaded_room_id;
+        resume_loaded_game();
+        load_pending = 0;
+    }
+}
+
+int game_main() {
+    app_active.store(1);
+    if (!plat::create_window("Zefaron2")) return 1;
+    plat::show_system_pointer(false);
+    reset_pointer_drawing_state();
+    if (!engine_startup()) {
+        stop_everything();
+        return 1;
+    }
+    cursor_x = cursor_y = drawn_cursor_x = drawn_cursor_y = 0;
+    cursor_x = 512;
+    cursor_y = 384;
+    drawn_cursor_x = 512;
+    drawn_cursor_y = 384;
+    hidden_cursor_x = 512;
+    hidden_cursor_y = 384;
+    set_cursor_pos(512, 384);
+    reset_timer_counters();
+    if (!plat::start_timer(timer_callback)) return fail_start(7);
+    load_phrase_table();
+    scroll_x = 0;
+    scroll_y = 0;
+    reset_help_scene_memory();
+    cursor_mode = 0;
+    cutscene_running = 0;
+    skip_flag = 0;
+    play_startup_video();
+    show_logo_screen();
+    play_title_animation();
+    room_id = 9000;
+    load_pointer_sheet_a();
+    if (quit_requested.load()) room_id = 255;
+    run_room_loop();
+    stop_everything();
+    return 0;
+}

@@ -1,0 +1,40 @@
+// Start-up, the room loop and shutdown: the program's outermost control.
+#pragma once
+
+#include "platform/types.h"
+
+// chapter digit x 1000 + room number x 10 + entry variant; 255 ends the room loop.
+extern u16 room_id;
+extern u8 loaded_chapter;  // 1-6, 255 = none yet
+extern const u8 chapter_of_thousands[10];
+extern u8 chapter_check_flag;
+extern u32 load_pending;
+extern u16 loaded_room_id;
+extern u8 install_type;
+
+extern f32 cos_table[360];
+extern f32 sin_table[360];
+extern u8 grey_table[65536];
+
+// The seed of the random generator; 0 takes it from the clock.
+extern u32 random_seed_option;
+
+// Runs the whole program; 0 after a normal end, 1 after a start-up error.
+int game_main();
+
+// 1 on success, 0 after an error message was shown (what was taken is given back).
+int engine_startup();
+// Gives everything back; safe to call more than once.
+void engine_shutdown();
+
+void read_install_type();
+void build_sin_cos_tables();
+void build_grey_table();
+
+// The brightness offset of a brightness setting 0-100.
+int brightness_offset_for(u8 setting);
+
+// One pass of the room loop; the loop runs passes while room_id is not 255.
+void room_loop_pass();
+// The room loop, including the resume after a change of the pixel format.
+void run_room_loop();

@@ -1,0 +1,164 @@
+#include "engine/timer.h"
+
+#include "engine/window.h"
+#include "scene/clicks.h"
+
+TickFlag tick_flag_10ms{0};
+TickFlag tick_flag_20ms{0};
+TickFlag tick_flag_40ms_a{0}, tick_flag_40ms_b{0}, tick_flag_40ms_c{0}, tick_flag_40ms_d{0};
+TickFlag anim_tick_player{0};
+TickFlag tick_flag_60ms_a{0}, tick_flag_60ms_b{0}, tick_flag_60ms_c{0}, tick_flag_60ms_d{0}, tick_flag_60ms_e{0},
+    tick_flag_60ms_f{0}, tick_flag_60ms_g{0};
+TickFlag tick_flag_70ms{0};
+TickFlag tick_flag_80ms_a{0}, tick_flag_80ms_b{0}, tick_flag_80ms_c{0}, tick_flag_80ms_d{0}, tick_flag_80ms_e{0},
+    tick_flag_80ms_f{0}, tick_flag_80ms_g{0}, tick_flag_80ms_h{0}, tick_flag_80ms_i{0}, tick_flag_80ms_j{0};
+TickFlag tick_flag_100ms_a{0}, tick_flag_100ms_b{0};
+TickFlag mouth_tick[2] = {0, 0};
+TickFlag mouth_tick_b{0};
+TickFlag tick_flag_250ms_a{0}, tick_flag_250ms_b{0}, tick_flag_250ms_c{0};
+TickFlag tick_flag_1s{0};
+TickFlag refresh_tick_flag{0};
+
+std::atomic<u8> mouth_period[2] = {15, 15};
+
+std::atomic<u16> quarter_second_count{0};
+std::atomic<u16> seconds_count{0};
+std::atomic<u16> idle_seconds{0};
+
+std::atomic<u8> cursor_anim_frame{0};
+std::atomic<u32> busy_icon_on{0};
+std::atomic<u8> busy_icon_frame{0};
+std::atomic<u32> busy_icon_reverse{0};
+std::atomic<u32> pointer_anim_hold{0};
+std::atomic<u8> drawn_cursor_mode{0};
+
+namespace {
+
+// Private to the timer thread: one counter per period.
+u8 count_2, count_4, count_5, count_6, count_7, count_8, count_10, count_25, count_100;
+u16 count_200;
+u8 mouth_count[2];
+u8 mouth_period_seen[2] = {15, 15};
+
+// Counts one tick of a period; true on the tick that completes it.
+inline bool period_done(u8& counter, u8 period) {
+    if (++counter >= period) {
+        counter = 0;
+        return true;
+    }
+    return false;
+}
+
+void raise(TickFlag& flag) { flag.store(2, std::memory_order_release); }
+
+}  // namespace
+
+void reset_timer_counters() {
+    count_2 = count_4 = count_5 = count_6 = count_7 = count_8 = count_10 = count_25 = count_100 = 0;
+    count_200 = 0;
+    mouth_count[0] = mouth_count[1] = 0;
+    mouth_period_seen[0] = mouth_period[0].load();
+    mouth_period_seen[1] = mouth_period[1].load();
+}
+
+void timer_callback() {
+    if (!app_active.load()) return;
+    raise(tick_flag_10ms);
+
+    if (period_done(count_2, 2)) {
+        if (pointer_anim_hold.load()) {
+            pointer_anim_hold.store(0);
+            drawn_cursor_mode.store(255);
+        }
+        raise(tick_flag_20ms);
+    }
+    if (period_done(count_4, 4)) {
+        raise(tick_flag_40ms_a);
+        raise(tick_flag_40ms_b);
+        raise(tick_flag_40ms_c);
+        raise(tick_flag_40ms_d);
+        // The icon itself is composed by the main thread; the timer only
+        // moves its frame on.
+        if (busy_icon_on.load()) {
+            u8 frame = busy_icon_frame.load();
+            if (busy_icon_reverse.load())
+                frame = frame == 0 ? 22 : static_cast<u8>(frame - 1);
+            else
+                frame = frame >= 22 ? 0 : static_cast<u8>(frame + 1);
+            busy_icon_frame.store(frame);
+        }
+    }
+    if (period_done(count_5, 5)) {
+        if (held_object.load() == 0 && pointer_anim_hold.load() == 0) {
+            u8 frame = cursor_anim_frame.load();
+            cursor_anim_frame.store(frame >= 19 ? 0 : static_cast<u8>(frame + 1));
+            drawn_cursor_mode.store(255);
+        }
+    }
+    if (period_done(count_6, 6)) {
+        raise(anim_tick_player);
+        raise(tick_flag_60ms_a);
+        raise(tick_flag_60ms_b);
+        raise(tick_flag_60ms_c);
+        raise(tick_flag_60ms_d);
+        raise(tick_flag_60ms_e);
+        raise(tick_flag_60ms_f);
+        raise(tick_flag_60ms_g);
+    }
+    if (period_done(count_7, 7)) raise(tick_flag_70ms);
+    if (period_done(count_8, 8)) {
+        raise(tick_flag_80ms_a);
+        raise(tick_flag_80ms_b);
+        raise(tick_flag_80ms_c);
+        raise(tick_flag_80ms_d);
+        raise(tick_flag_80ms_e);
+        raise(tick_flag_80ms_f);
+        raise(tick_flag_80ms_g);
+        raise(tick_flag_80ms_h);
+        raise(tick_flag_80ms_i);
+        raise(tick_flag_80ms_j);
+    }
+    if (period_done(count_10, 10)) {
+        raise(tick_flag_100ms_a);
+        raise(tick_flag_100ms_b);
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        // A changed period restarts the count, so a shorter period never
+        // waits for the counter to wrap.
+        u8 period = mouth_period[slot].load();
+        if (period != mouth_period_seen[slot]) {
+            mouth_period_seen[slot] = period;
+            mouth_count[slot] = 0;
+        }
+        if (period_done(mouth_count[slot], period)) {
+            raise(mouth_tick[slot]);
+            if (slot == 1) raise(mouth_tick_b);
+        }
+    }
+    if (period_done(count_25, 25)) {
+        quarter_second_count.fetch_add(1);
+        raise(tick_flag_250ms_a);
+        raise(tick_flag_250ms_b);
+        raise(tick_flag_250ms_c);
+    }
+    if (period_done(count_100, 100)) {
+        seconds_count.fetch_add(1);
+        idle_seconds.fetch_add(1);
+        raise(tick_flag_1s);
+    }
+    if (++count_200 >= 200) {
+        count_200 = 0;
+        raise(refresh_tick_flag);
+    }
+}
+
+void reset_ticks_on_deactivation() {
+    TickFlag* flags[] = {&tick_flag_10ms,    &tick_flag_20ms,    &tick_flag_40ms_a,  &anim_tick_player,
+                         &tick_flag_60ms_a,  &tick_flag_60ms_b,  &tick_flag_60ms_d,  &tick_flag_60ms_e,
+                         &tick_flag_60ms_f,  &tick_flag_60ms_g,  &tick_flag_70ms,    &tick_flag_80ms_a,
+                         &tick_flag_80ms_b,  &tick_flag_80ms_c,  &tick_flag_80ms_d,  &tick_flag_80ms_e,
+                         &tick_flag_80ms_f,  &tick_flag_80ms_g,  &tick_flag_80ms_h,  &tick_flag_100ms_a,
+                         &tick_flag_100ms_b, &mouth_tick[0],     &mouth_tick[1],     &tick_flag_250ms_a,
+                         &tick_flag_250ms_b};
+    for (TickFlag* flag : flags) flag->store(1);
+}

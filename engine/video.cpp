@@ -1,0 +1,7 @@
+#include "engine/video.h"
+
+u32 video_playing;
+u8 video_split_view;
+
+// STAND-IN until video playback is built.
+void redraw_video_frame() {}

@@ -1,0 +1,9 @@
+// Video playback.
+#pragma once
+
+#include "platform/types.h"
+
+extern u32 video_playing;     // 1 while a video plays
+extern u8 video_split_view;   // the video shares the screen with the room view
+
+void redraw_video_frame();

@@ -1,0 +1,18 @@
+// The interludes and the game-help scene.
+#pragma once
+
+#include "platform/types.h"
+
+extern u32 help_scene_running;
+extern u8 help_skip_request;
+// What the help scene remembered at its last visit (255 = never visited).
+extern u8 help_last_chapter;
+extern u8 help_last_hint;
+
+// Clears the help scene's counters and forgets its last visit.
+void reset_help_scene_memory();
+
+void play_startup_video();
+void open_video_i11();
+void play_video_i11();
+void close_video_i11();

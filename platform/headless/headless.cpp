@@ -1,0 +1,444 @@
+// The headless backend: virtual time, input from tests or a script, message
+// boxes to stderr. Everything runs on the calling thread, so a run is
+// deterministic and as fast as the machine allows.
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <deque>
+#include <map>
+#include <sstream>
+
+#include "platform/backend.h"
+
+namespace plat::headless {
+namespace {
+
+struct ScriptEvent {
+    u64 due_tick;
+    Message message;
+    std::string shot;  // non-empty: a screenshot request, no message
+};
+
+struct State {
+    u64 virtual_ms = 0;
+    TimerCallback timer = nullptr;
+    bool timer_fails = false;
+    bool graphics_ok = true;
+    u32 graphics_major = 9, graphics_minor = 0;
+    char graphics_letter = 'c';
+    std::map<std::string, u64> file_versions;
+    u64 free_bytes = u64(64) << 30;
+    std::vector<BoxRecord> boxes;
+    std::deque<ScriptEvent> script;
+    u64 script_tick = 0;  // due tick of the next line read from a script
+    u64 max_ticks = 0;
+    bool close_posted = false;
+    int warp_x = 0, warp_y = 0;
+    bool pointer_shown = true;
+    SetupToolDouble tool_double = nullptr;
+    AudioPull audio_pull = nullptr;
+    void* audio_user = nullptr;
+    FILE* audio_file = nullptr;
+    u64 audio_frames_written = 0;
+    i16 audio_buffer[2 * 441];
+};
+
+State state;
+
+u64 current_tick() { return state.virtual_ms / 10; }
+
+void write_le(FILE* f, u32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+// Fixes the RIFF and data sizes of the headless audio file after a write.
+void finish_wav_header() {
+    if (!state.audio_file) return;
+    u32 data = static_cast<u32>(state.audio_frames_written * 4);
+    std::fseek(state.audio_file, 4, SEEK_SET);
+    write_le(state.audio_file, 36 + data, 4);
+    std::fseek(state.audio_file, 40, SEEK_SET);
+    write_le(state.audio_file, data, 4);
+    std::fseek(state.audio_file, 0, SEEK_END);
+}
+
+// One tick of audio: 10 ms at 44100 Hz is exactly 441 frames.
+void pull_audio_tick() {
+    if (!state.audio_pull) return;
+    std::fill(std::begin(state.audio_buffer), std::end(state.audio_buffer), i16(0));
+    state.audio_pull(state.audio_buffer, 441, state.audio_user);
+    if (state.audio_file) {
+        for (i16 s : state.audio_buffer) write_le(state.audio_file, static_cast<u16>(s), 2);
+        state.audio_frames_written += 441;
+    }
+}
+
+void release_due_events() {
+    while (!state.script.empty() && state.script.front().due_tick <= current_tick()) {
+        ScriptEvent event = state.script.front();
+        state.script.pop_front();
+        if (!event.shot.empty()) continue;  // screenshots need the display layer
+        detail::queue_push(event.message);
+    }
+    if (state.max_ticks && !state.close_posted && current_tick() >= state.max_ticks) {
+        state.close_posted = true;
+        Message close;
+        close.type = MsgType::Close;
+        detail::queue_push(close);
+    }
+}
+
+// Moves virtual time forward by ms, running the timer once per 10 ms boundary.
+void advance_ms(u64 ms) {
+    u64 target = state.virtual_ms + ms;
+    while (state.virtual_ms < target) {
+        u64 next_boundary = (state.virtual_ms / 10 + 1) * 10;
+        if (next_boundary > target) {
+            state.virtual_ms = target;
+            break;
+        }
+        state.virtual_ms = next_boundary;
+        if (state.timer) state.timer();
+        pull_audio_tick();
+        detail::add_tick();
+        release_due_events();
+    }
+}
+
+bool key_by_name(const std::string& name, Key* key, u8* ch) {
+    static const struct {
+        const char* name;
+        Key key;
+        u8 ch;
+    } keys[] = {{"enter", Key::Enter, 13},     {"return", Key::Enter, 13}, {"esc", Key::Escape, 27},
+                {"escape", Key::Escape, 27},   {"tab", Key::Tab, 9},       {"space", Key::Space, ' '},
+                {"backspace", Key::Backspace, 8}, {"f1", Key::F1, 0},      {"f2", Key::F2, 0},
+                {"f3", Key::F3, 0},            {"pageup", Key::PageUp, 0}, {"pagedown", Key::PageDown, 0},
+                {"home", Key::Home, 0},        {"end", Key::End, 0},       {"up", Key::Up, 0},
+                {"down", Key::Down, 0},        {"left", Key::Left, 0},     {"right", Key::Right, 0},
+                {"plus", Key::NumPlus, 0},     {"minus", Key::NumMinus, 0}};
+    for (const auto& k : keys) {
+        if (detail::same_name(name, k.name)) {
+            *key = k.key;
+            *ch = k.ch;
+            return true;
+        }
+    }
+    if (name.size() == 1 && static_cast<unsigned char>(name[0]) > ' ') {
+        *key = Key::Other;
+        unsigned char c = static_cast<unsigned char>(name[0]);
+        *ch = (c >= 'A' && c <= 'Z') ? static_cast<u8>(c + 32) : c;
+        return true;
+    }
+    return false;
+}
+
+bool parse_int(const std::string& word, long lo, long hi, long* out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (*end != 0 || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+void add_event(const Message& m) { state.script.push_back({state.script_tick, m, {}}); }
+
+// Parses one script line into events; false on a malformed line.
+bool parse_line(const std::string& line) {
+    std::istringstream in(line);
+    std::string verb;
+    if (!(in >> verb) || verb[0] == '#') return true;
+    std::vector<std::string> args;
+    for (std::string w; in >> w;) args.push_back(w);
+    long a = 0, b = 0;
+    auto xy = [&](void) {
+        return args.size() == 2 && parse_int(args[0], 0, 1023, &a) && parse_int(args[1], 0, 767, &b);
+    };
+    auto move = [&](void) {
+        Message m;
+        m.type = MsgType::MouseMove;
+        m.x = static_cast<u16>(a);
+        m.y = static_cast<u16>(b);
+        add_event(m);
+    };
+    auto button = [&](MsgType type) {
+        Message m;
+        m.type = type;
+        m.x = static_cast<u16>(a);
+        m.y = static_cast<u16>(b);
+        add_event(m);
+    };
+    if (verb == "wait") {
+        if (args.size() != 1 || !parse_int(args[0], 0, 1000000000L, &a)) return false;
+        state.script_tick += static_cast<u64>(a);
+    } else if (verb == "move") {
+        if (!xy()) return false;
+        move();
+    } else if (verb == "click") {
+        if (!xy()) return false;
+        move();
+        button(MsgType::LeftDown);
+        button(MsgType::LeftUp);
+    } else if (verb == "dclick") {
+        if (!xy()) return false;
+        move();
+        button(MsgType::LeftDown);
+        button(MsgType::LeftUp);
+        button(MsgType::LeftDouble);
+        button(MsgType::LeftUp);
+    } else if (verb == "rclick") {
+        if (!xy()) return false;
+        move();
+        button(MsgType::RightDown);
+        button(MsgType::RightUp);
+    } else if (verb == "key") {
+        Key key;
+        u8 ch;
+        if (args.size() != 1 || !key_by_name(args[0], &key, &ch)) return false;
+        Message m;
+        m.type = MsgType::KeyDown;
+        m.key = key;
+        add_event(m);
+        if (ch) {
+            Message c;
+            c.type = MsgType::Char;
+            c.ch = ch;
+            add_event(c);
+        }
+        m.type = MsgType::KeyUp;
+        add_event(m);
+    } else if (verb == "char") {
+        if (args.size() != 1 || args[0].size() != 1) return false;
+        Message c;
+        c.type = MsgType::Char;
+        c.ch = static_cast<u8>(args[0][0]);
+        add_event(c);
+    } else if (verb == "wheel") {
+        if (args.size() != 1 || (args[0] != "+1" && args[0] != "-1" && args[0] != "1")) return false;
+        Message m;
+        m.type = MsgType::Wheel;
+        m.delta = args[0] == "-1" ? -120 : 120;
+        add_event(m);
+    } else if (verb == "deactivate" || verb == "activate") {
+        if (!args.empty()) return false;
+        Message m;
+        m.type = MsgType::Activate;
+        m.active = verb == "activate";
+        add_event(m);
+    } else if (verb == "hotkey" || verb == "close") {
+        if (!args.empty()) return false;
+        Message m;
+        m.type = verb == "hotkey" ? MsgType::HotKey : MsgType::Close;
+        add_event(m);
+    } else if (verb == "shot") {
+        if (args.size() != 1) return false;
+        state.script.push_back({state.script_tick, {}, args[0]});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// --- backend operations ------------------------------------------------------
+
+bool op_init(const Options& options, std::string* error) {
+    state.virtual_ms = 0;
+    state.timer = nullptr;
+    state.script.clear();
+    state.script_tick = 0;
+    state.close_posted = false;
+    state.max_ticks = options.max_ticks;
+    if (!options.script_file.empty()) {
+        std::ifstream in(options.script_file, std::ios::binary);
+        if (!in) {
+            if (error) *error = "cannot read the input script " + options.script_file;
+            return false;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        std::string message;
+        if (!load_script_text(ss.str(), &message)) {
+            if (error) *error = options.script_file + ": " + message;
+            return false;
+        }
+    }
+    release_due_events();
+    return true;
+}
+
+void op_close_audio();
+
+void op_shutdown() {
+    op_close_audio();
+    if (state.audio_file) std::fclose(state.audio_file);
+    state.audio_file = nullptr;
+    state.timer = nullptr;
+    detail::set_timer_running(false);
+}
+
+bool op_create_window(const char*) { return true; }
+void op_destroy_window() {}
+void op_collect_input() {}
+
+void op_warp_pointer(int x, int y) {
+    state.warp_x = x;
+    state.warp_y = y;
+}
+
+void op_show_system_pointer(bool show) { state.pointer_shown = show; }
+
+u32 op_ticks_ms() { return static_cast<u32>(state.virtual_ms); }
+
+void op_sleep_ms(u32 ms) { advance_ms(ms); }
+
+bool op_start_timer(TimerCallback callback) {
+    if (state.timer_fails) return false;
+    state.timer = callback;
+    detail::set_timer_running(true);
+    return true;
+}
+
+void op_stop_timer() {
+    state.timer = nullptr;
+    detail::set_timer_running(false);
+}
+
+void op_wait_tick_or_input(u64* last_tick_seen) {
+    u64 now = tick_count();
+    if (now != *last_tick_seen) {
+        *last_tick_seen = now;
+        return;
+    }
+    if (!detail::queue_empty()) return;
+    advance_ms(10 - state.virtual_ms % 10);
+    *last_tick_seen = tick_count();
+}
+
+void op_message_box(const char* text, const char* caption, Icon icon) {
+    state.boxes.push_back({caption, text, icon});
+    std::fprintf(stderr, "%s: %s\n", cp1252_to_utf8(caption).c_str(), cp1252_to_utf8(text).c_str());
+}
+
+bool op_query_graphics_version(u32* major, u32* minor, char* letter) {
+    if (!state.graphics_ok) return false;
+    *major = state.graphics_major;
+    *minor = state.graphics_minor;
+    *letter = state.graphics_letter;
+    return true;
+}
+
+bool op_query_system_file_version(const char* name, u64* version) {
+    for (const auto& [file, v] : state.file_versions) {
+        if (detail::same_name(file, name)) {
+            *version = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+u64 op_free_disk_bytes() { return state.free_bytes; }
+
+bool op_run_setup_tool() {
+    if (state.tool_double) return state.tool_double();
+    return detail::spawn_and_wait(setup_tool_path());
+}
+
+bool op_open_audio(AudioPull pull, void* user) {
+    state.audio_pull = pull;
+    state.audio_user = user;
+    return true;
+}
+
+void op_close_audio() {
+    state.audio_pull = nullptr;
+    state.audio_user = nullptr;
+    finish_wav_header();
+}
+
+void op_lock_audio() {}
+void op_unlock_audio() {}
+
+const detail::BackendOps ops = {
+    op_init,         op_shutdown,        op_create_window,       op_destroy_window,
+    op_collect_input, op_warp_pointer,   op_show_system_pointer, op_ticks_ms,
+    op_sleep_ms,     op_start_timer,     op_stop_timer,          op_wait_tick_or_input,
+    op_message_box,  op_query_graphics_version, op_query_system_file_version, op_free_disk_bytes,
+    op_run_setup_tool, op_open_audio, op_close_audio, op_lock_audio, op_unlock_audio,
+};
+
+}  // namespace
+
+void reset() {
+    state = State();
+    detail::queue_clear();
+}
+
+const std::vector<BoxRecord>& message_boxes() { return state.boxes; }
+void clear_message_boxes() { state.boxes.clear(); }
+
+void set_graphics_version(bool ok, u32 major, u32 minor, char letter) {
+    state.graphics_ok = ok;
+    state.graphics_major = major;
+    state.graphics_minor = minor;
+    state.graphics_letter = letter;
+}
+
+void set_system_file_version(const std::string& name, u64 version) { state.file_versions[name] = version; }
+void clear_system_file_versions() { state.file_versions.clear(); }
+void set_free_disk_bytes(u64 bytes) { state.free_bytes = bytes; }
+void set_timer_start_fails(bool fails) { state.timer_fails = fails; }
+
+bool load_script_text(const std::string& text, std::string* error) {
+    if (state.script_tick < current_tick()) state.script_tick = current_tick();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!parse_line(line)) {
+            if (error) *error = "line " + std::to_string(number) + " is not understood: " + line;
+            return false;
+        }
+    }
+    release_due_events();
+    return true;
+}
+
+u64 virtual_ms() { return state.virtual_ms; }
+void advance_ticks(u64 ticks) { advance_ms(ticks * 10); }
+int warped_x() { return state.warp_x; }
+int warped_y() { return state.warp_y; }
+bool system_pointer_shown() { return state.pointer_shown; }
+void set_setup_tool_double(SetupToolDouble fn) { state.tool_double = fn; }
+
+bool write_audio_to(const std::string& path) {
+    if (state.audio_file) std::fclose(state.audio_file);
+    state.audio_file = std::fopen(path.c_str(), "wb");
+    state.audio_frames_written = 0;
+    if (!state.audio_file) return false;
+    std::fputs("RIFF", state.audio_file);
+    write_le(state.audio_file, 36, 4);
+    std::fputs("WAVEfmt ", state.audio_file);
+    write_le(state.audio_file, 16, 4);
+    write_le(state.audio_file, 1, 2);
+    write_le(state.audio_file, 2, 2);
+    write_le(state.audio_file, kAudioRate, 4);
+    write_le(state.audio_file, kAudioRate * 4, 4);
+    write_le(state.audio_file, 4, 2);
+    write_le(state.audio_file, 16, 2);
+    std::fputs("data", state.audio_file);
+    write_le(state.audio_file, 0, 4);
+    return true;
+}
+
+}  // namespace plat::headless
+
+namespace plat::detail {
+const BackendOps& headless_ops() { return plat::headless::ops; }
+}  // namespace plat::detail

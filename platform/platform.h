@@ -1,0 +1,207 @@
+// The platform layer: everything the game needs from the machine, in our own
+// words. Two backends implement it: sdl/ (a real window, audio and timer
+// thread) and headless/ (virtual time, scripted input, memory surfaces).
+// The game never includes a system or SDL header; it calls only this.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat {
+
+// ---------------------------------------------------------------------------
+// Backend selection and life cycle
+
+enum class Backend { Sdl, Headless };
+
+struct Options {
+    Backend backend = Backend::Headless;
+    bool backend_given = false;  // false: sdl when a display can be opened
+    bool windowed = false;       // --window: a window instead of desktop fullscreen
+    std::string data_root = ".";
+    std::string script_file;  // headless input script
+    std::string frames_dir;   // headless: write every presented frame here
+    u64 max_ticks = 0;        // headless: close the window after this many ticks (0: never)
+};
+
+// Sets up the chosen backend. Returns false with a reason in `error` when the
+// backend cannot start (for example a script file that cannot be read).
+bool init(const Options& options, std::string* error);
+void shutdown();
+Backend backend();
+const Options& options();
+
+// True when an SDL video device can be opened here.
+bool sdl_display_available();
+
+// ---------------------------------------------------------------------------
+// Window and messages
+
+enum class Key : u16 {
+    None = 0,
+    Enter,
+    Escape,
+    Tab,
+    Space,
+    Backspace,
+    F1,
+    F2,
+    F3,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Up,
+    Down,
+    Left,
+    Right,
+    NumPlus,
+    NumMinus,
+    Other,
+};
+
+enum class MsgType : u8 {
+    None = 0,
+    KeyDown,     // key
+    KeyUp,       // key
+    SysKeyDown,  // key pressed with Alt held (system keys)
+    Char,        // ch: a code page 1252 byte
+    MouseMove,   // x, y in 0..1023, 0..767
+    LeftDown,
+    LeftDouble,  // the second press of a left double click (replaces its down)
+    LeftUp,
+    RightDown,
+    RightDouble,  // the second press of a right double click
+    RightUp,
+    MiddleDown,
+    MiddleUp,
+    Wheel,     // delta: signed, positive = forward
+    Activate,  // active: 1 gained focus, 0 lost it
+    HotKey,    // the build-code chord Ctrl+Alt+Shift+NumPad plus
+    Close,     // the user closes the window
+    Quit,      // posted by the program itself
+};
+
+struct Message {
+    MsgType type = MsgType::None;
+    Key key = Key::None;
+    u8 ch = 0;
+    u16 x = 0, y = 0;  // pointer position at the time of the message
+    i32 delta = 0;
+    u8 active = 0;
+};
+
+bool create_window(const char* title);
+void destroy_window();
+
+// Looks at the next message without removing it.
+bool peek_message(Message* out);
+// Removes and returns the next message; false when none waits.
+bool take_message(Message* out);
+// Appends a message to the queue (tests, the headless script, quit requests).
+void post_message(const Message& message);
+
+// Moves the pointer (screen coordinates 0..1023, 0..767).
+void warp_pointer(int x, int y);
+// Shows or hides the system pointer; the game draws its own.
+void show_system_pointer(bool show);
+
+// ---------------------------------------------------------------------------
+// Clock and the 10 ms timer
+
+u32 ticks_ms();  // milliseconds since start (virtual in headless)
+void sleep_ms(u32 ms);
+
+using TimerCallback = void (*)();
+// Starts the one periodic 10 ms callback. Returns false when it cannot start.
+bool start_timer(TimerCallback callback);
+void stop_timer();
+bool timer_running();
+// Number of 10 ms ticks delivered so far.
+u64 tick_count();
+
+// The blocking part of the waiting frame pump: blocks until the next timer
+// tick or an input message, unless a tick came since `*last_tick_seen`.
+// Updates `*last_tick_seen`. Headless: advances virtual time by one tick
+// and runs the timer callback on the calling thread.
+void wait_tick_or_input(u64* last_tick_seen);
+
+// A display whose front buffer changed without a flip is re-presented before
+// the program waits; the backends call this hook (set by the display layer).
+using RepresentHook = void (*)();
+void set_represent_hook(RepresentHook hook);
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+enum class Icon : u8 { None, Information, Exclamation, Error };
+// Shows a modal message. Text and caption are code page 1252.
+void message_box(const char* text, const char* caption, Icon icon);
+
+// ---------------------------------------------------------------------------
+// Files
+
+// Resolves a Windows-style relative name ("RESOURCE\\RESOURCE.000") below the
+// data root, matching each component case-insensitively. A component that
+// does not exist keeps the spelling given (so new files can be created).
+std::string resolve_data_path(const char* relative);
+// Opens a data file by its Windows-style relative name with a C mode string.
+FILE* open_data(const char* relative, const char* mode);
+bool delete_data(const char* relative);
+bool data_exists(const char* relative);
+// Names of the files in a data folder (no folders), as stored.
+std::vector<std::string> list_data_folder(const char* relative_folder);
+// Free bytes on the disk that holds the data root.
+u64 free_disk_bytes();
+
+// ---------------------------------------------------------------------------
+// Settings: ZEFARON2.INI in $XDG_CONFIG_HOME/zefaron2/ (default ~/.config/zefaron2/)
+
+std::string settings_path();
+// Section and key match case-insensitively; a missing file or key gives the default.
+std::string ini_read(const char* section, const char* key, const char* default_value);
+bool ini_write(const char* section, const char* key, const char* value);
+
+// ---------------------------------------------------------------------------
+// System version queries (the DirectX check)
+
+// System information: major, minor and letter (' ' for none); false when the query fails.
+bool query_graphics_version(u32* major, u32* minor, char* letter);
+// 64-bit version of a named system file ("\\ddraw.dll"); false when unreadable.
+bool query_system_file_version(const char* name, u64* version);
+
+// ---------------------------------------------------------------------------
+// Programs
+
+// Runs the display-setup tool and waits for it. Returns false when it cannot start.
+bool run_setup_tool();
+std::string setup_tool_path();
+void set_setup_tool_path(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// Audio device: 44100 Hz, stereo, signed 16-bit frames, pulled from the mixer.
+// SDL: the device's own thread calls `pull`. Headless: `pull` runs on the
+// calling thread once per 10 ms tick of virtual time (441 frames), and the
+// output is discarded or appended to a WAV file (see headless.h).
+
+constexpr int kAudioRate = 44100;
+using AudioPull = void (*)(i16* frames, int frame_count, void* user);
+bool open_audio(AudioPull pull, void* user);
+void close_audio();
+// Stops the device's thread from calling `pull` while the caller changes
+// shared state (a no-op in headless, where everything is one thread).
+void lock_audio();
+void unlock_audio();
+
+// ---------------------------------------------------------------------------
+// Text
+
+// Code page 1252 to UTF-8, for stderr and trace files.
+std::string cp1252_to_utf8(const char* text);
+// One UTF-8 code point to code page 1252; 0 when it has no byte there.
+u8 codepoint_to_cp1252(u32 codepoint);
+
+}  // namespace plat

@@ -1,0 +1,28 @@
+#include "scene/hooks.h"
+
+#include "scene/walk.h"
+
+void do_nothing() {}
+
+int default_render_hook() { return 0; }
+u16 default_depth_hook(i16, i16) { return 455; }  // 1:1 everywhere
+f32 default_shear_hook(i16, i16) { return 0.0f; }
+void default_walk_snap_hook(i16*, i16*) {}
+
+RoomWaitHook room_wait_hook = do_nothing;
+RoomRenderHook room_render_hook = default_render_hook;
+RoomDepthHook room_depth_hook = default_depth_hook;
+RoomShearHook room_shear_hook = default_shear_hook;
+RoomWalkHook room_walk_hook = walk_via_zone_graph;
+RoomWalkSnapHook room_walk_snap_hook = default_walk_snap_hook;
+RoomSoundDetailHook room_sound_detail_hook = do_nothing;
+
+void reset_room_hooks() {
+    room_wait_hook = do_nothing;
+    room_render_hook = default_render_hook;
+    room_depth_hook = default_depth_hook;
+    room_shear_hook = default_shear_hook;
+    room_walk_hook = walk_via_zone_graph;
+    room_walk_snap_hook = default_walk_snap_hook;
+    room_sound_detail_hook = do_nothing;
+}

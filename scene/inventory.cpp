@@ -1,0 +1,3 @@
+#include "scene/inventory.h"
+
+u8 inventory_shown;

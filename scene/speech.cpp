@@ -1,0 +1,7 @@
+#include "scene/speech.h"
+
+u8 speech_active;
+u8 other_speech_active;
+
+// STAND-IN until speech is built.
+void stop_talking(u8) {}

@@ -1,0 +1,9 @@
+// Speech, subtitles and lip-sync of the two talk slots.
+#pragma once
+
+#include "platform/types.h"
+
+extern u8 speech_active;        // talk slot 0 (the player) is speaking
+extern u8 other_speech_active;  // talk slot 1 (the other speaker) is in use
+
+void stop_talking(u8 slot);

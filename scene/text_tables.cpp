@@ -1,0 +1,3 @@
+#include "scene/text_tables.h"
+
+char hotspot_names[41][kTextSlot];

@@ -1,0 +1,7 @@
+#include "scene/view.h"
+
+i16 scroll_x;
+i16 scroll_y;
+
+// STAND-IN until sprite drawing is built.
+void blit_view() {}

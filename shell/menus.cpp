@@ -1,0 +1,3 @@
+#include "shell/menus.h"
+
+u8 menu_shown;

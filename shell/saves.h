@@ -1,0 +1,4 @@
+// The save index and save files.
+#pragma once
+
+void read_save_index();

@@ -1,0 +1,11 @@
+// Logo, title animation and main menu.
+#pragma once
+
+#include "platform/types.h"
+
+extern u32 main_menu_running;
+
+void show_logo_screen();
+void play_title_animation();
+// Returns with room_id set to the choice made.
+void run_main_menu();

@@ -1,0 +1,35 @@
+// forge: writes the data files the game reads, for tests and the demo.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/forge/corpus.h"
+#include "tools/forge/demo.h"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: forge demo DIR      write the demo data set into DIR\n"
+               "       forge corpus DIR    write seed inputs for the fuzz targets into DIR\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) return usage();
+    std::string error;
+    bool ok;
+    if (std::strcmp(argv[1], "demo") == 0)
+        ok = forge::write_demo(argv[2], &error);
+    else if (std::strcmp(argv[1], "corpus") == 0)
+        ok = forge::write_fuzz_corpus(argv[2], &error);
+    else
+        return usage();
+    if (!ok) {
+        std::fprintf(stderr, "forge: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
