@@ -1,6 +1,15 @@
 #include "engine/archive.h"
 
+u8 installed_chapter;
+u8 chapters_reached;
+u8 music_enabled = 1;
+u8 subtitle_setting = 1;
+u8 antialias_enabled = 1;
+u8 hires_details_enabled;
+u8 sound_3d_enabled = 1;
+u8 volume_setting = 100;
 u8 brightness_setting = 50;
+u8 hires_possible;
 u8 player_outfit = 255;
 u8 player_variant = 255;
 u8 player_sprite_mode = 255;

@@ -5,8 +5,17 @@
 
 #include "platform/types.h"
 
-// Options from the archive head.
-extern u8 brightness_setting;  // 0-100
+// The archive head: install state and the user's options (bytes 1-10).
+extern u8 installed_chapter;      // chapter on the hard disk of a partial install, 0 none
+extern u8 chapters_reached;       // highest chapter reached, 7 after the end
+extern u8 music_enabled;          // 0: music streams at volume 0
+extern u8 subtitle_setting;       // 0: voice only
+extern u8 antialias_enabled;      // smooth player drawing
+extern u8 hires_details_enabled;  // high-colour graphics; 255 = never chosen
+extern u8 sound_3d_enabled;       // reverb, occlusion, rate changes
+extern u8 volume_setting;         // 0-100
+extern u8 brightness_setting;     // 0-100
+extern u8 hires_possible;         // the display allows high-colour graphics
 
 // The character sprite loader's record of what is loaded (255 = nothing).
 extern u8 player_outfit;

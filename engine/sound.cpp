@@ -5,6 +5,8 @@ void start_sound() {}
 // STAND-IN until sound is built.
 void stop_sound() {}
 // STAND-IN until sound is built.
+void load_chapter_sound(u8) {}
+// STAND-IN until sound is built.
 void pause_all_sound() {}
 // STAND-IN until sound is built.
 void resume_all_sound() {}

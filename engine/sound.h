@@ -4,6 +4,8 @@
 #include "platform/types.h"
 
 void start_sound();
+// Opens the sound and music archives of a chapter (1-6).
+void load_chapter_sound(u8 chapter);
 void stop_sound();
 void pause_all_sound();
 void resume_all_sound();

@@ -1,0 +1,160 @@
+#include "platform/headless.h"
+
+#include "tests/support/support.h"
+
+namespace {
+
+using test::HeadlessTest;
+
+class Headless : public HeadlessTest {};
+
+int ticks_seen = 0;
+void count_tick() { ++ticks_seen; }
+
+std::vector<plat::Message> drain() {
+    std::vector<plat::Message> out;
+    plat::Message m;
+    while (plat::take_message(&m)) out.push_back(m);
+    return out;
+}
+
+TEST_F(Headless, WaitAdvancesOneTickOnlyWhenNothingWaits) {
+    ticks_seen = 0;
+    ASSERT_TRUE(plat::start_timer(count_tick));
+    u64 seen = plat::tick_count();
+    plat::wait_tick_or_input(&seen);
+    EXPECT_EQ(ticks_seen, 1);
+    EXPECT_EQ(plat::ticks_ms(), 10u);
+    EXPECT_EQ(seen, 1u);
+
+    plat::Message key;
+    key.type = plat::MsgType::KeyDown;
+    plat::post_message(key);
+    plat::wait_tick_or_input(&seen);  // input waits: time stands still
+    EXPECT_EQ(ticks_seen, 1);
+
+    drain();
+    plat::sleep_ms(25);  // ticks at 20 and 30
+    EXPECT_EQ(ticks_seen, 3);
+    EXPECT_EQ(plat::ticks_ms(), 35u);
+    plat::wait_tick_or_input(&seen);  // a tick came since: no new one
+    EXPECT_EQ(ticks_seen, 3);
+    plat::wait_tick_or_input(&seen);  // next boundary, 40 ms
+    EXPECT_EQ(ticks_seen, 4);
+    EXPECT_EQ(plat::ticks_ms(), 40u);
+    plat::stop_timer();
+    EXPECT_FALSE(plat::timer_running());
+}
+
+TEST_F(Headless, TimerCanBeMadeToFail) {
+    plat::headless::set_timer_start_fails(true);
+    EXPECT_FALSE(plat::start_timer(count_tick));
+}
+
+TEST_F(Headless, ScriptEventsArriveAtTheirTicks) {
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text(
+        "# a comment\nclick 100 200\nwait 3\nkey esc\ndclick 5 90\nrclick 1 2\nwheel -1\nchar J\nkey H\n"
+        "deactivate\nactivate\nhotkey\nclose\n",
+        &error))
+        << error;
+    auto now = drain();
+    ASSERT_EQ(now.size(), 3u);
+    EXPECT_EQ(now[0].type, plat::MsgType::MouseMove);
+    EXPECT_EQ(now[0].x, 100);
+    EXPECT_EQ(now[0].y, 200);
+    EXPECT_EQ(now[1].type, plat::MsgType::LeftDown);
+    EXPECT_EQ(now[2].type, plat::MsgType::LeftUp);
+
+    plat::headless::advance_ticks(2);
+    EXPECT_TRUE(drain().empty());
+    plat::headless::advance_ticks(1);
+    auto later = drain();
+    std::vector<plat::MsgType> types;
+    for (auto& m : later) types.push_back(m.type);
+    using T = plat::MsgType;
+    std::vector<T> expected = {T::KeyDown,  T::Char,    T::KeyUp,     T::MouseMove, T::LeftDown, T::LeftUp,
+                               T::LeftDouble, T::LeftUp, T::MouseMove, T::RightDown, T::RightUp, T::Wheel,
+                               T::Char,     T::KeyDown, T::Char,      T::KeyUp,     T::Activate, T::Activate,
+                               T::HotKey,   T::Close};
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(later[1].ch, 27);
+    EXPECT_EQ(later[11].delta, -120);
+    EXPECT_EQ(later[12].ch, 'J');
+    EXPECT_EQ(later[14].ch, 'h');
+    EXPECT_EQ(later[16].active, 0);
+    EXPECT_EQ(later[17].active, 1);
+}
+
+TEST_F(Headless, MalformedScriptLinesAreNamed) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"click 1024 0\n", "line 1"},
+        {"move 1\n", "line 1"},
+        {"wait x\n", "line 1"},
+        {"move 1 2\nkey nosuchkey\n", "line 2"},
+        {"fly 1 2\n", "line 1"},
+        {"wheel 2\n", "line 1"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(plat::headless::load_script_text(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST_F(Headless, MaxTicksClosesTheWindow) {
+    plat::shutdown();
+    plat::Options options;
+    options.max_ticks = 5;
+    start_platform(options);
+    plat::headless::advance_ticks(4);
+    EXPECT_TRUE(drain().empty());
+    plat::headless::advance_ticks(1);
+    auto messages = drain();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].type, plat::MsgType::Close);
+}
+
+TEST_F(Headless, MissingScriptFileIsAStartError) {
+    plat::shutdown();
+    plat::Options options;
+    options.backend_given = true;
+    options.script_file = dir_ / "none.txt";
+    std::string error;
+    EXPECT_FALSE(plat::init(options, &error));
+    EXPECT_NE(error.find("none.txt"), std::string::npos);
+    start_platform();
+}
+
+TEST_F(Headless, MessageBoxesAreRecordedInCodePage1252) {
+    plat::message_box("f\xfcr", "ERROR", plat::Icon::Error);
+    ASSERT_EQ(plat::headless::message_boxes().size(), 1u);
+    EXPECT_EQ(plat::headless::message_boxes()[0].text, "f\xfcr");
+    EXPECT_EQ(boxes()[0], "ERROR: f\xfcr");
+}
+
+TEST_F(Headless, AudioIsPulledOncePerTickAndCanBeRecorded) {
+    static int pulls = 0;
+    pulls = 0;
+    ASSERT_TRUE(plat::headless::write_audio_to(dir_ / "out.wav"));
+    ASSERT_TRUE(plat::open_audio(
+        [](i16* frames, int count, void*) {
+            ++pulls;
+            EXPECT_EQ(count, 441);
+            for (int i = 0; i < count * 2; ++i) frames[i] = static_cast<i16>(i);
+        },
+        nullptr));
+    plat::headless::advance_ticks(3);
+    plat::close_audio();
+    EXPECT_EQ(pulls, 3);
+    plat::shutdown();
+    auto wav = test::read_file(dir_ / "out.wav");
+    ASSERT_EQ(wav.size(), 44u + 3 * 441 * 4);
+    EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16, 3 * 441 * 4);
+    start_platform();
+}
+
+}  // namespace

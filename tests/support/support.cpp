@@ -1,0 +1,56 @@
+#include "tests/support/support.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace test {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zef-test-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back(0);
+    char* made = mkdtemp(buf.data());
+    if (!made) std::abort();
+    path_ = made;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<u8> read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void HeadlessTest::SetUp() {
+    forge::make_folders(dir_.path() + "/data");
+    forge::make_folders(dir_.path() + "/config");
+    setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").c_str(), 1);
+    plat::headless::reset();
+    start_platform();
+}
+
+void HeadlessTest::TearDown() { plat::shutdown(); }
+
+void HeadlessTest::start_platform(plat::Options options) {
+    options.backend = plat::Backend::Headless;
+    options.backend_given = true;
+    options.data_root = data_root();
+    std::string error;
+    ASSERT_TRUE(plat::init(options, &error)) << error;
+}
+
+std::vector<std::string> HeadlessTest::boxes() const {
+    std::vector<std::string> out;
+    for (const auto& box : plat::headless::message_boxes()) out.push_back(box.caption + ": " + box.text);
+    return out;
+}
+
+}  // namespace test

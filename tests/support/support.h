@@ -1,0 +1,46 @@
+// Test helpers: temporary folders and a headless platform set up for a test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "tools/forge/bytes.h"
+
+namespace test {
+
+// A fresh folder below the system's temporary folder, removed at the end.
+class TempDir {
+   public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+   private:
+    std::string path_;
+};
+
+std::vector<u8> read_file(const std::string& path);
+
+// A headless platform on a temporary data root and settings folder.
+class HeadlessTest : public ::testing::Test {
+   protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Starts the headless backend (again) with these options on the data root.
+    void start_platform(plat::Options options = {});
+    std::string data(const std::string& relative) const { return dir_.path() + "/data/" + relative; }
+    std::string data_root() const { return dir_.path() + "/data"; }
+    // The message boxes shown so far as "caption: text" (code page 1252).
+    std::vector<std::string> boxes() const;
+
+    TempDir dir_;
+};
+
+}  // namespace test
