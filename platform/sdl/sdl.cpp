@@ -20,6 +20,9 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 bool windowed = false;
 bool video_ready = false;
+// The build-code chord is taken whole, as a registered hot key would be:
+// the "+" text it would also type is dropped.
+bool drop_plus_text = false;
 std::string data_root;
 
 std::thread timer_thread;
@@ -107,6 +110,7 @@ void translate(const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN && key == Key::NumPlus && chord) {
                 m.type = MsgType::HotKey;
                 push(m);
+                drop_plus_text = true;
                 break;
             }
             m.key = key;
@@ -129,6 +133,11 @@ void translate(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT: {
             // UTF-8 to code page 1252, one character a message.
+            if (drop_plus_text && std::string(e.text.text) == "+") {
+                drop_plus_text = false;
+                break;
+            }
+            drop_plus_text = false;
             const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
             while (*s) {
                 u32 cp = *s;
