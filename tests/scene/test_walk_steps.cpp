@@ -314,6 +314,26 @@ TEST_F(WalkSteps, AWalkWithoutStopEndsInTheWalkCycle) {
     EXPECT_EQ(path_table[Total_camino].facing, 2);  // no standing facing either
 }
 
+TEST_F(WalkSteps, ALegFacesTheWayOfItsSlopeInEighths) {
+    struct Case {
+        i16 x, y;
+        u8 facing;
+    } cases[] = {
+        {300, 150, 2}, {300, 160, 2},  // below tan 10: sideways
+        {300, 170, 3}, {300, 269, 3},  // up to tan 50: diagonal
+        {300, 270, 4}, {200, 250, 4},  // steeper: straight down
+        {300, 100, 1}, {300, 30, 0}, {200, 50, 0},
+        {100, 160, 6}, {100, 200, 5}, {100, 100, 7}, {100, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        stand_at(200, 150, 4);
+        walk(c.x, c.y);
+        // The leg's last walk step, before the three frames of the stop.
+        EXPECT_EQ(path_table[Total_camino - 3].facing, c.facing);
+    }
+}
+
 TEST_F(WalkSteps, AStandingPlayerFacingSidewaysTurnsHalfTowardTheViewer) {
     struct Case {
         i16 x, y;
