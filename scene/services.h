@@ -6,6 +6,11 @@
 // One byte per room pixel, taken at start-up with the engine memory.
 extern u8* zone_map;
 
+// The zone value at a room point: 0 outside the room or its map.
+u8 zone_value_at(i32 x, i32 y);
+// Scrolls the view to follow the player.
+void update_camera();
+
 // Moves the pointer and the system mouse to a screen position.
 void set_cursor_pos(u16 x, u16 y);
 // Draws the game's own pointer at the pointer position.

@@ -1,8 +1,90 @@
 #include "tools/forge/corpus.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "tools/forge/bytes.h"
 
 namespace forge {
+
+namespace {
+
+// Seeds of the walk target: a room head, then route and crossing records
+// (the layout is described with the target).
+struct WalkSeed {
+    u8 width_code, height_code;
+    u8 areas[16];
+    u8 grid[16];
+    i16 x0, y0, x1, y1;
+    u8 final_facing, no_stop, frame, facing, zone;
+    u16 scale;
+};
+
+Bytes walk_seed_head(const WalkSeed& s) {
+    Bytes b;
+    put_u8(b, s.width_code);
+    put_u8(b, s.height_code);
+    for (u8 v : s.areas) put_u8(b, v);
+    for (u8 v : s.grid) put_u8(b, v);
+    for (i16 v : {s.x0, s.y0, s.x1, s.y1}) put_u16(b, static_cast<u16>(v));
+    for (u8 v : {s.final_facing, s.no_stop, s.frame, s.facing, s.zone}) put_u8(b, v);
+    put_u16(b, s.scale);
+    return b;
+}
+
+void put_route(Bytes& b, u8 from, u8 to, std::initializer_list<u8> areas) {
+    put_u8(b, 0);
+    put_u8(b, from);
+    put_u8(b, to);
+    Bytes route(49, 0);
+    size_t k = 0;
+    for (u8 area : areas) route[k++] = area;
+    put_bytes(b, route);
+}
+
+void put_crossings(Bytes& b, u8 from, u8 to, std::initializer_list<std::pair<u16, u16>> points) {
+    put_u8(b, static_cast<u8>(points.size() * 2 + 1));
+    put_u8(b, from);
+    put_u8(b, to);
+    for (auto [x, y] : points) {
+        put_u16(b, x);
+        put_u16(b, y);
+    }
+}
+
+// Three areas side by side in a 400 x 100 room (zone value = area).
+WalkSeed three_areas() {
+    WalkSeed s{};
+    s.width_code = 96;  // 400
+    s.height_code = 46;  // 100
+    for (u8 zone = 1; zone <= 3; ++zone) s.areas[zone] = zone;
+    const u8 columns[4] = {1, 2, 2, 3};
+    for (int cell = 0; cell < 16; ++cell) s.grid[cell] = columns[cell % 4];
+    s.x0 = 20, s.y0 = 50, s.x1 = 380, s.y1 = 60;
+    s.final_facing = 255;
+    s.scale = 455;
+    return s;
+}
+
+Bytes three_area_graph(const WalkSeed& s, bool broken) {
+    Bytes b = walk_seed_head(s);
+    put_crossings(b, 1, 2, {{100, 20}, {100, 80}});
+    put_crossings(b, 2, 1, {{99, 50}});
+    put_crossings(b, 2, 3, {{300, 20}, {300, 50}});
+    put_crossings(b, 3, 2, {{299, 50}});
+    put_route(b, 1, 2, {2});
+    put_route(b, 2, 1, {1});
+    put_route(b, 2, 3, {3});
+    put_route(b, 3, 2, {2});
+    put_route(b, 3, 1, {2, 1});
+    if (broken)
+        put_route(b, 1, 3, {2, 2, 2, 2, 2, 2, 2, 2});
+    else
+        put_route(b, 1, 3, {2, 3});
+    return b;
+}
+
+}  // namespace
 
 bool write_fuzz_corpus(const std::string& folder, std::string* error) {
     struct Seed {
@@ -20,6 +102,34 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
     for (const Seed& seed : seeds) {
         if (!write_text(folder + seed.path, seed.text)) {
             *error = std::string("cannot write ") + folder + seed.path;
+            return false;
+        }
+    }
+
+    WalkSeed across = three_areas();
+    WalkSeed mid_stride = three_areas();
+    mid_stride.frame = 5;
+    mid_stride.facing = 2;
+    mid_stride.final_facing = 4;
+    WalkSeed offscreen = three_areas();
+    offscreen.x0 = -100, offscreen.y0 = 580;
+    offscreen.zone = 3;
+    WalkSeed tiny_steps = three_areas();
+    tiny_steps.scale = 1;
+    WalkSeed beyond = three_areas();
+    beyond.areas[2] = 77;
+    const std::pair<const char*, Bytes> walk_seeds[] = {
+        {"/walk/across.bin", three_area_graph(across, false)},
+        {"/walk/no_route.bin", three_area_graph(across, true)},
+        {"/walk/mid_stride.bin", three_area_graph(mid_stride, false)},
+        {"/walk/offscreen.bin", three_area_graph(offscreen, false)},
+        {"/walk/tiny_steps.bin", three_area_graph(tiny_steps, false)},
+        {"/walk/area_beyond.bin", three_area_graph(beyond, false)},
+        {"/walk/no_graph.bin", walk_seed_head(across)},
+    };
+    for (const auto& [path, bytes] : walk_seeds) {
+        if (!write_file(folder + path, bytes)) {
+            *error = std::string("cannot write ") + folder + path;
             return false;
         }
     }

@@ -1,0 +1,3 @@
+#include "scene/player_actions.h"
+
+u8 action_active;
