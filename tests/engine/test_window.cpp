@@ -174,8 +174,6 @@ TEST_F(Window, PointerFollowsTheMouse) {
 TEST_F(Window, TwoSpacePressesPauseAndResumeAndThePointerStaysPut) {
     cursor_x = 100;
     cursor_y = 100;
-    static int paused_passes = 0;
-    paused_passes = 0;
     plat::post_message(key_down(Key::Space));
     plat::post_message(move(700, 500));
     plat::post_message(key_down(Key::Space));
