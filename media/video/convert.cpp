@@ -1,0 +1,169 @@
+// YUV to RGB with BT.601 weights in 16.16 fixed point, table driven.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "media/video/picture.h"
+
+namespace media {
+
+namespace {
+
+struct Tables {
+    i32 y[256];   // luma term, with the rounding half folded in
+    i32 vr[256];  // V's share of red
+    i32 ug[256];  // U's share of green (to subtract)
+    i32 vg[256];  // V's share of green (to subtract)
+    i32 ub[256];  // U's share of blue
+};
+
+Tables make_tables(bool full) {
+    Tables t;
+    const double ky = full ? 1.0 : 255.0 / 219.0;
+    const double kc = full ? 1.0 : 255.0 / 224.0;
+    const double y0 = full ? 0.0 : 16.0;
+    for (int i = 0; i < 256; ++i) {
+        double c = (i - 128) * kc;
+        t.y[i] = static_cast<i32>(std::lround((i - y0) * ky * 65536.0)) + 32768;
+        t.vr[i] = static_cast<i32>(std::lround(1.402 * c * 65536.0));
+        t.ug[i] = static_cast<i32>(std::lround(0.344136 * c * 65536.0));
+        t.vg[i] = static_cast<i32>(std::lround(0.714136 * c * 65536.0));
+        t.ub[i] = static_cast<i32>(std::lround(1.772 * c * 65536.0));
+    }
+    return t;
+}
+
+const Tables& tables(bool full) {
+    static const Tables limited = make_tables(false);
+    static const Tables whole = make_tables(true);
+    return full ? whole : limited;
+}
+
+inline u32 clamp8(i32 v) {
+    v >>= 16;
+    return static_cast<u32>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+template <PixelLayout L>
+inline void put_pixel(u8* dst, u32 r, u32 g, u32 b, u32 a) {
+    if constexpr (L == PixelLayout::Rgb565) {
+        u32 v = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+        dst[0] = static_cast<u8>(v);
+        dst[1] = static_cast<u8>(v >> 8);
+    } else if constexpr (L == PixelLayout::Rgb555) {
+        u32 v = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+        dst[0] = static_cast<u8>(v);
+        dst[1] = static_cast<u8>(v >> 8);
+    } else if constexpr (L == PixelLayout::Rgb24) {
+        dst[0] = static_cast<u8>(b);
+        dst[1] = static_cast<u8>(g);
+        dst[2] = static_cast<u8>(r);
+    } else {
+        dst[0] = static_cast<u8>(b);
+        dst[1] = static_cast<u8>(g);
+        dst[2] = static_cast<u8>(r);
+        dst[3] = static_cast<u8>(a);
+    }
+}
+
+// One row of `count` pixels starting at picture column `sx`.
+template <PixelLayout L>
+void convert_row(const Tables& t, const u8* y, const u8* u, const u8* v, const u8* a, i32 sx, i32 count, u8* dst) {
+    constexpr int bpp = L == PixelLayout::Rgb24 ? 3 : L == PixelLayout::Rgb32 ? 4 : 2;
+    for (i32 i = 0; i < count; ++i) {
+        i32 x = sx + i;
+        i32 cx = x >> 1;
+        i32 ly = t.y[y[x]];
+        i32 r = ly + t.vr[v[cx]];
+        i32 g = ly - t.ug[u[cx]] - t.vg[v[cx]];
+        i32 b = ly + t.ub[u[cx]];
+        put_pixel<L>(dst + i * bpp, clamp8(r), clamp8(g), clamp8(b), a ? a[x] : 255u);
+    }
+}
+
+}  // namespace
+
+int bytes_per_pixel(PixelLayout layout) {
+    switch (layout) {
+        case PixelLayout::Rgb565:
+        case PixelLayout::Rgb555:
+            return 2;
+        case PixelLayout::Rgb24:
+            return 3;
+        case PixelLayout::Rgb32:
+            return 4;
+    }
+    return 2;
+}
+
+void yuv_to_rgb(u8 y, u8 u, u8 v, bool full_range, u8* r, u8* g, u8* b) {
+    const Tables& t = tables(full_range);
+    i32 ly = t.y[y];
+    *r = static_cast<u8>(clamp8(ly + t.vr[v]));
+    *g = static_cast<u8>(clamp8(ly - t.ug[u] - t.vg[v]));
+    *b = static_cast<u8>(clamp8(ly + t.ub[u]));
+}
+
+Rect convert_picture(const PictureView& picture, Rect area, const Surface& target, i32 x, i32 y) {
+    Rect none;
+    if (!target.pixels || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return none;
+    if (target.pitch < static_cast<i64>(target.width) * bytes_per_pixel(target.layout)) return none;
+    // Clip the area to the picture (widened to 64 bits: rectangles come from callers).
+    i64 ax = area.x, ay = area.y, aw = area.w, ah = area.h, tx = x, ty = y;
+    if (ax < 0) {
+        aw += ax;
+        tx -= ax;
+        ax = 0;
+    }
+    if (ay < 0) {
+        ah += ay;
+        ty -= ay;
+        ay = 0;
+    }
+    aw = std::min<i64>(aw, picture.width - ax);
+    ah = std::min<i64>(ah, picture.height - ay);
+    // ... and the target position to the surface.
+    if (tx < 0) {
+        aw += tx;
+        ax -= tx;
+        tx = 0;
+    }
+    if (ty < 0) {
+        ah += ty;
+        ay -= ty;
+        ty = 0;
+    }
+    aw = std::min<i64>(aw, target.width - tx);
+    ah = std::min<i64>(ah, target.height - ty);
+    if (aw <= 0 || ah <= 0) return none;
+
+    const Tables& t = tables(picture.full_range);
+    const int bpp = bytes_per_pixel(target.layout);
+    const u8* alpha = picture.has_alpha ? picture.planes[3] : nullptr;
+    for (i64 row = 0; row < ah; ++row) {
+        i64 sy = ay + row;
+        const u8* py = picture.planes[0] + sy * picture.strides[0];
+        const u8* pu = picture.planes[1] + (sy >> 1) * picture.strides[1];
+        const u8* pv = picture.planes[2] + (sy >> 1) * picture.strides[2];
+        const u8* pa = alpha ? alpha + sy * picture.strides[3] : nullptr;
+        u8* dst = target.pixels + (ty + row) * target.pitch + tx * bpp;
+        i32 sx = static_cast<i32>(ax), n = static_cast<i32>(aw);
+        switch (target.layout) {
+            case PixelLayout::Rgb565:
+                convert_row<PixelLayout::Rgb565>(t, py, pu, pv, pa, sx, n, dst);
+                break;
+            case PixelLayout::Rgb555:
+                convert_row<PixelLayout::Rgb555>(t, py, pu, pv, pa, sx, n, dst);
+                break;
+            case PixelLayout::Rgb24:
+                convert_row<PixelLayout::Rgb24>(t, py, pu, pv, pa, sx, n, dst);
+                break;
+            case PixelLayout::Rgb32:
+                convert_row<PixelLayout::Rgb32>(t, py, pu, pv, pa, sx, n, dst);
+                break;
+        }
+    }
+    return {static_cast<i32>(tx), static_cast<i32>(ty), static_cast<i32>(aw), static_cast<i32>(ah)};
+}
+
+}  // namespace media
