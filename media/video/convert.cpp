@@ -66,19 +66,49 @@ inline void put_pixel(u8* dst, u32 r, u32 g, u32 b, u32 a) {
     }
 }
 
-// One row of `count` pixels starting at picture column `sx`.
-template <PixelLayout L>
-void convert_row(const Tables& t, const u8* y, const u8* u, const u8* v, const u8* a, i32 sx, i32 count, u8* dst) {
+// One row of `count` pixels starting at picture column `sx`; each chroma
+// sample serves two neighbouring pixels, so its terms are worked out once.
+// The output never overlaps the picture or the tables (restrict), so the
+// byte stores do not force every value to be loaded again.
+template <PixelLayout L, bool kAlpha>
+void convert_row(const Tables& __restrict t, const u8* __restrict y, const u8* __restrict u, const u8* __restrict v,
+                 const u8* __restrict a, i32 sx, i32 count, u8* __restrict dst) {
     constexpr int bpp = L == PixelLayout::Rgb24 ? 3 : L == PixelLayout::Rgb32 ? 4 : 2;
-    for (i32 i = 0; i < count; ++i) {
-        i32 x = sx + i;
-        i32 cx = x >> 1;
-        i32 ly = t.y[y[x]];
-        i32 r = ly + t.vr[v[cx]];
-        i32 g = ly - t.ug[u[cx]] - t.vg[v[cx]];
-        i32 b = ly + t.ub[u[cx]];
-        put_pixel<L>(dst + i * bpp, clamp8(r), clamp8(g), clamp8(b), a ? a[x] : 255u);
+    i32 rv = 0, guv = 0, bu = 0;
+    auto chroma = [&](i32 x) {
+        const i32 cx = x >> 1;
+        rv = t.vr[v[cx]];
+        guv = t.ug[u[cx]] + t.vg[v[cx]];
+        bu = t.ub[u[cx]];
+    };
+    auto pixel = [&](i32 i) {
+        const i32 x = sx + i;
+        const i32 ly = t.y[y[x]];
+        put_pixel<L>(dst + i * bpp, clamp8(ly + rv), clamp8(ly - guv), clamp8(ly + bu), kAlpha ? a[x] : 255u);
+    };
+    i32 i = 0;
+    if (count > 0 && (sx & 1)) {
+        chroma(sx);
+        pixel(0);
+        i = 1;
     }
+    for (; i + 1 < count; i += 2) {
+        chroma(sx + i);
+        pixel(i);
+        pixel(i + 1);
+    }
+    if (i < count) {
+        chroma(sx + i);
+        pixel(i);
+    }
+}
+
+template <PixelLayout L>
+void convert_row_any(const Tables& t, const u8* y, const u8* u, const u8* v, const u8* a, i32 sx, i32 count, u8* dst) {
+    if (a)
+        convert_row<L, true>(t, y, u, v, a, sx, count, dst);
+    else
+        convert_row<L, false>(t, y, u, v, a, sx, count, dst);
 }
 
 }  // namespace
@@ -150,16 +180,16 @@ Rect convert_picture(const PictureView& picture, Rect area, const Surface& targe
         i32 sx = static_cast<i32>(ax), n = static_cast<i32>(aw);
         switch (target.layout) {
             case PixelLayout::Rgb565:
-                convert_row<PixelLayout::Rgb565>(t, py, pu, pv, pa, sx, n, dst);
+                convert_row_any<PixelLayout::Rgb565>(t, py, pu, pv, pa, sx, n, dst);
                 break;
             case PixelLayout::Rgb555:
-                convert_row<PixelLayout::Rgb555>(t, py, pu, pv, pa, sx, n, dst);
+                convert_row_any<PixelLayout::Rgb555>(t, py, pu, pv, pa, sx, n, dst);
                 break;
             case PixelLayout::Rgb24:
-                convert_row<PixelLayout::Rgb24>(t, py, pu, pv, pa, sx, n, dst);
+                convert_row_any<PixelLayout::Rgb24>(t, py, pu, pv, pa, sx, n, dst);
                 break;
             case PixelLayout::Rgb32:
-                convert_row<PixelLayout::Rgb32>(t, py, pu, pv, pa, sx, n, dst);
+                convert_row_any<PixelLayout::Rgb32>(t, py, pu, pv, pa, sx, n, dst);
                 break;
         }
     }

@@ -190,6 +190,9 @@ void Video::remember(u32 frame, const PictureRef& picture) {
     }
 }
 
+// Pictures reached by playing stay only as their decoder's last picture;
+// pictures reached by a jump go into the cache as well. Holding every played
+// picture would keep the decoder from reusing its buffers.
 PictureRef Video::obtain_picture(u32 frame, bool playing) {
     if (PictureRef p = cached(frame)) {
         ++stats_.cache_hits;
@@ -198,14 +201,13 @@ PictureRef Video::obtain_picture(u32 frame, bool playing) {
     for (Decoder& d : decoders_) {
         if (d.codec && d.frame == frame && d.picture) {
             ++stats_.cache_hits;
-            remember(frame, d.picture);
             return d.picture;
         }
     }
     Decoder* decoder = decoder_for(frame, playing);
     if (!decoder) return nullptr;
     PictureRef p = run_decoder(*decoder, frame);
-    if (p) remember(frame, p);
+    if (p && !playing) remember(frame, p);
     return p;
 }
 

@@ -13,9 +13,9 @@
 // from the key frame at or before it. Common patterns stay cheap: the next
 // frame continues the decoder; the same frame again decodes nothing; and a
 // face animated from a few frames elsewhere in the same file (a held frame
-// alternating with frames base + code) is served from a small cache of
-// decoded pictures and a second decoder, so that the playing position of the
-// first decoder is kept.
+// alternating with frames base + code) is served from a small cache of the
+// pictures reached by go-tos and a second decoder, so that the playing
+// position of the first decoder is kept.
 //
 // Sound: the chosen tracks' packets are decoded as their frames are decoded
 // and queued in a `VideoSound` per track, which the mixer pulls. A go-to
@@ -44,7 +44,7 @@ struct VideoOptions {
     // that position is taken instead.
     bool select_tracks = false;
     std::vector<u32> tracks;
-    // The cache of decoded pictures: at most this many pictures and bytes.
+    // The cache of pictures reached by go-tos: at most this many pictures and bytes.
     u32 cache_pictures = 32;
     size_t cache_bytes = 32u << 20;
 };

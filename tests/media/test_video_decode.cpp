@@ -4,6 +4,7 @@
 
 #include "media/video/reference.h"
 #include "tests/media/test_video_support.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -37,33 +38,38 @@ TEST(VideoDecode, PicturesAreWhatTheForgeDrewInEveryVersion) {
 
 // Any order of go-tos gives the pictures of a straight decode of all packets.
 TEST(VideoDecode, GoingAnywhereMatchesAStraightDecode) {
-    forge::VideoSpec spec = test::small_spec('h');
-    spec.key_interval = 8;
-    forge::VideoPackets packets;
-    auto bytes = forge::build_video(spec, test::numbered_frames(spec, 40), &packets);
-    media::ReferenceDecoder reference('B' | 'I' << 8 | 'K' << 16 | 'h' << 24, spec.width, spec.height, 0, packets.video);
-    ASSERT_TRUE(reference.ok());
-    std::vector<Planes> straight;
-    for (size_t i = 0; i < packets.video.size(); ++i) {
-        ASSERT_TRUE(reference.decode(i));
-        straight.push_back(test::copy_planes(reference.view()));
-    }
-
-    media::VideoOptions options;
-    options.cache_pictures = 5;
-    auto video = test::open_bytes(bytes, options);
-    ASSERT_TRUE(video);
-    std::mt19937 random(5);
-    for (int step = 0; step < 300; ++step) {
-        u32 f = 1 + random() % 40;
-        if (random() % 3 == 0 && video->frame() < 40) {
-            video->next_frame(0);
-            f = video->frame();
-        } else {
-            video->go_to(f);
+    for (char version : {'b', 'h', 'k'}) {
+        SCOPED_TRACE(std::string("version ") + version);
+        forge::VideoSpec spec = test::small_spec(version, version == 'k');
+        spec.key_interval = 8;
+        forge::VideoPackets packets;
+        auto bytes = forge::build_video(spec, test::numbered_frames(spec, 40), &packets);
+        media::ReferenceDecoder reference('B' | 'I' << 8 | 'K' << 16 | static_cast<u32>(version) << 24, spec.width,
+                                          spec.height, spec.alpha ? 0x00100000 : 0, packets.video);
+        ASSERT_TRUE(reference.ok());
+        std::vector<Planes> straight;
+        for (size_t i = 0; i < packets.video.size(); ++i) {
+            ASSERT_TRUE(reference.decode(i));
+            straight.push_back(test::copy_planes(reference.view()));
         }
-        ASSERT_TRUE(video->decode());
-        ASSERT_EQ(test::copy_planes(*video->picture()), straight[f - 1]) << "step " << step << " frame " << f;
+
+        media::VideoOptions options;
+        options.cache_pictures = 5;
+        auto video = test::open_bytes(bytes, options);
+        ASSERT_TRUE(video);
+        std::mt19937 random(5);
+        for (int step = 0; step < 300; ++step) {
+            u32 f = 1 + random() % 40;
+            if (random() % 3 == 0 && video->frame() < 40) {
+                video->next_frame(0);
+                f = video->frame();
+            } else {
+                video->go_to(f);
+            }
+            ASSERT_TRUE(video->decode());
+            ASSERT_EQ(test::copy_planes(*video->picture()), straight[f - 1]) << "step " << step << " frame " << f;
+        }
+        EXPECT_EQ(video->stats().decoders, 2u);
     }
 }
 
@@ -204,6 +210,48 @@ TEST(VideoDecode, DamagedPicturesLeaveThePictureBefore) {
     video->next_frame(0);
     EXPECT_FALSE(video->decode());
     EXPECT_EQ(test::copy_planes(*video->picture()), first);
+}
+
+// The forge's numbered video (the demo's start-up video): its frames show
+// their numbers, and its track a tone.
+TEST(VideoDecode, TheNumberedVideoShowsItsFrameNumbers) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(forge::write_numbered_video(dir / "DATAVI02.001", 264, &error)) << error;
+    auto video = media::Video::open(dir / "DATAVI02.001", {}, &error);
+    ASSERT_TRUE(video) << error;
+    EXPECT_EQ(video->frame_count(), 264u);
+    EXPECT_EQ(video->width(), 1024u);
+    EXPECT_EQ(video->height(), 768u);
+    ASSERT_EQ(video->sound_count(), 1u);
+    std::vector<u8> screen(1024 * 768 * 2);
+    media::Surface surface{screen.data(), 2048, 1024, 768, media::PixelLayout::Rgb565};
+    for (u32 frame : {1u, 100u, 264u}) {
+        video->go_to(frame);
+        ASSERT_TRUE(video->decode());
+        ASSERT_TRUE(video->copy_frame(surface, 0, 0));
+        int digit_cells = 0;
+        for (u32 row = 0; row < 48; ++row) {
+            for (u32 col = 0; col < 64; ++col) {
+                const u8* p = screen.data() + (row * 16 + 8) * 2048 + (col * 16 + 8) * 2;
+                // Red and blue of a 5-6-5 pixel both high: the digits' white
+                // (not the background's blue nor the bar's orange).
+                bool bright = ((p[1] >> 3) & 31) > 25 && (p[0] & 31) > 25;
+                bool digit = forge::numbered_digit_cell(1024, 768, frame, col, row);
+                EXPECT_EQ(bright, digit) << "frame " << frame << " cell " << col << "," << row;
+                digit_cells += digit;
+            }
+        }
+        EXPECT_GT(digit_cells, 20);
+    }
+    auto sound = video->sound(0);
+    video->go_to(1);
+    for (u32 f = 1; f <= 12; ++f) {
+        if (f > 1) video->next_frame(0);
+        ASSERT_TRUE(video->decode());
+    }
+    std::vector<i16> pcm = test::pull_all(*sound);
+    EXPECT_NEAR(test::tone_frequency(pcm, sound->rate(), 0), 345, 5);
 }
 
 TEST(VideoClock, FramesFallDueAtTheFileRate) {

@@ -100,7 +100,8 @@ struct Chunk {
 };
 
 // `needs[r]`: values used in row r; `max_count`: the largest count the field
-// holds; `avoid`: a count the field cannot carry (-1: none).
+// holds; `avoid`: a count the field cannot carry (-1: none; only for kinds
+// that every row uses, such as the block kinds).
 std::vector<Chunk> plan_chunks(const std::vector<u32>& needs, u32 max_count, i64 avoid) {
     std::vector<Chunk> plan(needs.size());
     bool ended = false;
@@ -124,7 +125,7 @@ std::vector<Chunk> plan_chunks(const std::vector<u32>& needs, u32 max_count, i64
                     // drop the last row that needs values, if row r stays covered
                     size_t e = end;
                     while (e > r + 1 && needs[e - 1] == 0) --e;
-                    if (e > r + 1) count -= needs[e - 1];
+                    if (e > r + 1 && count > needs[e - 1]) count -= needs[e - 1];
                 }
                 if (count == static_cast<u64>(avoid)) {
                     count += 1;  // the last run of the plane: one spare value
@@ -673,7 +674,7 @@ VideoSpec numbered_video_spec() {
     spec.key_interval = 30;
     VideoSoundSpec tone;
     tone.rate = 22050;
-    tone.tone_hz = 440;
+    tone.tone_hz = 345;
     spec.tracks.push_back(tone);
     return spec;
 }

@@ -61,7 +61,8 @@ struct VideoPackets {
 };
 
 // Builds a whole file. `frames` holds one picture per frame (frame 1 first);
-// pictures smaller than the cell grid are not allowed.
+// where a picture's grid is smaller than the frame, its last column and row
+// stand for the cells beyond.
 Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames,
                   VideoPackets* packets = nullptr);
 
@@ -81,9 +82,9 @@ Rgba numbered_digit_colour();
 // True where the digits of `frame` cover the cell (column, row).
 bool numbered_digit_cell(u32 width, u32 height, u32 frame, u32 column, u32 row);
 
-// A video of `frame_count` numbered frames (1024x768, 15 frames a second, a key
-// frame every 30 frames, one 22050 Hz mono tone track of about 440 Hz), or with
-// the given spec's size, version, rate and tracks.
+// A video of `frame_count` numbered frames: by default 1024x768, version i,
+// 15 frames a second, a key frame every 30 frames and one 22050 Hz mono track
+// with a tone of about 345 Hz; or with the given spec's settings.
 VideoSpec numbered_video_spec();
 Bytes build_numbered_video(const VideoSpec& spec, u32 frame_count, VideoPackets* packets = nullptr);
 bool write_numbered_video(const std::string& path, u32 frame_count, std::string* error);
