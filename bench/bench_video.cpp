@@ -16,14 +16,14 @@ constexpr u32 kWidth = 1024, kHeight = 600, kFrames = 400;
 // A busy video: on every frame half the cells take a new colour, so most
 // blocks are coded; a key frame every 30 frames.
 struct BusyVideo {
-    forge::VideoSpec spec;
+    forge::VideoPlan plan;
     forge::VideoPackets packets;
     std::vector<u8> bytes;
     BusyVideo() {
-        spec.version = 'i';
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.key_interval = 30;
+        plan.version = 'i';
+        plan.width = kWidth;
+        plan.height = kHeight;
+        plan.key_interval = 30;
         std::mt19937 random(1);
         std::vector<forge::CellPicture> frames;
         forge::CellPicture picture(kWidth, kHeight);
@@ -32,7 +32,7 @@ struct BusyVideo {
                 if (random() & 1) cell = {static_cast<u8>(random()), static_cast<u8>(random()), static_cast<u8>(random()), 255};
             frames.push_back(picture);
         }
-        bytes = forge::build_video(spec, frames, &packets);
+        bytes = forge::build_video(plan, frames, &packets);
     }
 };
 

@@ -14,20 +14,20 @@ void set32(Bytes& b, size_t at, u32 v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<u8>(v >> (8 * i));
 }
 
-forge::VideoSpec spec_with_tracks(char version, bool alpha) {
-    forge::VideoSpec spec = test::small_spec(version, alpha);
-    spec.key_interval = 4;
-    forge::VideoSoundSpec mono;
+forge::VideoPlan plan_with_tracks(char version, bool alpha) {
+    forge::VideoPlan plan = test::small_plan(version, alpha);
+    plan.key_interval = 4;
+    forge::SoundTrackPlan mono;
     mono.rate = 22050;
     mono.tone_hz = 345;
     mono.id = 0;
-    forge::VideoSoundSpec stereo;
+    forge::SoundTrackPlan stereo;
     stereo.rate = 44100;
     stereo.stereo = true;
     stereo.dct = true;
     stereo.id = 7;
-    spec.tracks = {mono, stereo};
-    return spec;
+    plan.tracks = {mono, stereo};
+    return plan;
 }
 
 bool parse(const Bytes& bytes, media::ContainerInfo* info, std::string* error) {
@@ -39,9 +39,9 @@ TEST(VideoContainer, ReadsEveryVersionTheForgeWrites) {
     for (char version : {'b', 'f', 'g', 'h', 'i', 'k'}) {
         for (bool alpha : {false, true}) {
             SCOPED_TRACE(std::string("version ") + version + (alpha ? " with alpha" : ""));
-            forge::VideoSpec spec = spec_with_tracks(version, alpha);
+            forge::VideoPlan plan = plan_with_tracks(version, alpha);
             forge::VideoPackets packets;
-            Bytes bytes = forge::build_video(spec, test::numbered_frames(spec, 9), &packets);
+            Bytes bytes = forge::build_video(plan, test::numbered_frames(plan, 9), &packets);
             media::ContainerInfo info;
             std::string error;
             ASSERT_TRUE(parse(bytes, &info, &error)) << error;
@@ -80,8 +80,8 @@ TEST(VideoContainer, ReadsEveryVersionTheForgeWrites) {
 
 TEST(VideoContainer, OpensFromAFileAndReportsAMissingOne) {
     test::TempDir dir;
-    forge::VideoSpec spec = test::small_spec('i');
-    ASSERT_TRUE(forge::write_file(dir / "v.bik", forge::build_video(spec, test::numbered_frames(spec, 3))));
+    forge::VideoPlan plan = test::small_plan('i');
+    ASSERT_TRUE(forge::write_file(dir / "v.bik", forge::build_video(plan, test::numbered_frames(plan, 3))));
     std::string error;
     auto video = media::Video::open(dir / "v.bik", {}, &error);
     ASSERT_TRUE(video) << error;
@@ -97,8 +97,8 @@ TEST(VideoContainer, OpensFromAFileAndReportsAMissingOne) {
 constexpr size_t kIndex = 44 + 2 * 12;
 
 TEST(VideoContainer, RefusesDamagedFiles) {
-    forge::VideoSpec spec = spec_with_tracks('i', false);
-    const Bytes good = forge::build_video(spec, test::numbered_frames(spec, 5));
+    forge::VideoPlan plan = plan_with_tracks('i', false);
+    const Bytes good = forge::build_video(plan, test::numbered_frames(plan, 5));
     const u32 first_frame = le32(good, kIndex) & ~1u;
     struct Case {
         const char* what;

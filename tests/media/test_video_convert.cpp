@@ -148,9 +148,9 @@ TEST(VideoConvert, PixelHelperMatchesTheConverter) {
 TEST(VideoConvert, ForgedColoursComeBack) {
     for (char version : {'b', 'h', 'i', 'k'}) {
         SCOPED_TRACE(std::string("version ") + version);
-        forge::VideoSpec spec = test::small_spec(version);
-        auto frames = test::numbered_frames(spec, 12);
-        auto video = test::open_bytes(forge::build_video(spec, frames));
+        forge::VideoPlan plan = test::small_plan(version);
+        auto frames = test::numbered_frames(plan, 12);
+        auto video = test::open_bytes(forge::build_video(plan, frames));
         ASSERT_TRUE(video);
         video->go_to(12);
         ASSERT_TRUE(video->decode());
@@ -180,8 +180,8 @@ TEST(VideoConvert, ForgedColoursComeBack) {
 // A rectangle of a frame lands where asked, equal to the same pixels of a
 // whole-frame copy, and nothing else on the surface changes.
 TEST(VideoConvert, RectangleCopyTakesOnlyItsArea) {
-    forge::VideoSpec spec = test::small_spec('i', true);
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 3)));
+    forge::VideoPlan plan = test::small_plan('i', true);
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 3)));
     ASSERT_TRUE(video);
     ASSERT_TRUE(video->decode());
     for (PixelLayout layout : kLayouts) {
@@ -237,10 +237,10 @@ TEST(VideoConvert, RectanglesAndFramesAreClippedToBothSides) {
         }
     }
     // A 1024x768 surface takes a bigger frame only up to its own size.
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.width = 1100;
-    spec.height = 800;
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 1)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.width = 1100;
+    plan.height = 800;
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 1)));
     ASSERT_TRUE(video);
     ASSERT_TRUE(video->decode());
     Buffer screen(1024, 768, PixelLayout::Rgb32, 0);
@@ -253,8 +253,8 @@ TEST(VideoConvert, RectanglesAndFramesAreClippedToBothSides) {
 }
 
 TEST(VideoConvert, NothingToCopyBeforeTheFirstPicture) {
-    forge::VideoSpec spec = test::small_spec('i');
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 2)));
+    forge::VideoPlan plan = test::small_plan('i');
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 2)));
     ASSERT_TRUE(video);
     Buffer buf(160, 112, PixelLayout::Rgb565);
     EXPECT_FALSE(video->copy_frame(buf.surface, 0, 0));

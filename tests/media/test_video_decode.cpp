@@ -16,9 +16,9 @@ TEST(VideoDecode, PicturesAreWhatTheForgeDrewInEveryVersion) {
     for (char version : {'b', 'f', 'g', 'h', 'i', 'k'}) {
         for (bool alpha : {false, true}) {
             SCOPED_TRACE(std::string("version ") + version + (alpha ? " with alpha" : ""));
-            forge::VideoSpec spec = test::small_spec(version, alpha);
-            auto frames = test::numbered_frames(spec, 24);
-            auto video = test::open_bytes(forge::build_video(spec, frames));
+            forge::VideoPlan plan = test::small_plan(version, alpha);
+            auto frames = test::numbered_frames(plan, 24);
+            auto video = test::open_bytes(forge::build_video(plan, frames));
             ASSERT_TRUE(video);
             EXPECT_EQ(video->picture(), nullptr);
             for (u32 f = 1; f <= 24; ++f) {
@@ -27,7 +27,7 @@ TEST(VideoDecode, PicturesAreWhatTheForgeDrewInEveryVersion) {
                 ASSERT_TRUE(video->decode());
                 ASSERT_EQ(video->picture()->has_alpha, alpha);
                 EXPECT_EQ(video->picture()->full_range, version == 'k');
-                ASSERT_EQ(test::copy_planes(*video->picture()), test::forged_planes(spec, frames[f - 1])) << "frame " << f;
+                ASSERT_EQ(test::copy_planes(*video->picture()), test::forged_planes(plan, frames[f - 1])) << "frame " << f;
             }
             // Played through, each frame was decoded once, from one decoder.
             EXPECT_EQ(video->stats().pictures_decoded, 24u);
@@ -40,12 +40,12 @@ TEST(VideoDecode, PicturesAreWhatTheForgeDrewInEveryVersion) {
 TEST(VideoDecode, GoingAnywhereMatchesAStraightDecode) {
     for (char version : {'b', 'h', 'k'}) {
         SCOPED_TRACE(std::string("version ") + version);
-        forge::VideoSpec spec = test::small_spec(version, version == 'k');
-        spec.key_interval = 8;
+        forge::VideoPlan plan = test::small_plan(version, version == 'k');
+        plan.key_interval = 8;
         forge::VideoPackets packets;
-        auto bytes = forge::build_video(spec, test::numbered_frames(spec, 40), &packets);
-        media::ReferenceDecoder reference('B' | 'I' << 8 | 'K' << 16 | static_cast<u32>(version) << 24, spec.width,
-                                          spec.height, spec.alpha ? 0x00100000 : 0, packets.video);
+        auto bytes = forge::build_video(plan, test::numbered_frames(plan, 40), &packets);
+        media::ReferenceDecoder reference('B' | 'I' << 8 | 'K' << 16 | static_cast<u32>(version) << 24, plan.width,
+                                          plan.height, plan.alpha ? 0x00100000 : 0, packets.video);
         ASSERT_TRUE(reference.ok());
         std::vector<Planes> straight;
         for (size_t i = 0; i < packets.video.size(); ++i) {
@@ -74,9 +74,9 @@ TEST(VideoDecode, GoingAnywhereMatchesAStraightDecode) {
 }
 
 TEST(VideoDecode, GoingBackDecodesForwardFromTheKeyFrame) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.key_interval = 30;
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 60)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.key_interval = 30;
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 60)));
     ASSERT_TRUE(video);
     video->go_to(45);
     ASSERT_TRUE(video->decode());
@@ -94,8 +94,8 @@ TEST(VideoDecode, GoingBackDecodesForwardFromTheKeyFrame) {
 }
 
 TEST(VideoDecode, TheSameFrameAgainAndTheNextOneAreCheap) {
-    forge::VideoSpec spec = test::small_spec('i');
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 20)));
+    forge::VideoPlan plan = test::small_plan('i');
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 20)));
     ASSERT_TRUE(video);
     ASSERT_TRUE(video->decode());
     video->next_frame(0);
@@ -117,9 +117,9 @@ TEST(VideoDecode, TheSameFrameAgainAndTheNextOneAreCheap) {
 // first round everything comes from the cache, and playing on from the held
 // frame continues its decoder without starting again.
 TEST(VideoDecode, LipSyncPatternKeepsThePlayingPosition) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.key_interval = 50;
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 150)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.key_interval = 50;
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 150)));
     ASSERT_TRUE(video);
     const u32 held = 40, base = 120;
     video->go_to(held);
@@ -151,12 +151,12 @@ TEST(VideoDecode, LipSyncPatternKeepsThePlayingPosition) {
 }
 
 TEST(VideoDecode, TheCacheKeepsToItsBudget) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.key_interval = 0;
-    auto frames = test::numbered_frames(spec, 12);
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.key_interval = 0;
+    auto frames = test::numbered_frames(plan, 12);
     media::VideoOptions small;
     small.cache_pictures = 4;
-    auto video = test::open_bytes(forge::build_video(spec, frames), small);
+    auto video = test::open_bytes(forge::build_video(plan, frames), small);
     ASSERT_TRUE(video);
     for (u32 f = 1; f <= 10; ++f) {
         video->go_to(f);
@@ -169,12 +169,12 @@ TEST(VideoDecode, TheCacheKeepsToItsBudget) {
     video->go_to(2);  // long gone: decoded again from frame 1
     ASSERT_TRUE(video->decode());
     EXPECT_GT(video->stats().pictures_decoded, decoded);
-    EXPECT_EQ(test::copy_planes(*video->picture()), test::forged_planes(spec, frames[1]));
+    EXPECT_EQ(test::copy_planes(*video->picture()), test::forged_planes(plan, frames[1]));
 
     // A byte budget smaller than one picture still keeps the last one.
     media::VideoOptions tiny;
     tiny.cache_bytes = 1;
-    auto other = test::open_bytes(forge::build_video(spec, frames), tiny);
+    auto other = test::open_bytes(forge::build_video(plan, frames), tiny);
     other->go_to(5);
     ASSERT_TRUE(other->decode());
     u32 before = other->stats().pictures_decoded;
@@ -183,8 +183,8 @@ TEST(VideoDecode, TheCacheKeepsToItsBudget) {
 }
 
 TEST(VideoDecode, GoToClampsAndTheEndWrapsToTheStart) {
-    forge::VideoSpec spec = test::small_spec('i');
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 5)));
+    forge::VideoPlan plan = test::small_plan('i');
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 5)));
     ASSERT_TRUE(video);
     video->go_to(0);
     EXPECT_EQ(video->frame(), 1u);
@@ -195,9 +195,9 @@ TEST(VideoDecode, GoToClampsAndTheEndWrapsToTheStart) {
 }
 
 TEST(VideoDecode, DamagedPicturesLeaveThePictureBefore) {
-    forge::VideoSpec spec = test::small_spec('i');
+    forge::VideoPlan plan = test::small_plan('i');
     forge::VideoPackets packets;
-    auto bytes = forge::build_video(spec, test::numbered_frames(spec, 3), &packets);
+    auto bytes = forge::build_video(plan, test::numbered_frames(plan, 3), &packets);
     // Frame 2's packet loses its planes: its first word is kept, the rest
     // turns into an impossible block count.
     u32 offset = bytes[44 + 4] | bytes[44 + 5] << 8 | bytes[44 + 6] << 16 | bytes[44 + 7] << 24;
@@ -255,9 +255,9 @@ TEST(VideoDecode, TheNumberedVideoShowsItsFrameNumbers) {
 }
 
 TEST(VideoClock, FramesFallDueAtTheFileRate) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.rate_num = 15;
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 30)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.rate_num = 15;
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 30)));
     ASSERT_TRUE(video);
     EXPECT_EQ(video->wait_ms(1000), 0u);  // frame 1 is due at once
     ASSERT_TRUE(video->decode());
@@ -285,10 +285,10 @@ TEST(VideoClock, FramesFallDueAtTheFileRate) {
 }
 
 TEST(VideoClock, FractionalRatesDoNotDrift) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.rate_num = 30000;
-    spec.rate_den = 1001;  // 29.97 frames a second
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 40)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.rate_num = 30000;
+    plan.rate_den = 1001;  // 29.97 frames a second
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 40)));
     ASSERT_TRUE(video);
     u32 now = 0;
     for (int i = 0; i < 30; ++i) {

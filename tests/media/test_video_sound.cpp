@@ -38,8 +38,8 @@ TEST(VideoSoundMix, SixBinsReachTwoSpeakers) {
     }
 }
 
-forge::VideoSoundSpec tone(u32 hz, u32 id, u16 rate = 22050, bool stereo = false, bool dct = false) {
-    forge::VideoSoundSpec t;
+forge::SoundTrackPlan tone(u32 hz, u32 id, u16 rate = 22050, bool stereo = false, bool dct = false) {
+    forge::SoundTrackPlan t;
     t.rate = rate;
     t.stereo = stereo;
     t.dct = dct;
@@ -49,10 +49,10 @@ forge::VideoSoundSpec tone(u32 hz, u32 id, u16 rate = 22050, bool stereo = false
 }
 
 // Four tracks with tones of their own: 345, 689, 1034 and 1378 Hz.
-forge::VideoSpec four_tracks(char version = 'i') {
-    forge::VideoSpec spec = test::small_spec(version);
-    spec.tracks = {tone(345, 0), tone(689, 1), tone(1034, 2), tone(1378, 3)};
-    return spec;
+forge::VideoPlan four_tracks(char version = 'i') {
+    forge::VideoPlan plan = test::small_plan(version);
+    plan.tracks = {tone(345, 0), tone(689, 1), tone(1034, 2), tone(1378, 3)};
+    return plan;
 }
 
 void decode_frames(media::Video& video, u32 count) {
@@ -63,8 +63,8 @@ void decode_frames(media::Video& video, u32 count) {
 }
 
 TEST(VideoSound, WithoutSelectionTheFirstTrackPlays) {
-    forge::VideoSpec spec = four_tracks();
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 30)));
+    forge::VideoPlan plan = four_tracks();
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 30)));
     ASSERT_TRUE(video);
     ASSERT_EQ(video->sound_count(), 1u);
     auto sound = video->sound(0);
@@ -73,23 +73,23 @@ TEST(VideoSound, WithoutSelectionTheFirstTrackPlays) {
     decode_frames(*video, 10);
     std::vector<i16> pcm = test::pull_all(*sound);
     EXPECT_GT(pcm.size(), 2u * 22050 * 10 / 15);
-    EXPECT_NEAR(test::tone_frequency(pcm, 22050, 0), forge::video_tone_hz(spec, spec.tracks[0]), 5);
-    EXPECT_NEAR(test::tone_frequency(pcm, 22050, 1), forge::video_tone_hz(spec, spec.tracks[0]), 5);
+    EXPECT_NEAR(test::tone_frequency(pcm, 22050, 0), forge::video_tone_hz(plan, plan.tracks[0]), 5);
+    EXPECT_NEAR(test::tone_frequency(pcm, 22050, 1), forge::video_tone_hz(plan, plan.tracks[0]), 5);
     EXPECT_GT(test::peak(pcm, 0), 3000);
 
     // A video without sound tracks has none to play.
-    forge::VideoSpec silent = test::small_spec('i');
+    forge::VideoPlan silent = test::small_plan('i');
     auto quiet = test::open_bytes(forge::build_video(silent, test::numbered_frames(silent, 2)));
     EXPECT_EQ(quiet->sound_count(), 0u);
     EXPECT_EQ(quiet->sound(0), nullptr);
 }
 
 TEST(VideoSound, SelectedTracksPlayWithTheirMixBins) {
-    forge::VideoSpec spec = four_tracks();
+    forge::VideoPlan plan = four_tracks();
     media::VideoOptions options;
     options.select_tracks = true;
     options.tracks = {0, 1, 2, 3};
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 20)), options);
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 20)), options);
     ASSERT_TRUE(video);
     ASSERT_EQ(video->sound_count(), 4u);
     EXPECT_TRUE(video->set_mix_bins(0, {32768, 32768, 0, 0, 0, 0}));
@@ -106,7 +106,7 @@ TEST(VideoSound, SelectedTracksPlayWithTheirMixBins) {
     }
     // Full in front, the centre at 0.707 on both sides, the low-frequency
     // speaker silent, the front left only on the left.
-    EXPECT_NEAR(test::tone_frequency(pcm[1], 22050, 0), forge::video_tone_hz(spec, spec.tracks[1]), 8);
+    EXPECT_NEAR(test::tone_frequency(pcm[1], 22050, 0), forge::video_tone_hz(plan, plan.tracks[1]), 8);
     EXPECT_NEAR(test::peak(pcm[1], 0), test::peak(pcm[0], 0) * 0.707, test::peak(pcm[0], 0) * 0.03);
     EXPECT_EQ(test::peak(pcm[2], 0) + test::peak(pcm[2], 1), 0);
     EXPECT_GT(test::peak(pcm[3], 0), 3000);
@@ -114,14 +114,14 @@ TEST(VideoSound, SelectedTracksPlayWithTheirMixBins) {
 }
 
 TEST(VideoSound, TracksAreChosenByIdOrElsePosition) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.tracks = {tone(345, 10), tone(689, 11), tone(1034, 1)};
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.tracks = {tone(345, 10), tone(689, 11), tone(1034, 1)};
     media::VideoOptions options;
     options.select_tracks = true;
     // Id 0: none, so the track at position 0. Id 1: the third track. Id 2:
     // none, and position 2 is that third track again. Id 3: nothing there.
     options.tracks = {0, 1, 2, 3};
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 2)), options);
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 2)), options);
     ASSERT_TRUE(video);
     ASSERT_EQ(video->sound_count(), 2u);
     EXPECT_EQ(video->sound(0)->track_id(), 10u);
@@ -135,10 +135,10 @@ TEST(VideoSound, PacketsAreDecodedWhole) {
         for (auto track : {tone(345, 0), tone(345, 0, 44100, true, false), tone(345, 0, 44100, true, true),
                            tone(0, 0, 11025, false, true)}) {
             SCOPED_TRACE(testing::Message() << version << " rate " << track.rate << " stereo " << track.stereo << " dct " << track.dct);
-            forge::VideoSpec spec = test::small_spec(version);
-            spec.tracks = {track};
+            forge::VideoPlan plan = test::small_plan(version);
+            plan.tracks = {track};
             forge::VideoPackets packets;
-            auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 12), &packets));
+            auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 12), &packets));
             ASSERT_TRUE(video);
             decode_frames(*video, 12);
             std::vector<i16> pcm = test::pull_all(*video->sound(0));
@@ -162,18 +162,18 @@ TEST(VideoSound, PacketsAreDecodedWhole) {
                 ASSERT_NEAR(pcm[2 * i], std::nearbyint(l * 32768), 1) << i;
                 ASSERT_NEAR(pcm[2 * i + 1], std::nearbyint(r * 32768), 1) << i;
             }
-            if (track.tone_hz) EXPECT_NEAR(test::tone_frequency(pcm, track.rate, 1), forge::video_tone_hz(spec, track), 5);
+            if (track.tone_hz) EXPECT_NEAR(test::tone_frequency(pcm, track.rate, 1), forge::video_tone_hz(plan, track), 5);
             else EXPECT_EQ(test::peak(pcm, 0), 0);
         }
     }
 }
 
 TEST(VideoSound, GoToDropsTheQueueAndGoesOnFromTheTargetFrame) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.tracks = {tone(345, 0)};
-    spec.sound_lead_frames = 0;
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.tracks = {tone(345, 0)};
+    plan.sound_lead_frames = 0;
     forge::VideoPackets packets;
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 30), &packets));
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 30), &packets));
     ASSERT_TRUE(video);
     auto sound = video->sound(0);
     decode_frames(*video, 3);
@@ -193,9 +193,9 @@ TEST(VideoSound, GoToDropsTheQueueAndGoesOnFromTheTargetFrame) {
 }
 
 TEST(VideoSound, PauseHoldsTheSound) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.tracks = {tone(345, 0)};
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 10)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.tracks = {tone(345, 0)};
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 10)));
     ASSERT_TRUE(video);
     decode_frames(*video, 3);
     auto sound = video->sound(0);
@@ -211,10 +211,10 @@ TEST(VideoSound, PauseHoldsTheSound) {
 }
 
 TEST(VideoSound, FinishesAtTheEndAndWhenClosed) {
-    forge::VideoSpec spec = test::small_spec('i');
-    spec.tracks = {tone(345, 0)};
-    spec.sound_lead_frames = 0;  // the last frame carries sound of its own
-    auto video = test::open_bytes(forge::build_video(spec, test::numbered_frames(spec, 6)));
+    forge::VideoPlan plan = test::small_plan('i');
+    plan.tracks = {tone(345, 0)};
+    plan.sound_lead_frames = 0;  // the last frame carries sound of its own
+    auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 6)));
     ASSERT_TRUE(video);
     auto sound = video->sound(0);
     decode_frames(*video, 5);

@@ -13,22 +13,22 @@
 namespace test {
 
 // A small numbered video: 160x112 (10x7 cells, room for two-digit numbers).
-inline forge::VideoSpec small_spec(char version, bool alpha = false) {
-    forge::VideoSpec spec;
-    spec.version = version;
-    spec.width = 160;
-    spec.height = 112;
-    spec.alpha = alpha;
-    spec.key_interval = 10;
-    return spec;
+inline forge::VideoPlan small_plan(char version, bool alpha = false) {
+    forge::VideoPlan plan;
+    plan.version = version;
+    plan.width = 160;
+    plan.height = 112;
+    plan.alpha = alpha;
+    plan.key_interval = 10;
+    return plan;
 }
 
 // Frames whose alpha varies too, for videos with an alpha plane.
-inline std::vector<forge::CellPicture> numbered_frames(const forge::VideoSpec& spec, u32 count) {
+inline std::vector<forge::CellPicture> numbered_frames(const forge::VideoPlan& plan, u32 count) {
     std::vector<forge::CellPicture> frames;
     for (u32 f = 1; f <= count; ++f) {
-        forge::CellPicture p = forge::numbered_frame(spec.width, spec.height, f, count);
-        if (spec.alpha)
+        forge::CellPicture p = forge::numbered_frame(plan.width, plan.height, f, count);
+        if (plan.alpha)
             for (u32 i = 0; i < p.cells.size(); ++i) p.cells[i].a = static_cast<u8>(40 + (i * 7 + f * 13) % 200);
         frames.push_back(p);
     }
@@ -67,22 +67,22 @@ inline Planes copy_planes(const media::PictureView& view) {
 }
 
 // The planes the forge meant for a picture, in the version's range.
-inline Planes forged_planes(const forge::VideoSpec& spec, const forge::CellPicture& picture) {
+inline Planes forged_planes(const forge::VideoPlan& plan, const forge::CellPicture& picture) {
     Planes p;
-    p.width = static_cast<int>(spec.width);
-    p.height = static_cast<int>(spec.height);
-    bool full = spec.version >= 'k';
-    auto code = [&](u8 v) { return spec.version < 'i' && v == 0 ? u8{1} : v; };
-    for (u32 y = 0; y < spec.height; ++y) {
-        for (u32 x = 0; x < spec.width; ++x) {
+    p.width = static_cast<int>(plan.width);
+    p.height = static_cast<int>(plan.height);
+    bool full = plan.version >= 'k';
+    auto code = [&](u8 v) { return plan.version < 'i' && v == 0 ? u8{1} : v; };
+    for (u32 y = 0; y < plan.height; ++y) {
+        for (u32 x = 0; x < plan.width; ++x) {
             u8 Y, U, V;
             forge::rgb_to_yuv(picture.pixel(x, y), full, &Y, &U, &V);
             p.y.push_back(code(Y));
-            if (spec.alpha) p.a.push_back(code(picture.pixel(x, y).a));
+            if (plan.alpha) p.a.push_back(code(picture.pixel(x, y).a));
         }
     }
-    for (u32 y = 0; y < (spec.height + 1) / 2; ++y) {
-        for (u32 x = 0; x < (spec.width + 1) / 2; ++x) {
+    for (u32 y = 0; y < (plan.height + 1) / 2; ++y) {
+        for (u32 x = 0; x < (plan.width + 1) / 2; ++x) {
             u8 Y, U, V;
             forge::rgb_to_yuv(picture.pixel(x * 2, y * 2), full, &Y, &U, &V);
             p.u.push_back(code(U));

@@ -24,26 +24,26 @@ bool write_video_seeds(const std::string& folder, std::string* error) {
         {"one.bik", 'i', 8, 8, 1, false, 0},
     };
     for (const VideoSeed& seed : seeds) {
-        VideoSpec spec;
-        spec.version = seed.version;
-        spec.width = seed.width;
-        spec.height = seed.height;
-        spec.alpha = seed.alpha;
-        spec.key_interval = 2;
-        spec.sound_lead_frames = 1;
+        VideoPlan plan;
+        plan.version = seed.version;
+        plan.width = seed.width;
+        plan.height = seed.height;
+        plan.alpha = seed.alpha;
+        plan.key_interval = 2;
+        plan.sound_lead_frames = 1;
         if (seed.tracks >= 1) {
-            VideoSoundSpec mono;
+            SoundTrackPlan mono;
             mono.rate = 11025;
             mono.tone_hz = 700;
-            spec.tracks.push_back(mono);
+            plan.tracks.push_back(mono);
         }
         if (seed.tracks >= 2) {
-            VideoSoundSpec stereo;
+            SoundTrackPlan stereo;
             stereo.rate = 11025;
             stereo.stereo = true;
             stereo.dct = true;
             stereo.id = 1;
-            spec.tracks.push_back(stereo);
+            plan.tracks.push_back(stereo);
         }
         std::vector<CellPicture> frames;
         for (u32 f = 1; f <= seed.frames; ++f) {
@@ -52,7 +52,7 @@ bool write_video_seeds(const std::string& folder, std::string* error) {
             frames.push_back(p);
         }
         std::string path = folder + "/" + seed.name;
-        if (!write_file(path, build_video(spec, frames))) {
+        if (!write_file(path, build_video(plan, frames))) {
             *error = "cannot write " + path;
             return false;
         }

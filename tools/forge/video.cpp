@@ -56,12 +56,12 @@ Plane make_plane(u32 width, u32 height, bool chroma) {
 
 // The four planes (Y, U, V, A) of a picture. A luma or alpha block is an
 // 8x8 quarter of a cell; a chroma block covers a whole cell.
-std::vector<Plane> picture_planes(const VideoSpec& spec, const CellPicture& picture) {
-    bool full = spec.version >= 'k';
-    std::vector<Plane> planes = {make_plane(spec.width, spec.height, false),
-                                 make_plane(spec.width, spec.height, true),
-                                 make_plane(spec.width, spec.height, true),
-                                 make_plane(spec.width, spec.height, false)};
+std::vector<Plane> picture_planes(const VideoPlan& plan, const CellPicture& picture) {
+    bool full = plan.version >= 'k';
+    std::vector<Plane> planes = {make_plane(plan.width, plan.height, false),
+                                 make_plane(plan.width, plan.height, true),
+                                 make_plane(plan.width, plan.height, true),
+                                 make_plane(plan.width, plan.height, false)};
     auto cell = [&](u32 column, u32 row) {
         const Rgba& c = picture.at(std::min(column, picture.columns - 1), std::min(row, picture.rows - 1));
         YuvCell out;
@@ -280,31 +280,31 @@ void put_old_plane(BitWriter& w, const Plane& p) {
     w.align32();
 }
 
-Bytes video_packet(const VideoSpec& spec, const std::vector<Plane>& planes) {
+Bytes video_packet(const VideoPlan& plan, const std::vector<Plane>& planes) {
     BitWriter w;
     // Version b codes its colour planes the old way, but an alpha plane the
     // way of the later versions.
     auto put_plane_of = [&](int index) {
-        if (spec.version == 'b' && index != 3)
+        if (plan.version == 'b' && index != 3)
             put_old_plane(w, planes[index]);
         else
-            put_plane(w, planes[index], spec.version);
+            put_plane(w, planes[index], plan.version);
     };
     // From version i on, a 32-bit word stands before the alpha plane and
     // before the luma plane; the decoder skips it. The writer stores the byte
     // offset where the plane that follows ends.
-    if (spec.alpha) {
+    if (plan.alpha) {
         size_t mark = w.byte_count();
-        if (spec.version >= 'i') w.put(0, 32);
+        if (plan.version >= 'i') w.put(0, 32);
         put_plane_of(3);
-        if (spec.version >= 'i') w.patch_u32(mark, static_cast<u32>(w.byte_count()));
+        if (plan.version >= 'i') w.patch_u32(mark, static_cast<u32>(w.byte_count()));
     }
     size_t mark = w.byte_count();
-    if (spec.version >= 'i') w.put(0, 32);
+    if (plan.version >= 'i') w.put(0, 32);
     put_plane_of(0);
-    if (spec.version >= 'i') w.patch_u32(mark, static_cast<u32>(w.byte_count()));
+    if (plan.version >= 'i') w.patch_u32(mark, static_cast<u32>(w.byte_count()));
     // From version h on, the V plane comes before the U plane.
-    if (spec.version >= 'h') {
+    if (plan.version >= 'h') {
         put_plane_of(2);
         put_plane_of(1);
     } else {
@@ -330,7 +330,7 @@ struct SoundLayout {
     double bin_hz;          // frequency of one coefficient step
 };
 
-SoundLayout sound_layout(char version, const VideoSoundSpec& t) {
+SoundLayout sound_layout(char version, const SoundTrackPlan& t) {
     SoundLayout s;
     u32 channels = t.stereo ? 2 : 1;
     int bits = t.rate < 22050 ? 9 : t.rate < 44100 ? 10 : 11;
@@ -361,7 +361,7 @@ SoundLayout sound_layout(char version, const VideoSoundSpec& t) {
     return s;
 }
 
-u32 tone_index(const SoundLayout& s, const VideoSoundSpec& t) {
+u32 tone_index(const SoundLayout& s, const SoundTrackPlan& t) {
     if (!t.tone_hz) return 0;
     double steps = std::round(t.tone_hz / s.bin_hz / s.tone_step);
     u32 k = static_cast<u32>(std::max(1.0, steps)) * s.tone_step;
@@ -373,7 +373,7 @@ u32 tone_index(const SoundLayout& s, const VideoSoundSpec& t) {
 constexpr u32 kToneQuant = 60;   // quantiser index of all bands
 constexpr u32 kToneValue = 24;   // the coefficient, in quantiser steps
 
-void put_sound_block(BitWriter& w, char version, const VideoSoundSpec& t, const SoundLayout& s, u32 tone) {
+void put_sound_block(BitWriter& w, char version, const SoundTrackPlan& t, const SoundLayout& s, u32 tone) {
     if (t.dct) w.put(0, 2);
     // The coefficient of the tone: for the real FFT the real part of bin k.
     u32 tone_coef = tone == 0 ? 0 : t.dct ? tone : tone * 2;
@@ -437,7 +437,7 @@ void put_sound_block(BitWriter& w, char version, const VideoSoundSpec& t, const 
     w.align32();
 }
 
-Bytes sound_packet(char version, const VideoSoundSpec& t, const SoundLayout& s, u32 blocks, u32 tone) {
+Bytes sound_packet(char version, const SoundTrackPlan& t, const SoundLayout& s, u32 blocks, u32 tone) {
     BitWriter w;
     u32 channels = t.stereo ? 2 : 1;
     w.put(blocks * s.samples_per_block * channels * 2, 32);  // decoded size in bytes (16-bit)
@@ -524,14 +524,14 @@ void rgb_to_yuv(const Rgba& c, bool full_range, u8* y, u8* u, u8* v) {
     *v = clamp(fv);
 }
 
-double video_tone_hz(const VideoSpec& spec, const VideoSoundSpec& track) {
-    SoundLayout s = sound_layout(spec.version, track);
+double video_tone_hz(const VideoPlan& plan, const SoundTrackPlan& track) {
+    SoundLayout s = sound_layout(plan.version, track);
     return tone_index(s, track) * s.bin_hz;
 }
 
-Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames, VideoPackets* packets) {
+Bytes build_video(const VideoPlan& plan, const std::vector<CellPicture>& frames, VideoPackets* packets) {
     const u32 count = static_cast<u32>(frames.size());
-    const u32 tracks = static_cast<u32>(spec.tracks.size());
+    const u32 tracks = static_cast<u32>(plan.tracks.size());
     VideoPackets local;
     VideoPackets& out = packets ? *packets : local;
     out = {};
@@ -540,14 +540,14 @@ Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames,
     // blocks that differ from the frame before.
     std::vector<Plane> previous;
     for (u32 f = 0; f < count; ++f) {
-        bool key = f == 0 || (spec.key_interval && f % spec.key_interval == 0);
-        std::vector<Plane> planes = picture_planes(spec, frames[f]);
+        bool key = f == 0 || (plan.key_interval && f % plan.key_interval == 0);
+        std::vector<Plane> planes = picture_planes(plan, frames[f]);
         if (!key) {
             for (int p = 0; p < 4; ++p)
                 for (size_t i = 0; i < planes[p].value.size(); ++i)
                     planes[p].coded[i] = planes[p].value[i] != previous[p].value[i];
         }
-        out.video.push_back(video_packet(spec, planes));
+        out.video.push_back(video_packet(plan, planes));
         out.key.push_back(key);
         previous = std::move(planes);
     }
@@ -557,20 +557,20 @@ Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames,
     out.sound.assign(count, std::vector<Bytes>(tracks));
     std::vector<u32> largest_sound(tracks, 0);
     for (u32 t = 0; t < tracks; ++t) {
-        const VideoSoundSpec& track = spec.tracks[t];
-        SoundLayout s = sound_layout(spec.version, track);
+        const SoundTrackPlan& track = plan.tracks[t];
+        SoundLayout s = sound_layout(plan.version, track);
         u32 tone = tone_index(s, track);
         out.tone_bin.push_back(tone);
         auto samples_until = [&](u64 frame_end) {
-            return (frame_end * track.rate * spec.rate_den + spec.rate_num - 1) / spec.rate_num;
+            return (frame_end * track.rate * plan.rate_den + plan.rate_num - 1) / plan.rate_num;
         };
         u64 total_blocks = (samples_until(count) + s.samples_per_block - 1) / s.samples_per_block;
         u64 written = 0;
         for (u32 f = 0; f < count; ++f) {
-            u64 upto = std::min<u64>(count, f + 1 + spec.sound_lead_frames);
+            u64 upto = std::min<u64>(count, f + 1 + plan.sound_lead_frames);
             u64 blocks = std::min(total_blocks, (samples_until(upto) + s.samples_per_block - 1) / s.samples_per_block);
             if (blocks > written) {
-                Bytes packet = sound_packet(spec.version, track, s, static_cast<u32>(blocks - written), tone);
+                Bytes packet = sound_packet(plan.version, track, s, static_cast<u32>(blocks - written), tone);
                 u32 decoded = packet[0] | packet[1] << 8 | packet[2] << 16 | static_cast<u32>(packet[3]) << 24;
                 largest_sound[t] = std::max(largest_sound[t], decoded);
                 out.sound[f][t] = std::move(packet);
@@ -580,7 +580,7 @@ Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames,
     }
 
     // The file: header, sound track table, frame index, frames.
-    u32 header = 44 + (spec.version == 'k' ? 4 : 0) + tracks * 12;
+    u32 header = 44 + (plan.version == 'k' ? 4 : 0) + tracks * 12;
     u32 index = (count + 1) * 4;
     std::vector<u32> offsets;
     u32 pos = header + index;
@@ -598,25 +598,25 @@ Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames,
     put_u8(b, 'B');
     put_u8(b, 'I');
     put_u8(b, 'K');
-    put_u8(b, static_cast<u8>(spec.version));
+    put_u8(b, static_cast<u8>(plan.version));
     put_u32(b, file_size - 8);
     put_u32(b, count);
     put_u32(b, largest);
     put_u32(b, count);
-    put_u32(b, spec.width);
-    put_u32(b, spec.height);
-    put_u32(b, spec.rate_num);
-    put_u32(b, spec.rate_den);
-    put_u32(b, spec.alpha ? kAlphaFlag : 0);
+    put_u32(b, plan.width);
+    put_u32(b, plan.height);
+    put_u32(b, plan.rate_num);
+    put_u32(b, plan.rate_den);
+    put_u32(b, plan.alpha ? kAlphaFlag : 0);
     put_u32(b, tracks);
-    if (spec.version == 'k') put_u32(b, 0);
+    if (plan.version == 'k') put_u32(b, 0);
     for (u32 t = 0; t < tracks; ++t) put_u32(b, largest_sound[t]);
     for (u32 t = 0; t < tracks; ++t) {
-        const VideoSoundSpec& track = spec.tracks[t];
+        const SoundTrackPlan& track = plan.tracks[t];
         put_u16(b, track.rate);
         put_u16(b, kSound16Bit | (track.stereo ? kSoundStereo : 0) | (track.dct ? kSoundDct : 0));
     }
-    for (u32 t = 0; t < tracks; ++t) put_u32(b, spec.tracks[t].id);
+    for (u32 t = 0; t < tracks; ++t) put_u32(b, plan.tracks[t].id);
     for (u32 f = 0; f < count; ++f) put_u32(b, offsets[f] | (out.key[f] ? 1 : 0));
     put_u32(b, file_size);
     for (u32 f = 0; f < count; ++f) {
@@ -664,30 +664,30 @@ CellPicture numbered_frame(u32 width, u32 height, u32 frame, u32 frame_count) {
     return p;
 }
 
-VideoSpec numbered_video_spec() {
-    VideoSpec spec;
-    spec.version = 'i';
-    spec.width = 1024;
-    spec.height = 768;
-    spec.rate_num = 15;
-    spec.rate_den = 1;
-    spec.key_interval = 30;
-    VideoSoundSpec tone;
+VideoPlan numbered_video_plan() {
+    VideoPlan plan;
+    plan.version = 'i';
+    plan.width = 1024;
+    plan.height = 768;
+    plan.rate_num = 15;
+    plan.rate_den = 1;
+    plan.key_interval = 30;
+    SoundTrackPlan tone;
     tone.rate = 22050;
     tone.tone_hz = 345;
-    spec.tracks.push_back(tone);
-    return spec;
+    plan.tracks.push_back(tone);
+    return plan;
 }
 
-Bytes build_numbered_video(const VideoSpec& spec, u32 frame_count, VideoPackets* packets) {
+Bytes build_numbered_video(const VideoPlan& plan, u32 frame_count, VideoPackets* packets) {
     std::vector<CellPicture> frames;
     frames.reserve(frame_count);
-    for (u32 f = 1; f <= frame_count; ++f) frames.push_back(numbered_frame(spec.width, spec.height, f, frame_count));
-    return build_video(spec, frames, packets);
+    for (u32 f = 1; f <= frame_count; ++f) frames.push_back(numbered_frame(plan.width, plan.height, f, frame_count));
+    return build_video(plan, frames, packets);
 }
 
 bool write_numbered_video(const std::string& path, u32 frame_count, std::string* error) {
-    if (!write_file(path, build_numbered_video(numbered_video_spec(), frame_count))) {
+    if (!write_file(path, build_numbered_video(numbered_video_plan(), frame_count))) {
         *error = "cannot write " + path;
         return false;
     }

@@ -34,7 +34,7 @@ struct CellPicture {
     const Rgba& pixel(u32 x, u32 y) const { return at(x / 16, y / 16); }
 };
 
-struct VideoSoundSpec {
+struct SoundTrackPlan {
     u16 rate = 22050;
     bool stereo = false;
     bool dct = false;   // the DCT coding; otherwise the real-FFT coding
@@ -42,13 +42,13 @@ struct VideoSoundSpec {
     u32 id = 0;         // the track's id in the header
 };
 
-struct VideoSpec {
+struct VideoPlan {
     char version = 'i';  // b, f, g, h, i or k
     u32 width = 64, height = 48;
     u32 rate_num = 15, rate_den = 1;  // frames per second as a fraction
     bool alpha = false;               // an alpha plane (the cells' a values)
     u32 key_interval = 0;             // a key frame every this many frames; 0: only frame 1
-    std::vector<VideoSoundSpec> tracks;
+    std::vector<SoundTrackPlan> tracks;
     u32 sound_lead_frames = 4;  // frame 1 carries the sound of this many more frames
 };
 
@@ -63,11 +63,11 @@ struct VideoPackets {
 // Builds a whole file. `frames` holds one picture per frame (frame 1 first);
 // where a picture's grid is smaller than the frame, its last column and row
 // stand for the cells beyond.
-Bytes build_video(const VideoSpec& spec, const std::vector<CellPicture>& frames,
+Bytes build_video(const VideoPlan& plan, const std::vector<CellPicture>& frames,
                   VideoPackets* packets = nullptr);
 
 // The frequency in Hz of the tone a track really carries.
-double video_tone_hz(const VideoSpec& spec, const VideoSoundSpec& track);
+double video_tone_hz(const VideoPlan& plan, const SoundTrackPlan& track);
 
 // Colour conversion as the writer does it: limited range before version k,
 // full range from version k on (BT.601 weights).
@@ -84,9 +84,9 @@ bool numbered_digit_cell(u32 width, u32 height, u32 frame, u32 column, u32 row);
 
 // A video of `frame_count` numbered frames: by default 1024x768, version i,
 // 15 frames a second, a key frame every 30 frames and one 22050 Hz mono track
-// with a tone of about 345 Hz; or with the given spec's settings.
-VideoSpec numbered_video_spec();
-Bytes build_numbered_video(const VideoSpec& spec, u32 frame_count, VideoPackets* packets = nullptr);
+// with a tone of about 345 Hz; or with the given plan's settings.
+VideoPlan numbered_video_plan();
+Bytes build_numbered_video(const VideoPlan& plan, u32 frame_count, VideoPackets* packets = nullptr);
 bool write_numbered_video(const std::string& path, u32 frame_count, std::string* error);
 
 }  // namespace forge
