@@ -1,5 +1,6 @@
 // YUV to RGB with BT.601 weights in 16.16 fixed point, table driven.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -39,30 +40,70 @@ const Tables& tables(bool full) {
     return full ? whole : limited;
 }
 
+// Channel values from the 16.16 sums: clamped to 0-255 and moved to their
+// place in the layout's pixel by one table look-up each. The sums stay within
+// -300..600, so an index biased by 384 stays inside the tables.
+constexpr int kBias = 384;
+constexpr int kSpan = 1024;
+
+struct Packing {
+    u32 r[kSpan], g[kSpan], b[kSpan];
+};
+
 inline u32 clamp8(i32 v) {
     v >>= 16;
     return static_cast<u32>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+Packing make_packing(PixelLayout layout) {
+    Packing p;
+    for (int i = 0; i < kSpan; ++i) {
+        u32 c = static_cast<u32>(std::clamp(i - kBias, 0, 255));
+        switch (layout) {
+            case PixelLayout::Rgb565:
+                p.r[i] = (c >> 3) << 11;
+                p.g[i] = (c >> 2) << 5;
+                p.b[i] = c >> 3;
+                break;
+            case PixelLayout::Rgb555:
+                p.r[i] = (c >> 3) << 10;
+                p.g[i] = (c >> 3) << 5;
+                p.b[i] = c >> 3;
+                break;
+            case PixelLayout::Rgb24:
+            case PixelLayout::Rgb32:
+                p.r[i] = c << 16;
+                p.g[i] = c << 8;
+                p.b[i] = c;
+                break;
+        }
+    }
+    return p;
+}
+
+const Packing& packing(PixelLayout layout) {
+    static const Packing p565 = make_packing(PixelLayout::Rgb565);
+    static const Packing p555 = make_packing(PixelLayout::Rgb555);
+    static const Packing p888 = make_packing(PixelLayout::Rgb32);
+    return layout == PixelLayout::Rgb565 ? p565 : layout == PixelLayout::Rgb555 ? p555 : p888;
+}
+
+inline int slot(i32 sum) { return (sum >> 16) + kBias; }
+
+// Pixels are little-endian in memory; on a little-endian machine the value's
+// own bytes are stored as they are.
+static_assert(std::endian::native == std::endian::little, "pixel stores assume a little-endian machine");
+
 template <PixelLayout L>
-inline void put_pixel(u8* dst, u32 r, u32 g, u32 b, u32 a) {
-    if constexpr (L == PixelLayout::Rgb565) {
-        u32 v = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
-        dst[0] = static_cast<u8>(v);
-        dst[1] = static_cast<u8>(v >> 8);
-    } else if constexpr (L == PixelLayout::Rgb555) {
-        u32 v = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
-        dst[0] = static_cast<u8>(v);
-        dst[1] = static_cast<u8>(v >> 8);
+inline void put_pixel(u8* dst, u32 v, u32 a) {
+    if constexpr (L == PixelLayout::Rgb32) {
+        v |= a << 24;
+        std::memcpy(dst, &v, 4);
     } else if constexpr (L == PixelLayout::Rgb24) {
-        dst[0] = static_cast<u8>(b);
-        dst[1] = static_cast<u8>(g);
-        dst[2] = static_cast<u8>(r);
+        std::memcpy(dst, &v, 3);
     } else {
-        dst[0] = static_cast<u8>(b);
-        dst[1] = static_cast<u8>(g);
-        dst[2] = static_cast<u8>(r);
-        dst[3] = static_cast<u8>(a);
+        u16 w = static_cast<u16>(v);
+        std::memcpy(dst, &w, 2);
     }
 }
 
@@ -71,8 +112,9 @@ inline void put_pixel(u8* dst, u32 r, u32 g, u32 b, u32 a) {
 // The output never overlaps the picture or the tables (restrict), so the
 // byte stores do not force every value to be loaded again.
 template <PixelLayout L, bool kAlpha>
-void convert_row(const Tables& __restrict t, const u8* __restrict y, const u8* __restrict u, const u8* __restrict v,
-                 const u8* __restrict a, i32 sx, i32 count, u8* __restrict dst) {
+void convert_row(const Tables& __restrict t, const Packing& __restrict pk, const u8* __restrict y,
+                 const u8* __restrict u, const u8* __restrict v, const u8* __restrict a, i32 sx, i32 count,
+                 u8* __restrict dst) {
     constexpr int bpp = L == PixelLayout::Rgb24 ? 3 : L == PixelLayout::Rgb32 ? 4 : 2;
     i32 rv = 0, guv = 0, bu = 0;
     auto chroma = [&](i32 x) {
@@ -84,7 +126,8 @@ void convert_row(const Tables& __restrict t, const u8* __restrict y, const u8* _
     auto pixel = [&](i32 i) {
         const i32 x = sx + i;
         const i32 ly = t.y[y[x]];
-        put_pixel<L>(dst + i * bpp, clamp8(ly + rv), clamp8(ly - guv), clamp8(ly + bu), kAlpha ? a[x] : 255u);
+        const u32 value = pk.r[slot(ly + rv)] | pk.g[slot(ly - guv)] | pk.b[slot(ly + bu)];
+        put_pixel<L>(dst + i * bpp, value, kAlpha ? a[x] : 255u);
     };
     i32 i = 0;
     if (count > 0 && (sx & 1)) {
@@ -105,10 +148,11 @@ void convert_row(const Tables& __restrict t, const u8* __restrict y, const u8* _
 
 template <PixelLayout L>
 void convert_row_any(const Tables& t, const u8* y, const u8* u, const u8* v, const u8* a, i32 sx, i32 count, u8* dst) {
+    const Packing& pk = packing(L);
     if (a)
-        convert_row<L, true>(t, y, u, v, a, sx, count, dst);
+        convert_row<L, true>(t, pk, y, u, v, a, sx, count, dst);
     else
-        convert_row<L, false>(t, y, u, v, a, sx, count, dst);
+        convert_row<L, false>(t, pk, y, u, v, a, sx, count, dst);
 }
 
 }  // namespace
