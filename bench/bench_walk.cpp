@@ -85,3 +85,4 @@ void BM_LongMultiAreaWalk(benchmark::State& state) {
 BENCHMARK(BM_LongMultiAreaWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();
