@@ -10,3 +10,10 @@ void start_chapter_d();
 void start_chapter_e();
 // Rebuilds the pictures after the pixel format changed, before the room is entered again.
 void resume_loaded_game();
+
+#include "platform/types.h"
+
+// A stock reply's handler slot for an action without a handler of its own,
+// weighted: 15 and 17 ten times in 35, 3 five, 24 three, 2, 31 and 32 two
+// each, 5 once.
+u16 pick_random_stock_reply();
