@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
@@ -18,7 +19,6 @@
 #include "scene/status_line.h"
 #include "scene/view.h"
 #include "scene/walk.h"
-#include "engine/sound.h"
 #include "shell/chapter_start.h"
 
 u8 hotspot_verb[kHotspots];

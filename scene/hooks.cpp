@@ -13,7 +13,7 @@ void clear_handler_table() {
 
 namespace {
 // Every slot holds do_nothing from the start, before any chapter fills it.
-const bool handler_table_cleared = (clear_handler_table(), true);
+[[maybe_unused]] const bool handler_table_cleared = (clear_handler_table(), true);
 }  // namespace
 
 void call_handler(u16 slot) {

@@ -241,6 +241,28 @@ TEST_F(Clicks, APointerModeBeyondTheTableLooksUpNoAction) {
     }
 }
 
+TEST_F(Clicks, AnObjectNumberBeyondTheTablesLooksUpNoAction) {
+    held_object.store(200);
+    pending_action_slot = 999;
+    resolve_action_at(sx(150), sy(200));
+    EXPECT_EQ(pending_action_slot, 0);
+    EXPECT_EQ(displayed_action[0], 200);
+}
+
+TEST_F(Clicks, AClickBeforeThePlayerWasEverPlacedStartsFromTheFirstEntry) {
+    // Nothing shown yet: the walk counters are still 0.
+    Total_camino = 0;
+    path_step_index = 0;
+    player_walking = 0;
+    path_table[0] = test::step(1, 4, 0, 400, 400);
+    cursor_mode = 1;
+    resolve_click(sx(150), sy(200));  // look: turn where the player stands
+    EXPECT_EQ(walk_goal_x, 400);
+    EXPECT_EQ(walk_goal_y, 400);
+    EXPECT_EQ(path_table[Total_camino].x, 400);
+    EXPECT_EQ(path_step_index, 1);
+}
+
 TEST_F(Clicks, HotspotsAndHandlerSlotsBeyondTheTablesAreCaughtWhenTheRoomIsSetUp) {
     fill_zone(600, 350, 649, 399, 5);
     zone_hotspot_table[5] = 31;

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "engine/random.h"
+#include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
-#include "engine/sound.h"
 #include "engine/window.h"
 #include "scene/cursor.h"
 #include "scene/dialogue.h"
