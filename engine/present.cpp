@@ -19,3 +19,7 @@ void blit_menu_rect(u16, u16, u16, u16) {}
 void blit_panel_rect(u16, u16, u16, u16) {}
 // STAND-IN until presenting is built.
 void draw_busy_icon(u8) {}
+// STAND-IN until presenting is built: the top-band buttons are not drawn.
+void draw_top_button_left(const u16*, i8) {}
+void draw_top_button_middle(const u16*, i8) {}
+void draw_top_button_right(const u16*, i8) {}

@@ -18,3 +18,5 @@ void open_video_i11() {}
 void play_video_i11() {}
 // STAND-IN until the interludes are built.
 void close_video_i11() {}
+// STAND-IN until the help scene is built: no hint is ever new.
+u8 is_new_hint_available() { return 0; }

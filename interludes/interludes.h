@@ -16,3 +16,5 @@ void play_startup_video();
 void open_video_i11();
 void play_video_i11();
 void close_video_i11();
+// 1 when the help scene would now give a hint the player has not seen.
+u8 is_new_hint_available();

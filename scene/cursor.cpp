@@ -1,5 +1,10 @@
 #include "scene/cursor.h"
 
+#include "engine/timer.h"
+#include "engine/window.h"
+#include "scene/services.h"
+#include "scene/speech.h"
+
 u8 cursor_visible;
 u16 hidden_cursor_x, hidden_cursor_y;
 u8 pointer_cell;
@@ -13,8 +18,24 @@ void reset_pointer_drawing_state() {
     pointer_drawn_right = pointer_drawn_bottom = 60;
 }
 
-// STAND-IN until the status line and pointer are built: only the flag.
-void hide_cursor() { cursor_visible = 0; }
+// STAND-IN until the status line and pointer are built: the pointer is
+// not erased from the screen yet.
+void hide_cursor() {
+    if (!cursor_visible) return;
+    hidden_cursor_x = cursor_x;
+    hidden_cursor_y = cursor_y;
+    cursor_visible = 0;
+}
 
-// STAND-IN until the status line and pointer are built: only the flag.
-void show_cursor() { cursor_visible = 1; }
+// STAND-IN until the status line and pointer are built: the state of
+// showing it; the drawing follows from the forced redraw.
+void show_cursor() {
+    if (cursor_visible || speech_active) return;
+    left_click_latch = right_click_latch = enter_latch = 0;
+    cutscene_running = 0;
+    skip_flag = 0;
+    set_cursor_pos(hidden_cursor_x, hidden_cursor_y);
+    cursor_visible = 1;
+    drawn_cursor_mode.store(255);
+    idle_seconds.store(0);
+}

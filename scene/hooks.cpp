@@ -1,8 +1,26 @@
 #include "scene/hooks.h"
 
+#include "engine/trace.h"
 #include "scene/walk.h"
 
 void do_nothing() {}
+
+Handler handler_table[kHandlerSlots];
+
+void clear_handler_table() {
+    for (Handler& handler : handler_table) handler = do_nothing;
+}
+
+namespace {
+// Every slot holds do_nothing from the start, before any chapter fills it.
+[[maybe_unused]] const bool handler_table_cleared = (clear_handler_table(), true);
+}  // namespace
+
+void call_handler(u16 slot) {
+    trace_line("handler %u", static_cast<unsigned>(slot));
+    Handler handler = slot < kHandlerSlots ? handler_table[slot] : nullptr;
+    if (handler) handler();
+}
 
 int default_render_hook() { return 0; }
 u16 default_depth_hook(i16, i16) { return 455; }  // 1:1 everywhere

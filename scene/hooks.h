@@ -8,6 +8,18 @@
 // The empty function: marks "no handler" and serves as an empty hook.
 void do_nothing();
 
+// The actions of the story, by slot: 0-300 belong to the chapter (its
+// objects and generic actions, 2-37 the stock replies), 301-370 to the
+// current room's hotspots. A slot holding do_nothing has no handler.
+constexpr int kHandlerSlots = 371;
+using Handler = void (*)();
+extern Handler handler_table[kHandlerSlots];
+// Puts do_nothing into every slot.
+void clear_handler_table();
+// Runs the handler of a slot (traced as "handler <slot>"); a slot beyond the
+// table, or one left empty, runs nothing.
+void call_handler(u16 slot);
+
 using RoomWaitHook = void (*)();
 using RoomRenderHook = int (*)();
 using RoomDepthHook = u16 (*)(i16 x, i16 y);

@@ -4,3 +4,12 @@
 #include "platform/types.h"
 
 extern u8 inventory_shown;
+
+// STAND-IN until the inventory is built: the held object's pointer shapes
+// and putting the object back.
+constexpr int kInventoryObjects = 81;
+// Pointer shape of each object while it is held.
+extern u8 object_cursor[kInventoryObjects];
+// 1 while the held object is over something it can be used on.
+extern u8 held_object_cursor_offset;
+void drop_held_object(u8 present);

@@ -5,3 +5,9 @@
 
 // A player action is playing.
 extern u8 action_active;
+
+// STAND-IN until player actions are built: a scripted head gesture runs
+// (idle gestures and fidgets wait meanwhile); a click cuts the running
+// action short.
+extern u8 scripted_gesture_on;
+void cancel_player_action();

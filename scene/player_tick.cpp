@@ -1,5 +1,21 @@
 #include "scene/player_tick.h"
 
+#include "engine/random.h"
+#include "engine/sound.h"
+#include "engine/startup.h"
+#include "engine/timer.h"
+#include "engine/window.h"
+#include "scene/clicks.h"
+#include "scene/cursor.h"
+#include "scene/dialogue.h"
+#include "scene/head_effect.h"
+#include "scene/hooks.h"
+#include "scene/player_actions.h"
+#include "scene/services.h"
+#include "scene/speech.h"
+#include "scene/status_line.h"
+#include "scene/walk.h"
+
 u8 gesture_kind;
 u8 gesture_frame = 6;
 u8 gesture_target = 6;
@@ -10,3 +26,250 @@ u8 blink_flag;
 u8 blinking;
 u8 player_redraw_flag;
 u8 redraw_request;
+u32 quick_exit_running;
+
+const u8 head_gesture_table[2][13] = {
+    {22, 21, 20, 19, 18, 17, 0, 10, 11, 12, 13, 14, 15},
+    {36, 35, 34, 33, 32, 31, 0, 24, 25, 26, 27, 28, 29},
+};
+
+namespace {
+
+constexpr u8 kNeutralFrame = 6;
+constexpr u8 kLastGestureFrame = 12;
+constexpr u8 kLastHeadPose = 37;
+
+// The head pose a blink shows and the one it returns to, by gesture kind.
+constexpr u8 kBlinkClosed[5] = {0, 23, 16, 37, 30};
+constexpr u8 kBlinkOpen[5] = {0, 22, 15, 36, 29};
+
+// The head effect's one-shot puff holds the head still until its frame 56.
+bool head_puff_holds() { return head_effect.state == 1 && head_effect.frame <= 56; }
+
+// Back to the neutral head at once.
+void end_gesture() {
+    mouth_code = 0;
+    gesture_kind = 0;
+    gesture_frame = kNeutralFrame;
+    gesture_running = 0;
+    blink_flag = 0;
+    blinking = 0;
+    player_redraw_flag = 0;
+}
+
+void start_gesture(u8 kind, u8 target, i8 step) {
+    gesture_kind = kind;
+    gesture_target = target;
+    gesture_step = step;
+    gesture_running = 1;
+}
+
+// The quick exit: the pending action runs at once, wherever the player is.
+void run_quick_exit() {
+    if (deferred_click) {
+        // The click that waited while the player was busy is the one taken.
+        resolve_action_at(deferred_click_x, deferred_click_y);
+        deferred_click = 0;
+        mouth_code = 0;
+        gesture_kind = 0;
+        gesture_frame = kNeutralFrame;
+        gesture_running = 0;
+        player_redraw_flag = 1;
+        blink_flag = 0;
+        blinking = 0;
+    } else {
+        player_walking = 0;
+        Total_camino = path_step_index;
+    }
+    hide_cursor();
+    u16 room = room_id;
+    quick_exit_running = 1;
+    call_handler(pending_action_slot);
+    idle_seconds.store(0);
+    status_label_frozen = 0;
+    action_armed = 0;
+    if (room_id == room) give_pointer_back();
+    quick_exit_request = 0;
+    quick_exit_running = 0;
+}
+
+// The walk has been shown to its end: the pending action runs once.
+void arrive(u8 allow_dispatch) {
+    Total_camino = path_step_index;
+    player_walking = 0;
+    if (allow_dispatch != 1 || !action_armed || pending_action_slot == 0) return;
+    hide_cursor();
+    u16 room = room_id;
+    call_handler(pending_action_slot);
+    idle_seconds.store(0);
+    quick_exit_request = 0;
+    // A handler that left a line running keeps the label frozen until the
+    // line ends (the speech upkeep clears both flags then).
+    if (speech_active) return;
+    status_label_frozen = 0;
+    action_armed = 0;
+    if (room_id == room && !chapter_check_flag && room_id != 255) give_pointer_back();
+}
+
+void step_gesture() {
+    if (head_effect.enable && head_puff_holds()) return;
+    i32 frame = gesture_frame + gesture_step;
+    // A frame beyond the pose tables ends the gesture as a bad pose does.
+    if (frame < 0 || frame > kLastGestureFrame) {
+        end_gesture();
+        return;
+    }
+    gesture_frame = static_cast<u8>(frame);
+    bool plain = gesture_kind < 3 && mouth_code < 24;
+    mouth_code = head_gesture_table[plain ? 0 : 1][frame];
+    player_redraw_flag = 1;
+    if (mouth_code > kLastHeadPose) {
+        end_gesture();
+        return;
+    }
+    if (gesture_frame == gesture_target) gesture_running = 0;
+}
+
+// Now and then the standing player looks to one side, to the other, or back.
+void maybe_start_gesture() {
+    if (!cursor_visible || blinking || scripted_gesture_on || conversation_on || head_puff_holds() ||
+        deferred_click)
+        return;
+    int r = game_rand() % 500;
+    switch (gesture_kind) {
+        case 0:
+            if (r <= 1)
+                start_gesture(1, 0, -1);
+            else if (r <= 3)
+                start_gesture(2, kLastGestureFrame, 1);
+            break;
+        case 1:
+            if (r <= 1)
+                start_gesture(2, kLastGestureFrame, 1);
+            else if (r <= 19)
+                start_gesture(0, kNeutralFrame, 1);
+            break;
+        case 2:
+            if (r <= 1)
+                start_gesture(1, 0, -1);
+            else if (r <= 19)
+                start_gesture(0, kNeutralFrame, -1);
+            break;
+        default: break;
+    }
+}
+
+// The blink of a player who is not speaking: closed for one tick.
+void blink() {
+    u8 kind = gesture_kind < 5 ? gesture_kind : 0;
+    if (blinking) {
+        blink_flag = 0;
+        blinking = 0;
+        mouth_code = kBlinkOpen[kind];
+        player_redraw_flag = 1;
+    } else if (!gesture_running && game_rand() % 15 == 0) {
+        blink_flag = 1;
+        blinking = 1;
+        mouth_code = kBlinkClosed[kind];
+        player_redraw_flag = 1;
+    }
+}
+
+// The speech upkeep of both forms; with_mouth: mouth codes, blinking, and
+// a walking player holds the line.
+void upkeep_speech(u8 update_label, bool with_mouth) {
+    if (action_active) return;
+    bool voice = subtitle_mode < 2;
+    if (speech_active && consume_input()) {
+        // A skip ends the current part on this tick.
+        speech_steps[0] = speech_step_limit[0];
+        if (voice && part_gap[0] > 2) {
+            close_voice_stream(0);
+            part_gap[0] = 255;
+        }
+    }
+    if (!take_tick(mouth_tick[0])) return;
+    if (with_mouth && player_walking) return;
+    if (!speech_active) {
+        if (with_mouth) blink();
+        return;
+    }
+
+    // Between parts: the next one starts two ticks after the gap began.
+    if (part_gap[0] < 3) {
+        if (part_gap[0] == 2) say_phrase(2, 0, 0);
+        ++part_gap[0];
+        return;
+    }
+
+    if (voice && voice_stream_status(0) == SOUND_STATUS_DONE) speech_steps[0] = speech_step_limit[0];
+    if (speech_steps[0] < speech_step_limit[0]) {
+        if (with_mouth) {
+            mouth_code = next_mouth_frame();
+            player_redraw_flag = 1;
+        }
+        ++speech_steps[0];
+        return;
+    }
+
+    // The part is over.
+    if (with_mouth) {
+        mouth_code = 0;
+        player_redraw_flag = 1;
+    }
+    stop_talking(0);
+    if (talk_slot0.parts_left > 0) {
+        left_click_latch = right_click_latch = enter_latch = 0;
+        if (voice && part_gap[0] != 255) {
+            part_gap[0] = 0;
+        } else {
+            // After a skip, or without voice, the next part follows at once.
+            if (voice) part_gap[0] = 5;
+            say_phrase(2, 0, 0);
+        }
+        return;
+    }
+    speech_active = 0;
+    status_label_frozen = 0;
+    action_armed = 0;
+    stop_talking(0);
+    if (update_label) {
+        show_action_line(0);
+        if (!cursor_visible) show_cursor();
+    }
+}
+
+}  // namespace
+
+void give_pointer_back() {
+    cursor_mode = 0;
+    show_cursor();
+    current_action[0] = 255;
+    tick_flag_100ms_a.store(2);
+    update_hotspot_under_cursor();
+}
+
+void run_player_tick(u8 allow_dispatch) {
+    if (action_active) return;
+    if (!take_tick(anim_tick_player)) return;
+
+    if (quick_exit_request && !quick_exit_running)
+        run_quick_exit();
+    else if (path_step_index > Total_camino)
+        arrive(allow_dispatch);
+
+    if (gesture_running)
+        step_gesture();
+    else if (player_walking)
+        redraw_request = 1;
+    else
+        maybe_start_gesture();
+}
+
+void update_player_speech(u8 update_label) { upkeep_speech(update_label, true); }
+
+void update_player_speech_no_mouth(u8 update_label) { upkeep_speech(update_label, false); }
+
+void step_speech_subline() {
+    if (take_tick(mouth_tick[0])) ++speech_steps[0];
+}

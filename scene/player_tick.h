@@ -1,5 +1,6 @@
-// Player tick: the idle head gestures, the mouth and blink poses and the
-// player's redraw requests.
+// Player tick: the walk advancing on the 60 ms tick, the pending action's
+// handler when the walk arrives, the idle head gestures, and the player's
+// speech upkeep with its mouth and blink poses.
 #pragma once
 
 #include "platform/types.h"
@@ -20,3 +21,25 @@ extern u8 blinking;
 extern u8 player_redraw_flag;
 // The room draw shows the next step of the player.
 extern u8 redraw_request;
+// The quick exit's handler is running.
+extern u32 quick_exit_running;
+// Head pose codes by gesture frame 0-12: the plain turns and the
+// alternative ones.
+extern const u8 head_gesture_table[2][13];
+
+// One player tick, on the 60 ms flag: the walk, the handler on arrival (only
+// with allow_dispatch 1) or at once for a quick exit, the idle gestures.
+void run_player_tick(u8 allow_dispatch);
+// One speech tick of the player, on its mouth tick: skips, parts, mouth,
+// blinking. With update_label 1 the end of a line also brings back the
+// action line and the pointer.
+void update_player_speech(u8 update_label);
+// The same line upkeep for a player shown without a moving mouth: no mouth
+// codes, no blinking, and it runs while the player walks.
+void update_player_speech_no_mouth(u8 update_label);
+// On the player's mouth tick only counts a step (wait loops count ticks).
+void step_speech_subline();
+
+// After a handler that left the room as it was: the pointer comes back with
+// no mode, and the hover update rebuilds the action line at once.
+void give_pointer_back();

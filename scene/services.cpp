@@ -1,8 +1,11 @@
 #include "scene/services.h"
 
 #include "engine/memory.h"
+#include "engine/timer.h"
+#include "engine/window.h"
 #include "platform/platform.h"
 #include "scene/room_file.h"
+#include "scene/speech.h"
 
 u8* zone_map;
 
@@ -21,3 +24,17 @@ void draw_cursor() {}
 
 // STAND-IN until the camera is built: the view does not follow the player.
 void update_camera() {}
+
+bool consume_input() {
+    if (!left_click_latch && !right_click_latch && !enter_latch && !menu_request) return false;
+    left_click_latch = right_click_latch = enter_latch = menu_request = 0;
+    if (speech_active) {
+        mouth_period[0].store(15);
+        mouth_tick[0].store(2);
+    }
+    if (other_speech_active) {
+        mouth_period[1].store(15);
+        mouth_tick[1].store(2);
+    }
+    return true;
+}

@@ -15,3 +15,9 @@ void update_camera();
 void set_cursor_pos(u16 x, u16 y);
 // Draws the game's own pointer at the pointer position.
 void draw_cursor();
+
+// Takes a pending click, right click, Enter or Escape: false when none is
+// set; otherwise all four are cleared, and a speaking slot gets its mouth
+// tick at once at the normal pace, so its speech upkeep ends the current
+// part on that very tick.
+bool consume_input();

@@ -1,0 +1,8 @@
+// Conversation options in the bottom band.
+#pragma once
+
+#include "platform/types.h"
+
+// STAND-IN until conversations are built: a conversation menu is open (the
+// player's idle gestures wait meanwhile).
+extern u8 conversation_on;
