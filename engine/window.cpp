@@ -176,8 +176,10 @@ void on_activate() {
         pump_frame();
     }
     if (hidden_here) {
-        cursor_x = saved_pointer_x;
-        cursor_y = saved_pointer_y;
+        // Back where it was when the program was switched away, whatever
+        // the mouse did meanwhile.
+        cursor_x = hidden_cursor_x = saved_pointer_x;
+        cursor_y = hidden_cursor_y = saved_pointer_y;
         set_cursor_pos(saved_pointer_x, saved_pointer_y);
         show_cursor();
     }

@@ -268,12 +268,15 @@ TEST_F(Window, SwitchingAwayAndBack) {
     EXPECT_EQ(sound_paused_by_deactivation, 1u);
     EXPECT_EQ(tick_flag_10ms.load(), 1);
     EXPECT_EQ(tick_flag_1s.load(), 2);
-    cursor_x = 5;
+    window_procedure(move(5, 6));  // the mouse moves while the program is away
     Message back = msg(MsgType::Activate);
     back.active = 1;
     window_procedure(back);
     EXPECT_EQ(app_active.load(), 1u);
     EXPECT_EQ(cursor_x, 300);
+    EXPECT_EQ(cursor_y, 400);
+    EXPECT_EQ(plat::headless::warped_x(), 300);
+    EXPECT_EQ(plat::headless::warped_y(), 400);
     EXPECT_EQ(cursor_visible, 1);
     EXPECT_EQ(sound_paused_by_deactivation, 0u);
 }
