@@ -63,11 +63,13 @@ struct Sample {
 
     // Playback.
     i32 status = kStatusDone;
-    bool fresh = false;  // loaded (or opened) and not yet started
+    bool fresh = false;  // a stream opened and not yet started: it starts from its position
     i32 loop_count = 1;
     i32 loops_left = 1;
     u64 position = 0;  // frame within the current pass
-    u32 fraction = 0;  // between position and the next frame, in 1/2^32
+    // Between position and the next frame, in 1/44100: each output frame adds
+    // the playing rate, so any rate steps exactly (no rounded step builds up).
+    u32 phase = 0;
     f32 low_pass[2] = {0, 0};
 };
 
@@ -130,10 +132,20 @@ Mixer& mixer() {
     return *instance;
 }
 
-u64 step_of(const Sample& v) {
-    u64 rate = v.playback_rate > 0 ? static_cast<u64>(v.playback_rate) : v.rate;
-    return (rate << 32) / kOutputRate;
+u32 rate_of(const Sample& v) { return v.playback_rate > 0 ? static_cast<u32>(v.playback_rate) : v.rate; }
+
+// Moves a voice's phase on by one output frame; answers the source frames passed.
+inline u32 advance_phase(Sample& v, u32 rate) {
+    v.phase += rate;
+    u32 frames = 0;
+    while (v.phase >= static_cast<u32>(kOutputRate)) {
+        v.phase -= kOutputRate;
+        ++frames;
+    }
+    return frames;
 }
+
+constexpr f32 kPhaseUnit = 1.0f / kOutputRate;
 
 // --- streams: decoding into the ring --------------------------------------------
 
@@ -253,17 +265,17 @@ Gains gains_of(const Sample& v, const Driver& d) {
 void voice_ended(Sample& v) {
     v.status = kStatusDone;
     v.fresh = false;
-    v.fraction = 0;
+    v.phase = 0;
 }
 
 // Fetches the interpolated frame of a memory sample and moves on one output
 // frame; false when the sample has ended.
-inline bool memory_frame(Sample& v, u64 step, f32* l, f32* r) {
+inline bool memory_frame(Sample& v, u32 rate, f32* l, f32* r) {
     const i16* p = v.pcm.data();
     const u32 ch = v.channels;
     u64 next = v.position + 1;
     if (next >= v.frames) next = v.loops_left == 1 ? v.position : 0;
-    f32 t = static_cast<f32>(v.fraction) * (1.0f / 4294967296.0f);
+    f32 t = static_cast<f32>(v.phase) * kPhaseUnit;
     f32 a = p[v.position * ch], b = p[next * ch];
     *l = a + (b - a) * t;
     if (ch == 2) {
@@ -272,9 +284,7 @@ inline bool memory_frame(Sample& v, u64 step, f32* l, f32* r) {
     } else {
         *r = *l;
     }
-    u64 sum = static_cast<u64>(v.fraction) + (step & 0xFFFFFFFFu);
-    v.fraction = static_cast<u32>(sum);
-    v.position += (step >> 32) + (sum >> 32);
+    v.position += advance_phase(v, rate);
     while (v.position >= v.frames) {
         if (v.loops_left == 0) {
             v.position -= v.frames;
@@ -292,7 +302,7 @@ inline bool memory_frame(Sample& v, u64 step, f32* l, f32* r) {
 
 // The same for a stream, from its ring; false on the end or when the ring
 // ran dry (the voice then waits where it is).
-inline bool stream_frame(Stream& s, u64 step, f32* l, f32* r) {
+inline bool stream_frame(Stream& s, u32 rate, f32* l, f32* r) {
     Sample& v = s.voice;
     if (s.read_total == s.end_total) {
         voice_ended(v);
@@ -304,7 +314,7 @@ inline bool stream_frame(Stream& s, u64 step, f32* l, f32* r) {
     const u64 mask = kRingFrames - 1;
     u64 i0 = s.read_total & mask;
     u64 i1 = held >= 2 ? (s.read_total + 1) & mask : i0;
-    f32 t = static_cast<f32>(v.fraction) * (1.0f / 4294967296.0f);
+    f32 t = static_cast<f32>(v.phase) * kPhaseUnit;
     f32 a = s.ring[i0 * ch], b = s.ring[i1 * ch];
     *l = a + (b - a) * t;
     if (ch == 2) {
@@ -313,10 +323,8 @@ inline bool stream_frame(Stream& s, u64 step, f32* l, f32* r) {
     } else {
         *r = *l;
     }
-    u64 sum = static_cast<u64>(v.fraction) + (step & 0xFFFFFFFFu);
-    v.fraction = static_cast<u32>(sum);
-    u64 advance = (step >> 32) + (sum >> 32);
-    for (u64 k = 0; k < advance; ++k) {
+    u32 advance = advance_phase(v, rate);
+    for (u32 k = 0; k < advance; ++k) {
         if (s.read_total == s.write_total) break;
         ++s.read_total;
         ++v.position;
@@ -340,11 +348,11 @@ void render_voice(Sample& v, const Driver& d, int n, Mixer& m) {
         return;
     }
     const Gains g = gains_of(v, d);
-    const u64 step = step_of(v);
+    const u32 rate = rate_of(v);
     const f32 dry = v.dry, wet = v.wet;
     for (int f = 0; f < n && v.status == kStatusPlaying; ++f) {
         f32 l, r;
-        if (v.stream ? !stream_frame(*v.stream, step, &l, &r) : !memory_frame(v, step, &l, &r)) break;
+        if (v.stream ? !stream_frame(*v.stream, rate, &l, &r) : !memory_frame(v, rate, &l, &r)) break;
         if (g.downmix) l = r = (l + r) * 0.5f;
         if (g.filter) {
             v.low_pass[0] += g.filter_coefficient * (l - v.low_pass[0]);
@@ -424,7 +432,7 @@ void reset_settings(Sample& v) {
     v.playback_rate = 0;
     v.loop_count = v.loops_left = 1;
     v.position = 0;
-    v.fraction = 0;
+    v.phase = 0;
     v.low_pass[0] = v.low_pass[1] = 0;
 }
 
@@ -433,7 +441,8 @@ i32 ms_of(u64 frames, u32 rate) {
     return static_cast<i32>(std::min<u64>(frames * 1000 / rate, 0x7FFFFFFF));
 }
 
-u64 frame_of_ms(i32 ms, u32 rate) { return ms <= 0 ? 0 : static_cast<u64>(ms) * rate / 1000; }
+// Rounded up, so that the position reads back as the same ms.
+u64 frame_of_ms(i32 ms, u32 rate) { return ms <= 0 ? 0 : (static_cast<u64>(ms) * rate + 999) / 1000; }
 
 i32 sane_loops(i32 loops) { return loops < 0 ? 1 : loops; }
 
@@ -501,7 +510,7 @@ void mix(i16* frames, int frame_count) {
                 {
                     std::lock_guard<std::mutex> guard(m.lock);
                     if (s->voice.status != kStatusPlaying) continue;
-                    want = ((static_cast<u64>(n) * step_of(s->voice)) >> 32) + 3;
+                    want = static_cast<u64>(n) * rate_of(s->voice) / kOutputRate + 3;
                 }
                 fill(*s, want);
             }
@@ -676,7 +685,7 @@ void start_sample(Sample* v) {
     std::lock_guard<std::mutex> guard(mixer().lock);
     if (v->frames == 0) return;
     v->position = 0;
-    v->fraction = 0;
+    v->phase = 0;
     v->loops_left = v->loop_count;
     v->low_pass[0] = v->low_pass[1] = 0;
     v->status = kStatusPlaying;
@@ -694,10 +703,10 @@ void resume_sample(Sample* v) {
     std::lock_guard<std::mutex> guard(mixer().lock);
     if (v->status == kStatusStopped) {
         v->status = kStatusPlaying;
-    } else if (v->status == kStatusDone && v->fresh && v->frames > 0 && v->position < v->frames) {
+    } else if (v->status == kStatusDone && v->position < v->frames) {
+        // Loaded, ended or placed, but not run to its end: it starts from its position.
         v->loops_left = v->loop_count;
         v->status = kStatusPlaying;
-        v->fresh = false;
     }
 }
 
@@ -707,7 +716,7 @@ void end_sample(Sample* v) {
     v->status = kStatusDone;
     v->fresh = false;
     v->position = 0;
-    v->fraction = 0;
+    v->phase = 0;
 }
 
 i32 sample_status(Sample* v) {
@@ -828,7 +837,7 @@ void set_sample_position(Sample* v, u32 byte_position) {
     if (!v || v->stream) return;
     std::lock_guard<std::mutex> guard(mixer().lock);
     v->position = std::min(v->bytes.frame_of_byte(byte_position), v->frames);
-    v->fraction = 0;
+    v->phase = 0;
 }
 
 i32 sample_ms_position(Sample* v) {
@@ -841,7 +850,7 @@ void set_sample_ms_position(Sample* v, i32 ms) {
     if (!v || v->stream) return;
     std::lock_guard<std::mutex> guard(mixer().lock);
     v->position = std::min(frame_of_ms(ms, v->rate), v->frames);
-    v->fraction = 0;
+    v->phase = 0;
 }
 
 i32 sample_length_ms(Sample* v) {
@@ -906,7 +915,7 @@ void start_stream(Stream* s) {
         Sample& v = s->voice;
         reset_ring(*s);
         v.position = frame;
-        v.fraction = 0;
+        v.phase = 0;
         v.loops_left = loops;
         v.low_pass[0] = v.low_pass[1] = 0;
         v.status = kStatusPlaying;
@@ -924,12 +933,13 @@ void pause_stream(Stream* s, bool pause) {
         std::lock_guard<std::mutex> guard(m.lock);
         Sample& v = s->voice;
         if (pause) {
-            if (v.status == kStatusPlaying || (v.status == kStatusDone && v.fresh)) v.status = kStatusStopped;
+            if (v.status == kStatusPlaying || (v.status == kStatusDone && v.position < v.frames))
+                v.status = kStatusStopped;
         } else if (v.status == kStatusStopped) {
             v.status = kStatusPlaying;
             v.fresh = false;
             started = true;
-        } else if (v.status == kStatusDone && v.fresh) {
+        } else if (v.status == kStatusDone && v.position < v.frames) {
             v.loops_left = v.loop_count;
             v.status = kStatusPlaying;
             v.fresh = false;
@@ -963,7 +973,7 @@ void set_stream_loop_count(Stream* s, i32 loops) {
     {
         std::lock_guard<std::mutex> guard(m.lock);
         reset_ring(*s);
-        s->voice.fraction = 0;
+        s->voice.phase = 0;
     }
     if (playing) prefill_if_threaded(*s);
 }
@@ -998,7 +1008,7 @@ void set_stream_ms_position(Stream* s, i32 ms) {
         std::lock_guard<std::mutex> guard(m.lock);
         reset_ring(*s);
         s->voice.position = frame;
-        s->voice.fraction = 0;
+        s->voice.phase = 0;
     }
     if (playing) prefill_if_threaded(*s);
 }

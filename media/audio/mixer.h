@@ -8,8 +8,9 @@
 // Statuses: kStatusDone (2) for a voice that is allocated, loaded or opened
 // but not started, or that has ended; kStatusPlaying (4); kStatusStopped (8)
 // for a stopped sample or a paused stream. Resuming a sample or un-pausing a
-// stream that was loaded (or opened) and positioned but never started starts
-// it from that position; on a playing voice it does nothing.
+// stream that is done but not at its end (loaded or opened, ended by a call,
+// or placed at a position) starts it from its position; on a playing voice,
+// or one that ran to its end, it does nothing.
 //
 // Loop counts: 1 plays once, n plays n times, 0 repeats without end. The
 // loop count a voice reports is the number of passes still to play,
@@ -119,7 +120,7 @@ void release_sample(Sample* sample);
 bool set_sample_file(Sample* sample, const void* data, u32 size);
 void start_sample(Sample* sample);   // from the start
 void stop_sample(Sample* sample);    // playing -> stopped, position kept
-void resume_sample(Sample* sample);  // stopped (or fresh) -> playing from the position
+void resume_sample(Sample* sample);  // stopped, or done before its end -> playing from the position
 void end_sample(Sample* sample);     // -> done, position 0
 i32 sample_status(Sample* sample);
 void set_sample_loop_count(Sample* sample, i32 loops);
