@@ -150,9 +150,6 @@ class Mp3Decoder : public Decoder {
             return fail(error, "no MPEG audio frames");
         rate_ = static_cast<u32>(rate);
         channels_ = static_cast<u32>(channels);
-        // Keep this one format; data that changes it midway ends there.
-        mpg123_format_none(handle_);
-        mpg123_format(handle_, rate, channels, MPG123_ENC_SIGNED_16);
         off_t length = mpg123_length(handle_);
         length_ = length > 0 ? std::min<u64>(static_cast<u64>(length), kMaxFrames) : 0;
         if (mpg123_seek(handle_, 0, SEEK_SET) < 0) return fail(error, "MP3 data cannot be rewound");
@@ -205,6 +202,7 @@ class Mp3Decoder : public Decoder {
             unsigned char* audio = nullptr;
             size_t bytes = 0;
             int result = mpg123_decode_frame(handle_, &number, &audio, &bytes);
+            // Data that changes its rate or channels midway ends there.
             if (result == MPG123_NEW_FORMAT) {
                 long rate = 0;
                 int channels = 0, encoding = 0;

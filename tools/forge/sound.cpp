@@ -51,7 +51,9 @@ struct Encoder {
     }
 };
 
-void put_tag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void put_tag(Bytes& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<u8>(tag[i]));
+}
 
 Bytes riff(u16 format_tag, u32 channels, u32 rate, u32 byte_rate, u32 block_align, u32 bits, const Bytes& extra,
            const Bytes& data) {
