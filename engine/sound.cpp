@@ -20,7 +20,7 @@ media::Driver* ui_driver;
 media::Driver* positional_driver;
 media::Driver* video_sound_driver;
 
-f32 master_volume;
+std::atomic<f32> master_volume{0.0f};
 
 std::atomic<media::Stream*> music_stream_handles[MUSIC_CHANNELS];
 std::atomic<i32> music_stream_entry[MUSIC_CHANNELS] = {-1, -1, -1, -1};

@@ -34,7 +34,8 @@ extern media::Driver* ui_driver;
 extern media::Driver* positional_driver;
 extern media::Driver* video_sound_driver;
 
-extern f32 master_volume;  // 0.0-1.0, from volume_setting
+// 0.0-1.0, from volume_setting; the options screen sets it while fades read it.
+extern std::atomic<f32> master_volume;
 
 extern std::atomic<media::Stream*> music_stream_handles[MUSIC_CHANNELS];
 extern std::atomic<i32> music_stream_entry[MUSIC_CHANNELS];

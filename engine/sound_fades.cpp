@@ -1,5 +1,7 @@
 #include "engine/sound_fades.h"
 
+#include <atomic>
+
 #include "engine/sound.h"
 #include "engine/trace.h"
 
@@ -117,10 +119,16 @@ void fade_effect(i8 voice, f32 start_volume, f32 end_volume, u32 ms, u32 close_a
 }
 
 void step_fades() {
-    SoundLock lock(sound_mutex);
-    for (const Kind& kind : kinds)
-        for (int c = 0; c < kind.count; ++c)
-            if (kind.tasks[c].running && !kind.tasks[c].paused) step_fade(kind, c);
+    // The timer never waits for the sound lock: while another thread holds
+    // it, the steps are owed and made at the next tick that gets it.
+    static std::atomic<u32> owed{0};
+    owed.fetch_add(1);
+    if (!sound_mutex.try_lock()) return;
+    for (u32 steps = owed.exchange(0); steps > 0; --steps)
+        for (const Kind& kind : kinds)
+            for (int c = 0; c < kind.count; ++c)
+                if (kind.tasks[c].running && !kind.tasks[c].paused) step_fade(kind, c);
+    sound_mutex.unlock();
 }
 
 bool fade_running(FadeKind which, int channel) {
