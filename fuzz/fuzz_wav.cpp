@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     media::start_sample(sample);
     i16 out[2 * 256];
     media::mix(out, 256);
+    // Stopped, placed anywhere, resumed.
+    media::stop_sample(sample);
+    media::set_sample_position(sample, static_cast<u32>(size) - static_cast<u32>(size / 3));
+    media::resume_sample(sample);
+    media::mix(out, 64);
     media::release_sample(sample);
     return 0;
 }

@@ -271,6 +271,11 @@ void voice_ended(Sample& v) {
 // Fetches the interpolated frame of a memory sample and moves on one output
 // frame; false when the sample has ended.
 inline bool memory_frame(Sample& v, u32 rate, f32* l, f32* r) {
+    if (v.position >= v.frames) {  // placed at its end while stopped
+        v.position = v.frames;
+        voice_ended(v);
+        return false;
+    }
     const i16* p = v.pcm.data();
     const u32 ch = v.channels;
     u64 next = v.position + 1;

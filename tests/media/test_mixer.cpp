@@ -103,6 +103,14 @@ TEST_F(Mixer, SampleStatusesFollowTheirLife) {
     EXPECT_EQ(media::sample_status(s), media::kStatusDone);
     EXPECT_EQ(media::sample_position(s), 0u);
 
+    // A stopped sample placed at its end (or past it) ends when resumed.
+    media::start_sample(s);
+    media::stop_sample(s);
+    media::set_sample_position(s, 5000);
+    media::resume_sample(s);
+    mix(10);
+    EXPECT_EQ(media::sample_status(s), media::kStatusDone);
+
     // A freshly loaded, positioned sample resumes from its position.
     ASSERT_TRUE(media::set_sample_file(s, wav.data(), static_cast<u32>(wav.size())));
     media::set_sample_position(s, 2 * 600);
