@@ -1,5 +1,6 @@
 #include "engine/timer.h"
 
+#include "engine/sound_fades.h"
 #include "engine/window.h"
 #include "scene/clicks.h"
 
@@ -62,6 +63,9 @@ void reset_timer_counters() {
 }
 
 void timer_callback() {
+    // Fades go on while the program is switched away (music fades stand
+    // still with their paused music).
+    step_fades();
     if (!app_active.load()) return;
     raise(tick_flag_10ms);
 

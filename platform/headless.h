@@ -49,6 +49,9 @@ bool system_pointer_shown();
 using SetupToolDouble = bool (*)();
 void set_setup_tool_double(SetupToolDouble fn);
 
+// Make the audio device fail to open (a machine without sound).
+void set_audio_open_fails(bool fails);
+
 // Appends everything the audio device plays to a 44100 Hz stereo WAV file
 // (the header is completed when the device closes).
 bool write_audio_to(const std::string& path);

@@ -39,6 +39,7 @@ struct State {
     int warp_x = 0, warp_y = 0;
     bool pointer_shown = true;
     SetupToolDouble tool_double = nullptr;
+    bool audio_fails = false;
     AudioPull audio_pull = nullptr;
     void* audio_user = nullptr;
     FILE* audio_file = nullptr;
@@ -349,6 +350,7 @@ bool op_run_setup_tool() {
 }
 
 bool op_open_audio(AudioPull pull, void* user) {
+    if (state.audio_fails) return false;
     state.audio_pull = pull;
     state.audio_user = user;
     return true;
@@ -392,6 +394,7 @@ void set_system_file_version(const std::string& name, u64 version) { state.file_
 void clear_system_file_versions() { state.file_versions.clear(); }
 void set_free_disk_bytes(u64 bytes) { state.free_bytes = bytes; }
 void set_timer_start_fails(bool fails) { state.timer_fails = fails; }
+void set_audio_open_fails(bool fails) { state.audio_fails = fails; }
 
 bool load_script_text(const std::string& text, std::string* error) {
     if (state.script_tick < current_tick()) state.script_tick = current_tick();

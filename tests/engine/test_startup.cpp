@@ -12,6 +12,7 @@
 #include "engine/window.h"
 #include "tests/support/support.h"
 #include "tools/forge/resource000.h"
+#include "tools/forge/sound.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ class Startup : public test::HeadlessTest {
         forge::Resource000 archive;
         archive.head.install_type = install_type;
         ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.000"), forge::build_resource000(archive)));
+        forge::Bytes click = forge::build_wav_pcm(forge::make_tone(8000, 1, 800, 500.0f, 0.3f), 1, 8000, 8);
+        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.S00"), forge::build_sound_archive({{0, click}, {0, click}})));
     }
     std::string trace() {
         auto bytes = test::read_file(dir_ / "trace.txt");

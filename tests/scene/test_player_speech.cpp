@@ -12,6 +12,7 @@
 #include "scene/status_line.h"
 #include "scene/walk.h"
 #include "tests/support/support.h"
+#include "tests/support/voice.h"
 
 namespace {
 
@@ -19,10 +20,11 @@ class PlayerSpeech : public test::HeadlessTest {
    protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        test::start_voice_sound(data_root());
         cursor_visible = 1;
         hide_cursor();  // as saying a line does
         subtitle_mode = 1;
-        voice_stream_status_stand_in[0] = SOUND_STATUS_PLAYING;
+        test::set_voice_status(0, SOUND_STATUS_PLAYING);
         speak(0, 4);
         action_armed = 1;
         status_label_frozen = 1;
@@ -78,7 +80,7 @@ TEST_F(PlayerSpeech, WithVoiceTheStreamDecidesWhenThePartEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.subtitle_mode) << " " << c.status);
         subtitle_mode = c.subtitle_mode;
-        voice_stream_status_stand_in[0] = c.status;
+        test::set_voice_status(0, c.status);
         speak(0, 65535);
         tick();
         EXPECT_EQ(speech_active, c.ends ? 0 : 1);

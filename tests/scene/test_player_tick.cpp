@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/random.h"
+#include "tests/support/voice.h"
 #include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
@@ -93,6 +94,7 @@ TEST_F(PlayerTick, WithoutDispatchAnArrivedWalkStopsAndTheActionStaysArmed) {
 }
 
 TEST_F(PlayerTick, AHandlerThatSpeaksKeepsTheLabelFrozenUntilItsLineEnds) {
+    test::start_voice_sound(data_root());
     handler_table[kTakeStatue] = [] {
         test::record_handler(kTakeStatue);
         speech_active = 1;
@@ -100,7 +102,7 @@ TEST_F(PlayerTick, AHandlerThatSpeaksKeepsTheLabelFrozenUntilItsLineEnds) {
         speech_steps[0] = 0;
         speech_step_limit[0] = 3;
         part_gap[0] = 3;
-        voice_stream_status_stand_in[0] = SOUND_STATUS_PLAYING;
+        test::set_voice_status(0, SOUND_STATUS_PLAYING);
     };
     walk_to_statue_until_the_last_step();
     anim_tick_player.store(2);

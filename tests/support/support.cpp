@@ -1,5 +1,7 @@
 #include "tests/support/support.h"
 
+#include "engine/sound.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -37,7 +39,10 @@ void HeadlessTest::SetUp() {
     start_platform();
 }
 
-void HeadlessTest::TearDown() { plat::shutdown(); }
+void HeadlessTest::TearDown() {
+    stop_sound();
+    plat::shutdown();
+}
 
 void HeadlessTest::start_platform(plat::Options options) {
     options.backend = plat::Backend::Headless;
