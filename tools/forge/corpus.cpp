@@ -1,6 +1,8 @@
 #include "tools/forge/corpus.h"
 
 #include "tools/forge/bytes.h"
+#include "tools/forge/resource000.h"
+#include "tools/forge/sprite_file.h"
 
 namespace forge {
 
@@ -19,6 +21,37 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
     };
     for (const Seed& seed : seeds) {
         if (!write_text(folder + seed.path, seed.text)) {
+            *error = std::string("cannot write ") + folder + seed.path;
+            return false;
+        }
+    }
+
+    // The main archive's head and item tables: small archives of a few items.
+    Resource000 small;
+    small.item_count = 8;
+    small.items[1] = Bytes{1, 2, 3, 4};
+    small.items[5] = Bytes(40, 7);
+    Resource000 empty;
+    Resource000 cut_short;
+    cut_short.items[2] = Bytes(16, 1);
+    Bytes short_file = build_resource000(cut_short);
+    short_file.resize(short_file.size() - 4);
+    SpriteFile sprites;
+    sprites.entries[0] = Bytes{1, 2};
+    sprites.entries[3] = Bytes(20, 9);
+    SpriteFile no_sprites;
+    const struct {
+        const char* path;
+        Bytes bytes;
+    } binary[] = {
+        {"/resource000/small.bin", build_resource000(small)},
+        {"/resource000/empty.bin", build_resource000(empty)},
+        {"/resource000/short.bin", short_file},
+        {"/sprite_file/small.bin", build_sprite_file(sprites)},
+        {"/sprite_file/empty.bin", build_sprite_file(no_sprites)},
+    };
+    for (const auto& seed : binary) {
+        if (!write_file(folder + seed.path, seed.bytes)) {
             *error = std::string("cannot write ") + folder + seed.path;
             return false;
         }

@@ -1,0 +1,3 @@
+#include "scene/dialogue.h"
+
+u32 dialogue_panel_raised;

@@ -1,0 +1,25 @@
+// The head effect (a translucent one-colour animation in front of the
+// player's head, chapter B) and the light flicker.
+#pragma once
+
+#include "platform/types.h"
+
+struct HeadEffect {
+    u8 enable;        // the effect may start in this room
+    u16 colour;       // colour of the shape
+    i8 state;         // -1 hidden, 0 speaking loop, 1 one-shot puff
+    i8 frame;         // frame within the cell
+    i8 column;        // scale column 0-10
+    i8 row;           // row of the sprite table
+    u8 level;         // opacity 0-100
+    u16 x, y;         // drawing position in room coordinates
+    i32 cooldown;     // ticks before the next idle start may be tried
+    u32 frames_per_cell;
+    // Shapes by (row x 11 + column) x frames_per_cell + frame.
+    const u8* const* sprite_table;
+};
+
+extern HeadEffect head_effect;
+extern i32 head_effect_offsets[8][2];        // x, y by row
+extern i8 head_effect_gesture_rows[8][3][3];  // [facing][gesture kind]: row (-1 none), dx, dy
+extern u8 head_effect_changed;
