@@ -144,6 +144,7 @@ TEST_F(DisplaySetup, TheRealToolIsStartedAndWaitedFor) {
 }
 
 struct Probe {
+    friend void PrintTo(const Probe& p, std::ostream* os) { *os << p.list; }
     const char* list;
     u8 hires;
     u8 hires_possible;
@@ -182,7 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Probe{"565", 1, 1, 16, 16, 0, -1},        // only 16 bits: details off
                       Probe{"565,24,32", 255, 0, 16, 24, 0, 0}, // never chosen: taken from the head
                       Probe{"565,24,32", 255, 1, 24, 24, 1, 1},
-                      Probe{"565", 255, 1, 16, 16, 0, 0}));
+                      Probe{"565", 255, 1, 16, 16, 0, 0}),
+    [](const ::testing::TestParamInfo<Probe>& info) {
+        std::string name = info.param.list;
+        for (char& c : name)
+            if (c == ',') c = '_';
+        return "d" + name + "_details" + std::to_string(info.param.hires) + "_possible" +
+               std::to_string(info.param.hires_possible);
+    });
 
 TEST_F(DisplaySetup, TheLayoutOfSixteenBitsComesFromTheDisplay) {
     struct Case {
