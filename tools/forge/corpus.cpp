@@ -49,6 +49,9 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
         {"/resource000/short.bin", short_file},
         {"/sprite_file/small.bin", build_sprite_file(sprites)},
         {"/sprite_file/empty.bin", build_sprite_file(no_sprites)},
+        {"/sprite_convert/block.bin", block_sprite_set(3, 4, 5, 3, 0xF800, 0x07E0)},
+        {"/sprite_convert/alpha.bin", build_sprite_set({SpriteFrame{0, 2, 0, 0, {SpriteRun{0, 0, 1, {0xFFFF, 0x1234}, {9, 200}}}}})},
+        {"/sprite_convert/list.bin", build_run_list({SpriteRun{1, 2, 0, {0xABCD, 0x1111}, {}}})},
     };
     for (const auto& seed : binary) {
         if (!write_file(folder + seed.path, seed.bytes)) {
