@@ -153,13 +153,14 @@ void put_display_row(u8* dst, const u16* src, int count) {
         std::memcpy(dst, src, static_cast<size_t>(count) * 2);
     } else if (display_bpp == 32) {
         for (int i = 0; i < count; ++i) std::memcpy(dst + 4 * i, &colour_16_to_32[src[i]], 4);
-    } else {
-        for (int i = 0; i < count; ++i, dst += 3) {
-            u32 c = colour_16_to_32[src[i]];
-            dst[0] = static_cast<u8>(c);
-            dst[1] = static_cast<u8>(c >> 8);
-            dst[2] = static_cast<u8>(c >> 16);
-        }
+    } else if (count > 0) {
+        // Four bytes a pixel, each overlapping the next pixel's first byte,
+        // which that pixel then writes; the last pixel writes its three.
+        for (int i = 0; i < count - 1; ++i, dst += 3) std::memcpy(dst, &colour_16_to_32[src[i]], 4);
+        u32 c = colour_16_to_32[src[count - 1]];
+        dst[0] = static_cast<u8>(c);
+        dst[1] = static_cast<u8>(c >> 8);
+        dst[2] = static_cast<u8>(c >> 16);
     }
 }
 
