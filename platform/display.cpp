@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/headless.h"
@@ -35,6 +36,9 @@ struct DisplayState {
     u16 ramp[768];
     bool front_changed = false;
     bool gone = false;
+    // The display belongs to the thread that opened it (the game's main
+    // thread); waits on other threads never show the screen.
+    std::thread::id owner;
     // Pixel to 0x00RRGGBB with the ramp applied: one table for 16-bit
     // pictures, three channel tables for 24 and 32 bits.
     bool tables_valid = false;
@@ -143,7 +147,7 @@ void show_now() {
 }
 
 void show_if_changed() {
-    if (display.front_changed) show_now();
+    if (display.front_changed && std::this_thread::get_id() == display.owner) show_now();
 }
 
 }  // namespace
@@ -195,6 +199,7 @@ bool open_display(int index) {
     close_display();
     if (!detail::current_ops().open_display(index)) return false;
     display.open = true;
+    display.owner = std::this_thread::get_id();
     display.mode_bits = 0;
     identity_ramp(display.ramp);
     display.tables_valid = false;
