@@ -18,7 +18,7 @@ using test::HeadlessTest;
 class AdapterPick : public HeadlessTest {
    protected:
     void TearDown() override {
-        release_adapter_records();
+        release_adapter_record();
         unsetenv("ZEFARON2_ADAPTER_CHOICE");
         HeadlessTest::TearDown();
     }
@@ -43,7 +43,7 @@ class AdapterPick : public HeadlessTest {
 
 TEST(AdapterValue, LowerCaseHexadecimalWithoutLeadingZeros) {
     struct Case {
-        AdapterGuid guid;
+        DriverId guid;
         const char* text;
     } cases[] = {
         {{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, "{0,0,0,0,0,0,0,0,0,0,0}"},
@@ -57,21 +57,21 @@ TEST(AdapterRecords, AtMostSixteenWithTheirOwnCopies) {
     char name[8] = "first";
     EXPECT_EQ(record_adapter(nullptr, name, "drv", nullptr), 1);
     EXPECT_EQ(adapter_count, 0);
-    EXPECT_EQ(record_adapter(nullptr, name, nullptr, adapter_records), 1);
+    EXPECT_EQ(record_adapter(nullptr, name, nullptr, adapter_record), 1);
     name[0] = 'F';
-    EXPECT_STREQ(adapter_records[0].description, "first");
-    EXPECT_EQ(adapter_records[0].driver_name, nullptr);
-    EXPECT_EQ(adapter_records[0].guid_pointer, nullptr);
+    EXPECT_STREQ(adapter_record[0].description, "first");
+    EXPECT_EQ(adapter_record[0].driver_name, nullptr);
+    EXPECT_EQ(adapter_record[0].guid_pointer, nullptr);
     for (u32 i = 1; i < 20; ++i) {
-        AdapterGuid g{};
+        DriverId g{};
         g.data1 = i;
-        EXPECT_EQ(record_adapter(&g, "more", "drv", adapter_records), 1);
+        EXPECT_EQ(record_adapter(&g, "more", "drv", adapter_record), 1);
     }
     EXPECT_EQ(adapter_count, kMaxAdapters);
-    EXPECT_EQ(adapter_records[15].guid.data1, 15u);
-    EXPECT_EQ(adapter_records[15].guid_pointer, &adapter_records[15].guid);
-    EXPECT_EQ(adapter_records[15].index, 15);
-    release_adapter_records();
+    EXPECT_EQ(adapter_record[15].guid.data1, 15u);
+    EXPECT_EQ(adapter_record[15].guid_pointer, &adapter_record[15].guid);
+    EXPECT_EQ(adapter_record[15].index, 15);
+    release_adapter_record();
     EXPECT_EQ(adapter_count, 0);
 }
 
@@ -79,9 +79,9 @@ TEST_F(AdapterPick, DisplaysStandForTheDrivers) {
     plat::headless::set_displays({"Main", "Beamer", "Side"});
     enumerate_adapters();
     ASSERT_EQ(adapter_count, 3);
-    EXPECT_STREQ(adapter_records[1].description, "Beamer");
-    EXPECT_EQ(format_adapter_value(adapter_records[0].guid), "{0,0,0,0,0,0,0,0,0,0,0}");
-    EXPECT_EQ(format_adapter_value(adapter_records[2].guid), "{2,0,0,0,0,0,0,0,0,0,0}");
+    EXPECT_STREQ(adapter_record[1].description, "Beamer");
+    EXPECT_EQ(format_adapter_value(adapter_record[0].guid), "{0,0,0,0,0,0,0,0,0,0,0}");
+    EXPECT_EQ(format_adapter_value(adapter_record[2].guid), "{2,0,0,0,0,0,0,0,0,0,0}");
     EXPECT_FALSE(write_adapter_value(-1));
     EXPECT_FALSE(write_adapter_value(3));
     EXPECT_FALSE(ini_exists());

@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-AdapterRecord adapter_records[kMaxAdapters];
+AdapterRecord adapter_record[kMaxAdapters];
 i32 adapter_count;
 
 namespace {
@@ -46,7 +46,7 @@ std::string utf8_to_cp1252(const std::string& text) {
 
 }  // namespace
 
-int record_adapter(const AdapterGuid* guid, const char* description, const char* driver_name,
+int record_adapter(const DriverId* guid, const char* description, const char* driver_name,
                    AdapterRecord* table) {
     if (!table) return 1;
     if (adapter_count >= kMaxAdapters) return 1;
@@ -64,23 +64,23 @@ int record_adapter(const AdapterGuid* guid, const char* description, const char*
 }
 
 void enumerate_adapters() {
-    release_adapter_records();
+    release_adapter_record();
     std::vector<std::string> names = plat::list_displays();
     for (size_t i = 0; i < names.size(); ++i) {
         std::string name = utf8_to_cp1252(names[i]);
         std::string driver = "display" + std::to_string(i);
         if (i == 0) {
-            record_adapter(nullptr, name.c_str(), driver.c_str(), adapter_records);
+            record_adapter(nullptr, name.c_str(), driver.c_str(), adapter_record);
         } else {
-            AdapterGuid guid{};
+            DriverId guid{};
             guid.data1 = static_cast<u32>(i);
-            record_adapter(&guid, name.c_str(), driver.c_str(), adapter_records);
+            record_adapter(&guid, name.c_str(), driver.c_str(), adapter_record);
         }
     }
 }
 
-void release_adapter_records() {
-    for (AdapterRecord& r : adapter_records) {
+void release_adapter_record() {
+    for (AdapterRecord& r : adapter_record) {
         std::free(r.driver_name);
         std::free(r.description);
         for (AdapterSubRecord& sub : r.subs) {
@@ -92,7 +92,7 @@ void release_adapter_records() {
     adapter_count = 0;
 }
 
-std::string format_adapter_value(const AdapterGuid& g) {
+std::string format_adapter_value(const DriverId& g) {
     char text[128];
     std::snprintf(text, sizeof text, "{%x,%x,%x,%x,%x,%x,%x,%x,%x,%x,%x}", g.data1, g.data2, g.data3, g.data4[0],
                   g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
@@ -101,7 +101,7 @@ std::string format_adapter_value(const AdapterGuid& g) {
 
 bool write_adapter_value(int selection) {
     if (selection < 0 || selection >= adapter_count) return false;
-    std::string value = format_adapter_value(adapter_records[selection].guid);
+    std::string value = format_adapter_value(adapter_record[selection].guid);
     if (!plat::ini_write("GUIDS", "VIDEO", value.c_str())) {
         std::fprintf(stderr, "adapterpick: cannot write %s\n", plat::settings_path().c_str());
         return false;
@@ -113,7 +113,7 @@ int run_adapter_setup() {
     enumerate_adapters();
     std::vector<std::string> choices;
     for (int i = 0; i < adapter_count; ++i)
-        choices.push_back(adapter_records[i].description ? adapter_records[i].description : "");
+        choices.push_back(adapter_record[i].description ? adapter_record[i].description : "");
     // "Wählen Sie eine Grafikkarte für Zefaron 2 aus" in code page 1252.
     const char* text =
         "W\xe4hlen Sie eine Grafikkarte f\xfcr Zefaron 2 aus\n\n"
@@ -123,6 +123,6 @@ int run_adapter_setup() {
     int choice = plat::choose_from_list("Zefaron 2 Grafikkarten-Setup", text, choices, &why);
     if (choice == -2) std::fprintf(stderr, "adapterpick: %s; nothing was written\n", why.c_str());
     else if (choice >= 0) write_adapter_value(choice);
-    release_adapter_records();
+    release_adapter_record();
     return 0;
 }
