@@ -13,12 +13,11 @@ Bytes build_resource000(const Resource000& archive) {
     if (!archive.items.empty() && archive.items.rbegin()->first + 1 > count)
         count = archive.items.rbegin()->first + 1;
     const ArchiveHead& h = archive.head;
-    Bytes out;
     u8 head[20] = {h.install_type,         h.installed_chapter, h.chapters_reached, h.music_enabled,
                    h.subtitle_setting,     h.antialias_enabled, h.hires_details_enabled,
                    h.sound_3d_enabled,     h.volume_setting,    h.brightness_setting,
                    h.hires_possible};
-    out.insert(out.end(), head, head + 20);
+    Bytes out(head, head + 20);
     put_u32(out, count * 4);
     u32 offset = 24 + count * 8;
     Bytes offsets, sizes, data;

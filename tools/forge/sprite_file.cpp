@@ -1,5 +1,7 @@
 #include "tools/forge/sprite_file.h"
 
+#include <algorithm>
+
 #include "engine/character_sprites.h"
 #include "scene/player_draw.h"
 #include "tools/forge/pictures.h"
@@ -147,9 +149,9 @@ Bytes build_effect_frames(const std::vector<Bytes>& shapes, u32 frames, u16 colo
 }
 
 Bytes build_second_actor(const Bytes& data) {
-    Bytes out;
-    put_u32(out, static_cast<u32>(data.size()));
-    put_bytes(out, data);
+    Bytes out(4 + data.size());
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(data.size() >> (8 * i));
+    std::copy(data.begin(), data.end(), out.begin() + 4);
     return out;
 }
 
