@@ -14,6 +14,18 @@ constexpr u32 kActionFrameRegionOffset = 63774432;
 constexpr u32 kPanelPictureOffset = 67474432;
 constexpr u32 kScratchRegionOffset = 68703232;
 
+constexpr u32 kCharacterSpriteRegionBytes = 7320000;
+constexpr u32 kPortraitSpritesBytes = 8500000;
+constexpr u32 kActionFrameRegionBytes = 3700000;
+constexpr u32 kPanelPictureBytes = 1228800;
+constexpr u32 kScratchRegionBytes = 8388608;
+
+// The player character's extra banks are kept at the top of the player-bank
+// region, where the room banks never reach: the sprite pool ends below them.
+constexpr u32 kPlayerExtraBanksBytes = 262144;
+constexpr u32 kPlayerExtraBanksOffset = kCharacterSpriteRegionOffset - kPlayerExtraBanksBytes;
+constexpr u32 kSpritePoolLimitOffset = kPlayerExtraBanksOffset;
+
 constexpr u32 kBackgroundBytes = 3288000;
 constexpr u32 kRoomViewBytes = 3288000;
 constexpr u32 kZoneMapBytes = 1644000;

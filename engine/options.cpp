@@ -13,6 +13,9 @@ const char* usage_text() {
            "  --script FILE           headless: read input events from FILE\n"
            "  --frames DIR            headless: write every presented frame as a PNG into DIR\n"
            "  --max-ticks N           headless: close the window after N ticks (10 ms each)\n"
+           "  --display LIST          the colour depths the display offers: 565 or 555 (16 bits in\n"
+           "                          that layout), 24, 32, separated by commas (default: 565,24,32)\n"
+           "  --no-gamma              the display has no gamma ramp: fades black the screen instead\n"
            "  --seed N                seed the random generator with N (default: the clock)\n"
            "  --trace FILE            write one line per event of the game's life to FILE\n"
            "  --help                  show this text\n";
@@ -76,6 +79,15 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
                 return false;
             }
             out->platform.max_ticks = n;
+        } else if (arg == "--display") {
+            if (!value(&v)) return false;
+            std::string why;
+            if (!plat::parse_display_list(v, &out->platform.display, &why)) {
+                *error = "--display: " + why;
+                return false;
+            }
+        } else if (arg == "--no-gamma") {
+            out->platform.display.gamma = false;
         } else if (arg == "--seed") {
             u64 n = 0;
             if (!value(&v)) return false;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/archive.h"
+#include "engine/character_sprites.h"
 #include "engine/chapter_data.h"
 #include "engine/display.h"
 #include "engine/dxversion.h"
@@ -96,7 +97,7 @@ void build_grey_table() {
     for (u32 v = 0; v < 65536; ++v) {
         u32 blue = v & 31;
         u32 red = (v & red_mask) >> red_shift;
-        u32 green = (v >> 5) & green_mask;
+        u32 green = (v >> 5) & (green_mask >> 5);
         if (!rgb555) green = div_round(green, 2);
         grey_table[v] = static_cast<u8>(div_round(red + green + blue, 3));
     }
@@ -146,8 +147,13 @@ int engine_startup() {
     load_panel_sheet();
     start_sound();
     load_chapter_pictures(1);
+    if (archive_damaged) {
+        // Error 9 was shown by the reader.
+        engine_shutdown();
+        return 0;
+    }
     read_save_index();
-    player_outfit = player_variant = player_sprite_mode = last_sprite_set = 255;
+    loaded_outfit = loaded_variant = loaded_sprite_mode = last_sprite_set = 255;
     build_sin_cos_tables();
     build_grey_table();
     return 1;

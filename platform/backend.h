@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -30,6 +31,14 @@ struct BackendOps {
     void (*close_audio)();
     void (*lock_audio)();
     void (*unlock_audio)();
+    // Display: the machine's displays, choosing one, showing the front buffer
+    // (the backend takes the picture from render_screen).
+    std::vector<std::string> (*list_displays)();
+    bool (*open_display)(int index);
+    void (*close_display)();
+    void (*show_screen)();
+    int (*choose_from_list)(const char* caption, const char* text, const std::vector<std::string>& choices,
+                            std::string* error);
 };
 
 const BackendOps& headless_ops();
@@ -52,8 +61,21 @@ void set_timer_running(bool on);
 // The display layer's hook, called before the program blocks.
 void run_represent_hook();
 
-// Spawns a program and waits for it; false when it could not start.
-bool spawn_and_wait(const std::string& path);
+// Spawns a program and waits for it; false when it could not start. The
+// child gets our environment with `extra_env` ("NAME=value" entries) added.
+bool spawn_and_wait(const std::string& path, const std::vector<std::string>& extra_env = {});
+
+// The display layer for the backends: the front buffer as 0x00RRGGBB with the
+// gamma ramp applied (false when no display is open), and whether the front
+// buffer changed since it was last shown.
+bool render_screen(u32* out, int out_pitch_pixels);
+bool display_hardware_gamma();
+void reset_display();
+// The front buffer must be shown again (the window was uncovered).
+void mark_screen_changed();
+
+// The backend in use.
+const BackendOps& current_ops();
 
 // Free space of the disk holding a folder.
 u64 statvfs_free_bytes(const std::string& folder);

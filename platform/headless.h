@@ -51,6 +51,19 @@ void set_setup_tool_double(SetupToolDouble fn);
 
 // Make the audio device fail to open (a machine without sound).
 void set_audio_open_fails(bool fails);
+// The displays the machine reports (default: one, "Headless display").
+void set_displays(const std::vector<std::string>& names);
+// The display the game opened, -1 for none.
+int opened_display();
+// How often the screen was shown (flips, ramp changes, front-buffer writes).
+u64 present_count();
+// Frames written to the --frames folder so far.
+u64 frames_written();
+// Every surface loses its memory (as when another program took the display)
+// until restore_surfaces.
+void lose_surfaces();
+// The display is gone: nothing locks, flips or restores any more.
+void set_display_gone(bool gone);
 
 // Appends everything the audio device plays to a 44100 Hz stereo WAV file
 // (the header is completed when the device closes).

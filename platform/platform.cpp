@@ -83,10 +83,25 @@ bool same_name(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool spawn_and_wait(const std::string& path) {
+bool spawn_and_wait(const std::string& path, const std::vector<std::string>& extra_env) {
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    // Our environment, with each extra entry replacing a variable of its name.
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& extra : extra_env) {
+            size_t eq = extra.find('=');
+            if (eq != std::string::npos && entry.compare(0, eq + 1, extra, 0, eq + 1) == 0) replaced = true;
+        }
+        if (!replaced) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), extra_env.begin(), extra_env.end());
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return false;
@@ -157,7 +172,12 @@ const u16 cp1252_high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2
 
 }  // namespace
 
+namespace detail {
+const BackendOps& current_ops() { return active(); }
+}  // namespace detail
+
 bool init(const Options& options, std::string* error) {
+    detail::reset_display();
     current_options = options;
 #ifdef ZEF_HAVE_SDL
     if (!options.backend_given) {
@@ -178,6 +198,7 @@ bool init(const Options& options, std::string* error) {
 }
 
 void shutdown() {
+    detail::reset_display();
     if (ops) ops->shutdown();
     detail::queue_clear();
 }
@@ -237,6 +258,11 @@ void set_represent_hook(RepresentHook hook) { detail::represent_hook.store(hook)
 
 void message_box(const char* text, const char* caption, Icon icon) {
     active().message_box(text ? text : "", caption ? caption : "", icon);
+}
+
+int choose_from_list(const char* caption, const char* text, const std::vector<std::string>& choices,
+                     std::string* error) {
+    return active().choose_from_list(caption ? caption : "", text ? text : "", choices, error);
 }
 
 std::string resolve_data_path(const char* relative) {

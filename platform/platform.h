@@ -17,6 +17,21 @@ namespace plat {
 
 enum class Backend { Sdl, Headless };
 
+// What the display "hardware" offers: the depths it accepts, the layout of
+// its 16-bit mode, and whether it has a gamma ramp (--display, --no-gamma).
+struct DisplayHardware {
+    bool depth16 = true;
+    bool depth24 = true;
+    bool depth32 = true;
+    bool layout555 = false;  // the 16-bit mode is 5-5-5 instead of 5-6-5
+    bool gamma = true;
+};
+
+// Parses a --display list such as "565,24,32" or "555,32": "565" or "555"
+// accept 16 bits in that layout, "24" and "32" those depths. False with a
+// reason for an empty list, an unknown item or both 16-bit layouts.
+bool parse_display_list(const std::string& text, DisplayHardware* out, std::string* error);
+
 struct Options {
     Backend backend = Backend::Headless;
     bool backend_given = false;  // false: sdl when a display can be opened
@@ -25,6 +40,7 @@ struct Options {
     std::string script_file;  // headless input script
     std::string frames_dir;   // headless: write every presented frame here
     u64 max_ticks = 0;        // headless: close the window after this many ticks (0: never)
+    DisplayHardware display;
 };
 
 // Sets up the chosen backend. Returns false with a reason in `error` when the
@@ -135,11 +151,91 @@ using RepresentHook = void (*)();
 void set_represent_hook(RepresentHook hook);
 
 // ---------------------------------------------------------------------------
+// Display: 1024x768 at 16 bits (5-6-5 or 5-5-5), 24 or 32 bits a pixel; a
+// front buffer with one back buffer that change places on a flip; off-screen
+// surfaces; a gamma ramp. Every surface is a picture in memory. The backend
+// shows the front buffer with the ramp applied: at once after a flip and
+// after a ramp change, and after any other write into the front buffer at the
+// latest before the program next waits. Main thread only.
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// The displays of the machine by name, in the order the system reports them.
+std::vector<std::string> list_displays();
+
+// Takes display `index` of that list for the game; false when it has none
+// such. Closing releases every surface.
+bool open_display(int index);
+void close_display();
+bool display_open();
+
+// Sets 1024x768 at 16, 24 or 32 bits; false when the display refuses the depth.
+bool set_display_mode(u32 bits_per_pixel);
+u32 display_mode_bits();
+
+enum class DisplayResult : u8 {
+    Ok,
+    Lost,    // the surface lost its memory: restore_surfaces, then try again
+    Failed,  // anything else (no display, wrong arguments)
+};
+
+struct Surface;
+
+struct PixelFormat {
+    u32 bits_per_pixel = 0;
+    u32 red_mask = 0, green_mask = 0, blue_mask = 0;
+};
+
+// The front buffer and its back buffer in the current mode.
+DisplayResult create_primary(Surface** front, Surface** back);
+// An off-screen surface of the current depth.
+DisplayResult create_surface(int width, int height, Surface** out);
+// Releasing the front buffer releases its back buffer too. Null is ignored.
+void release_surface(Surface* surface);
+PixelFormat surface_format(const Surface* surface);
+
+// Locks the whole surface for drawing: its pixels and bytes per row.
+DisplayResult lock(Surface* surface, u8** pixels, u32* pitch);
+void unlock(Surface* surface);
+
+// Shows the back buffer: front and back change places.
+DisplayResult flip(Surface* front);
+// Copies w x h pixels from (sx, sy) of src to (x, y) of dst, leaving out
+// source pixels equal to src's colour key when use_key is set. The rectangle
+// must lie inside both surfaces.
+DisplayResult blit(Surface* dst, int x, int y, Surface* src, int sx, int sy, int w, int h, bool use_key);
+// The source colour key, a pixel value of the surface's format.
+void set_key_colour(Surface* surface, u32 key);
+// Makes lost surfaces usable again (their pixels must be drawn anew); false
+// when the display is gone.
+bool restore_surfaces();
+
+// The gamma ramp: 256 red, then 256 green, then 256 blue entries; the high
+// byte of an entry is the shown 8-bit level.
+bool gamma_supported();
+void get_gamma_ramp(u16 ramp[768]);
+void set_gamma_ramp(const u16 ramp[768]);
+
+// What the screen shows now: 1024x768 pixels 0x00RRGGBB, the ramp applied.
+// False when no display is open.
+bool read_screen(u32* out, int out_pitch_pixels);
+
+// Writes an RGB picture of 0x00RRGGBB pixels as a PNG file.
+bool write_png(const std::string& path, int width, int height, const u32* pixels, int pitch_pixels);
+
+// ---------------------------------------------------------------------------
 // Dialogs
 
 enum class Icon : u8 { None, Information, Exclamation, Error };
 // Shows a modal message. Text and caption are code page 1252.
 void message_box(const char* text, const char* caption, Icon icon);
+
+// Asks the user to choose one of `choices` (code page 1252, at most 16); the
+// first is the Return default, Escape or closing means cancel. Returns the
+// index, -1 for cancel, or -2 when no dialog can be shown (then `error` says why).
+int choose_from_list(const char* caption, const char* text, const std::vector<std::string>& choices,
+                     std::string* error);
 
 // ---------------------------------------------------------------------------
 // Files

@@ -13,3 +13,4 @@ void drop_held_object(u8) {
     held_object_cursor_offset = 0;
     cursor_mode = 0;
 }
+u16 portrait_background[kPortraitWidth * kPortraitHeight];

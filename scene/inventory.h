@@ -13,3 +13,8 @@ extern u8 object_cursor[kInventoryObjects];
 // 1 while the held object is over something it can be used on.
 extern u8 held_object_cursor_offset;
 void drop_held_object(u8 present);
+// The 250 x 300 part of the chapter background behind the portrait (at 774,
+// 130 of the panel picture), in the display's 16-bit layout.
+constexpr int kPortraitWidth = 250;
+constexpr int kPortraitHeight = 300;
+extern u16 portrait_background[kPortraitWidth * kPortraitHeight];

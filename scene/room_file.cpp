@@ -55,3 +55,6 @@ u32 validate_zone_graph() {
     }
     return broken;
 }
+u8* sprite_pool;
+u32 sprite_pool_end;
+u32 sprite_pool_offsets[kSpritePoolBanks];

@@ -1,4 +1,5 @@
-// The room resource file and the room's zone tables.
+// The room resource file and the room's zone tables; the sprite pool that
+// the room loaders fill with the room's banks.
 #pragma once
 
 #include "platform/types.h"
@@ -39,3 +40,12 @@ bool zone_route_usable(u8 from_area, u8 to_area);
 // that name an area beyond the graph. Each is traced; a walk that would need
 // one leaves the player standing, and such a zone value counts as not walkable.
 u32 validate_zone_graph();
+// The sprite pool: banks lie one after another from sprite_pool on (just
+// behind the player character's banks in the engine block); bank i starts at
+// sprite_pool + sprite_pool_offsets[i]; sprite_pool_end is the running end.
+// Chapter B rooms record banks up to 60 and a few beyond for the effect
+// banks and the second actor's frames.
+constexpr int kSpritePoolBanks = 80;
+extern u8* sprite_pool;
+extern u32 sprite_pool_end;
+extern u32 sprite_pool_offsets[kSpritePoolBanks];

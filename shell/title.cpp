@@ -3,6 +3,7 @@
 #include "engine/startup.h"
 
 u32 main_menu_running;
+u16 menu_state_words[3];
 
 // STAND-IN until the title sequence is built.
 void show_logo_screen() {}

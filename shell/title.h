@@ -4,6 +4,8 @@
 #include "platform/types.h"
 
 extern u32 main_menu_running;
+// Menu state that loading the menu pictures clears.
+extern u16 menu_state_words[3];
 
 void show_logo_screen();
 void play_title_animation();

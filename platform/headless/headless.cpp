@@ -3,6 +3,8 @@
 // deterministic and as fast as the machine allows.
 #include "platform/headless.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,11 @@ struct State {
     bool pointer_shown = true;
     SetupToolDouble tool_double = nullptr;
     bool audio_fails = false;
+    std::vector<std::string> displays = {"Headless display"};
+    int open_display = -1;
+    u64 presents = 0;
+    u64 frames_written = 0;
+    std::string frames_dir;
     AudioPull audio_pull = nullptr;
     void* audio_user = nullptr;
     FILE* audio_file = nullptr;
@@ -77,11 +84,25 @@ void pull_audio_tick() {
     }
 }
 
+// The screen as it is shown now, into a PNG file.
+bool write_screen(const std::string& path) {
+    std::vector<u32> picture(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    if (!detail::render_screen(picture.data(), kScreenWidth)) return false;
+    return write_png(path, kScreenWidth, kScreenHeight, picture.data(), kScreenWidth);
+}
+
+void take_shot(const std::string& path) {
+    if (!write_screen(path)) std::fprintf(stderr, "shot %s: no picture written (no display, or it cannot be written)\n", path.c_str());
+}
+
 void release_due_events() {
     while (!state.script.empty() && state.script.front().due_tick <= current_tick()) {
         ScriptEvent event = state.script.front();
         state.script.pop_front();
-        if (!event.shot.empty()) continue;  // screenshots need the display layer
+        if (!event.shot.empty()) {
+            take_shot(event.shot);
+            continue;
+        }
         detail::queue_push(event.message);
     }
     if (state.max_ticks && !state.close_posted && current_tick() >= state.max_ticks) {
@@ -247,6 +268,22 @@ bool parse_line(const std::string& line) {
 // --- backend operations ------------------------------------------------------
 
 bool op_init(const Options& options, std::string* error) {
+    state.frames_dir = options.frames_dir;
+    state.frames_written = 0;
+    state.presents = 0;
+    if (!state.frames_dir.empty()) {
+        std::string made = state.frames_dir;
+        for (size_t i = 1; i <= made.size(); ++i) {
+            if (i == made.size() || made[i] == '/') {
+                std::string part = made.substr(0, i);
+                struct stat st;
+                if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0755) != 0) {
+                    if (error) *error = "cannot make the frames folder " + state.frames_dir;
+                    return false;
+                }
+            }
+        }
+    }
     state.virtual_ms = 0;
     state.timer = nullptr;
     state.script.clear();
@@ -346,7 +383,43 @@ u64 op_free_disk_bytes() { return state.free_bytes; }
 
 bool op_run_setup_tool() {
     if (state.tool_double) return state.tool_double();
-    return detail::spawn_and_wait(setup_tool_path());
+    // The tool answers from the environment as well, never with a window.
+    return detail::spawn_and_wait(setup_tool_path(), {"ZEFARON2_BACKEND=headless"});
+}
+
+std::vector<std::string> op_list_displays() { return state.displays; }
+
+bool op_open_display(int index) {
+    if (index < 0 || index >= static_cast<int>(state.displays.size())) return false;
+    state.open_display = index;
+    return true;
+}
+
+void op_close_display() { state.open_display = -1; }
+
+void op_show_screen() {
+    ++state.presents;
+    if (state.frames_dir.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%06llu.png", static_cast<unsigned long long>(state.frames_written));
+    if (write_screen(state.frames_dir + name)) ++state.frames_written;
+}
+
+int op_choose_from_list(const char*, const char*, const std::vector<std::string>& choices, std::string* error) {
+    const char* answer = std::getenv("ZEFARON2_ADAPTER_CHOICE");
+    if (!answer || !*answer) {
+        if (error) *error = "no window here: set ZEFARON2_ADAPTER_CHOICE to a display number or to cancel";
+        return -2;
+    }
+    if (std::string(answer) == "cancel") return -1;
+    long index = 0;
+    if (!parse_int(answer, 0, 15, &index) || index >= static_cast<long>(choices.size())) {
+        if (error)
+            *error = std::string("ZEFARON2_ADAPTER_CHOICE is '") + answer + "', not a display number below " +
+                     std::to_string(choices.size()) + " or cancel";
+        return -2;
+    }
+    return static_cast<int>(index);
 }
 
 bool op_open_audio(AudioPull pull, void* user) {
@@ -371,14 +444,21 @@ const detail::BackendOps ops = {
     op_sleep_ms,     op_start_timer,     op_stop_timer,          op_wait_tick_or_input,
     op_message_box,  op_query_graphics_version, op_query_system_file_version, op_free_disk_bytes,
     op_run_setup_tool, op_open_audio, op_close_audio, op_lock_audio, op_unlock_audio,
+    op_list_displays, op_open_display, op_close_display, op_show_screen, op_choose_from_list,
 };
 
 }  // namespace
 
 void reset() {
+    detail::reset_display();
     state = State();
     detail::queue_clear();
 }
+
+void set_displays(const std::vector<std::string>& names) { state.displays = names; }
+int opened_display() { return state.open_display; }
+u64 present_count() { return state.presents; }
+u64 frames_written() { return state.frames_written; }
 
 const std::vector<BoxRecord>& message_boxes() { return state.boxes; }
 void clear_message_boxes() { state.boxes.clear(); }

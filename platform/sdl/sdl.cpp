@@ -18,6 +18,8 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
+SDL_Texture* screen_texture = nullptr;
+int display_index = 0;
 bool windowed = false;
 bool video_ready = false;
 // The build-code chord is taken whole, as a registered hot key would be:
@@ -100,6 +102,9 @@ void translate(const SDL_Event& e) {
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 m.type = MsgType::Close;
                 push(m);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                detail::mark_screen_changed();
             }
             break;
         case SDL_KEYDOWN:
@@ -209,6 +214,8 @@ void op_close_audio();
 void op_shutdown() {
     op_stop_timer();
     op_close_audio();
+    if (screen_texture) SDL_DestroyTexture(screen_texture);
+    screen_texture = nullptr;
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
@@ -234,6 +241,8 @@ bool op_create_window(const char* title) {
 }
 
 void op_destroy_window() {
+    if (screen_texture) SDL_DestroyTexture(screen_texture);
+    screen_texture = nullptr;
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     renderer = nullptr;
@@ -359,7 +368,107 @@ bool op_query_system_file_version(const char*, u64*) { return false; }
 
 u64 op_free_disk_bytes() { return detail::statvfs_free_bytes(data_root.empty() ? "." : data_root); }
 
-bool op_run_setup_tool() { return detail::spawn_and_wait(setup_tool_path()); }
+bool op_run_setup_tool() {
+    // The tool's dialog must not open behind our full-screen window.
+    if (window) SDL_HideWindow(window);
+    bool ran = detail::spawn_and_wait(setup_tool_path(), {"ZEFARON2_BACKEND=sdl"});
+    if (window) {
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        detail::mark_screen_changed();
+    }
+    return ran;
+}
+
+bool real_video_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) != "dummy" && std::string(driver) != "offscreen";
+}
+
+std::vector<std::string> op_list_displays() {
+    std::vector<std::string> names;
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetDisplayName(i);
+        names.push_back(name && *name ? name : "Display " + std::to_string(i + 1));
+    }
+    return names;
+}
+
+bool op_open_display(int index) {
+    int count = SDL_GetNumVideoDisplays();
+    if (index < 0 || index >= count) return false;
+    display_index = index;
+    if (window && SDL_GetWindowDisplayIndex(window) != index) {
+        bool fullscreen = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (fullscreen) SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index));
+        if (fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return true;
+}
+
+void op_close_display() {
+    if (screen_texture) SDL_DestroyTexture(screen_texture);
+    screen_texture = nullptr;
+}
+
+// The front buffer, with the gamma ramp applied, into a streaming texture
+// that the renderer scales into the window (letterboxed by the logical size).
+void op_show_screen() {
+    if (!renderer) return;
+    if (!screen_texture) {
+        screen_texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           kScreenWidth, kScreenHeight);
+        if (!screen_texture) return;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen_texture, nullptr, &pixels, &pitch) != 0) return;
+    bool drawn = detail::render_screen(static_cast<u32*>(pixels), pitch / 4);
+    SDL_UnlockTexture(screen_texture);
+    if (!drawn) return;
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, screen_texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+int op_choose_from_list(const char* caption, const char* text, const std::vector<std::string>& choices,
+                        std::string* error) {
+    if (!real_video_driver()) {
+        if (error) *error = "no dialog can be shown without a display";
+        return -2;
+    }
+    std::vector<std::string> labels;
+    for (const std::string& c : choices) labels.push_back(cp1252_to_utf8(c.c_str()));
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < labels.size() && i < 16; ++i) {
+        SDL_MessageBoxButtonData b{};
+        b.flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        b.buttonid = static_cast<int>(i);
+        b.text = labels[i].c_str();
+        buttons.push_back(b);
+    }
+    SDL_MessageBoxButtonData cancel{};
+    cancel.flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    cancel.buttonid = -1;
+    cancel.text = "Abbrechen";
+    buttons.push_back(cancel);
+    std::string c = cp1252_to_utf8(caption), t = cp1252_to_utf8(text);
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    data.window = window;
+    data.title = c.c_str();
+    data.message = t.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        if (error) *error = std::string("the dialog cannot be shown: ") + SDL_GetError();
+        return -2;
+    }
+    return pressed;  // -1 also when the box was closed
+}
 
 SDL_AudioDeviceID audio_device = 0;
 AudioPull audio_pull = nullptr;
@@ -412,6 +521,7 @@ const detail::BackendOps ops = {
     op_sleep_ms,      op_start_timer,  op_stop_timer,          op_wait_tick_or_input,
     op_message_box,   op_query_graphics_version, op_query_system_file_version, op_free_disk_bytes,
     op_run_setup_tool, op_open_audio, op_close_audio, op_lock_audio, op_unlock_audio,
+    op_list_displays, op_open_display, op_close_display, op_show_screen, op_choose_from_list,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/startup.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "tests/engine/engine_fixture.h"
 #include "tests/support/support.h"
 #include "tools/forge/resource000.h"
 #include "tools/forge/sound.h"
@@ -18,26 +19,26 @@ namespace {
 
 const char kInstallError[] = "ERROR: Zefaron2 konnte nicht richtig installiert werden. Bitte versuchen Sie es erneut.";
 
-class Startup : public test::HeadlessTest {
+class Startup : public test::EngineTest {
    protected:
+    // Everything start-up reads, and a configured display.
     void write_archive(u8 install_type = 2) {
-        forge::Resource000 archive;
-        archive.head.install_type = install_type;
-        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.000"), forge::build_resource000(archive)));
-        forge::Bytes click = forge::build_wav_pcm(forge::make_tone(8000, 1, 800, 500.0f, 0.3f), 1, 8000, 8);
-        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.S00"), forge::build_sound_archive({{0, click}, {0, click}})));
+        forge::ArchiveHead head;
+        head.install_type = install_type;
+        write_data(head);
+        write_ini();
     }
     std::string trace() {
         auto bytes = test::read_file(dir_ / "trace.txt");
         return std::string(bytes.begin(), bytes.end());
     }
     void SetUp() override {
-        HeadlessTest::SetUp();
+        EngineTest::SetUp();
         ASSERT_TRUE(trace_open((dir_ / "trace.txt").c_str()));
     }
     void TearDown() override {
         trace_close();
-        HeadlessTest::TearDown();
+        EngineTest::TearDown();
     }
 };
 
@@ -62,7 +63,8 @@ TEST_F(Startup, ANormalRunEndsWithZeroAndGivesEverythingBack) {
     EXPECT_FALSE(plat::timer_running());
     EXPECT_EQ(engine_pool_base, nullptr);
     // The new game starts chapter A, then the opening interlude, which is absent.
-    EXPECT_EQ(trace(), "room 9000\nroom 9020\n");
+    std::string t = trace();
+    EXPECT_EQ(t.substr(t.find("room ")), "room 9000\nroom 9020\n");
     EXPECT_EQ(plat::headless::warped_x(), 512);
     EXPECT_EQ(plat::headless::warped_y(), 384);
     EXPECT_EQ(cursor_x, 512);
@@ -149,7 +151,7 @@ TEST(Tables, GreyTableRoundsHalvesUpInBothLayouts) {
     for (const Case& c : cases) {
         rgb555 = c.layout555;
         red_mask = c.layout555 ? 0x7C00 : 0xF800;
-        green_mask = c.layout555 ? 0x1F : 0x3F;
+        green_mask = c.layout555 ? 0x03E0 : 0x07E0;
         red_shift = c.layout555 ? 10 : 11;
         build_grey_table();
         EXPECT_EQ(grey_table[c.value], c.grey) << int(c.layout555) << " " << std::hex << c.value;

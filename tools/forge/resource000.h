@@ -30,4 +30,39 @@ struct Resource000 {
 
 Bytes build_resource000(const Resource000& archive);
 
+// Items the engine reads by number.
+namespace item {
+constexpr u32 kPointerSheets = 112;  // 112-117: chapters A, C, G, B, D, E
+constexpr u32 kPanelSheet = 118;
+constexpr u32 kMenuPictures = 120;  // 120, 121, 122: read in one run
+constexpr u32 kFont0Pixels = 125;
+constexpr u32 kFont0Glyphs = 126;
+constexpr u32 kChapterBackgrounds = 140;  // 140-145: chapters 1-6
+constexpr u32 kFont1Pixels = 146;
+constexpr u32 kFont1Glyphs = 147;
+constexpr u32 kPauseMask = 155;  // then the colour layer, 156
+constexpr u32 kPauseColour = 156;
+constexpr u32 kBusyIcon = 158;
+constexpr u32 kEffectBanks = 164;  // 164-167
+constexpr u32 kPanelPairs[6] = {168, 184, 208, 224, 232, 248};
+}  // namespace item
+
+constexpr int kPointerSheetWidth = 904;
+constexpr int kPointerSheetHeight = 840;
+constexpr int kBusySheetWidth = 768;
+constexpr int kBusySheetHeight = 120;
+
+// Generated pictures of the items above.
+Bytes chapter_background_item(int chapter);
+Bytes pointer_sheet_item(int chapter);
+Bytes busy_icon_sheet_item();
+Bytes panel_sheet_item();
+Bytes menu_picture_items(int index);  // 0, 1, 2
+Bytes pause_layer_item(bool colour);
+
+// Adds every item the engine reads. `complete` false keeps a test fixture
+// small: the pictures read later (chapter backgrounds 141-145, pointer
+// sheets of chapters C-E) are left empty and the sheets are cut short.
+void add_engine_items(Resource000& archive, bool complete);
+
 }  // namespace forge

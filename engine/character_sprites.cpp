@@ -1,0 +1,285 @@
+#include "engine/character_sprites.h"
+
+#include <cstring>
+
+#include "engine/archive.h"
+#include "engine/display.h"
+#include "engine/files.h"
+#include "engine/memory.h"
+#include "engine/startup.h"
+#include "engine/trace.h"
+#include "scene/head_effect.h"
+#include "scene/pixel_convert.h"
+#include "scene/player_actions.h"
+#include "scene/player_draw.h"
+#include "scene/room_file.h"
+#include "scene/walk.h"
+
+u8 player_outfit;
+u8 player_variant;
+u8 player_sprite_mode;
+u8 last_sprite_set = 255;
+u8 loaded_outfit = 255;
+u8 loaded_variant = 255;
+u8 loaded_sprite_mode = 255;
+
+u8* player_extra_banks[2][kExtraBanksPerRecord];
+u32 player_extra_bank_bytes[2][kExtraBanksPerRecord];
+
+namespace {
+
+SpriteFileTables tables;
+
+u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
+
+// Opens the sprite file of a set and reads its tables; a damaged file is
+// reported like a damaged archive.
+FILE* open_sprite_file(u8 set) {
+    char name[16];
+    std::snprintf(name, sizeof name, "RESOURCE.SP%u", set);
+    FILE* f = open_data_file(name, "rb");
+    if (!f) return nullptr;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::rewind(f);
+    if (size < 0 || !read_sprite_file_tables(f, static_cast<u64>(size), &tables)) {
+        std::fclose(f);
+        trace_line("%s: the entry tables are damaged", name);
+        report_damaged_archive();
+        return nullptr;
+    }
+    return f;
+}
+
+// Reads entry e whole into dest (capacity bytes). An empty entry is skipped
+// and an oversize one refused: either way the destination keeps its data.
+bool read_entry(FILE* f, u32 e, void* dest, u32 capacity, u32* bytes = nullptr) {
+    if (e >= tables.count || tables.sizes[e] == 0) return false;
+    if (tables.sizes[e] > capacity) {
+        trace_line("sprite file entry %u of %u bytes does not fit its bank of %u bytes", e, tables.sizes[e],
+                   capacity);
+        return false;
+    }
+    if (std::fseek(f, static_cast<long>(tables.offsets[e]), SEEK_SET) != 0 ||
+        std::fread(dest, 1, tables.sizes[e], f) != tables.sizes[e])
+        return false;
+    if (bytes) *bytes = tables.sizes[e];
+    return true;
+}
+
+// One set of the character: colour table, frame table, eight walking banks,
+// the talk frame table and six character banks, from entry e on.
+void load_character_set(FILE* f, u32 e, int slot, u8* walking, u8* character) {
+    static u8 colours[kPaletteColours * 2];
+    u32 bytes = 0;
+    if (read_entry(f, e, colours, sizeof colours, &bytes)) {
+        player_palette_counts[slot] = static_cast<u16>(bytes / 2);
+        for (u32 i = 0; i < bytes / 2; ++i)
+            player_palettes[slot][i] = static_cast<u16>(colours[2 * i] | (colours[2 * i + 1] << 8));
+    }
+    read_entry(f, e + 1, character_frames[slot], kCharacterFrameTableBytes);
+    for (u32 k = 0; k < kWalkingBanks; ++k)
+        read_entry(f, e + 2 + k, walking + k * kWalkingBankBytes, kWalkingBankBytes);
+    read_entry(f, e + 10, talk_frames[slot], kTalkFrameTableBytes);
+    for (u32 k = 0; k < kCharacterBanks; ++k)
+        read_entry(f, e + 11 + k, character + k * kCharacterBankBytes, kCharacterBankBytes);
+}
+
+}  // namespace
+
+u8 sprite_set_for_room(u16 id) {
+    switch (id / 1000) {
+        case 2: return 2;
+        case 4: return 4;
+        case 5:
+        case 6: return 5;
+        case 7: return 3;
+        default: return 1;
+    }
+}
+
+bool read_sprite_file_tables(FILE* f, u64 file_size, SpriteFileTables* out) {
+    u8 word[4];
+    if (file_size < 4 || std::fread(word, 1, 4, f) != 4) return false;
+    u32 table_bytes = get32(word);
+    if (table_bytes % 4 != 0 || table_bytes / 4 > kSpriteFileMaxEntries) return false;
+    if (4 + 2ull * table_bytes > file_size) return false;
+    static u8 raw[2 * kSpriteFileMaxEntries * 4];
+    if (std::fread(raw, 1, 2 * table_bytes, f) != 2 * table_bytes) return false;
+    u32 count = table_bytes / 4;
+    for (u32 i = 0; i < count; ++i) {
+        u32 offset = get32(raw + 4 * i), size = get32(raw + table_bytes + 4 * i);
+        if (static_cast<u64>(offset) + size > file_size) return false;
+        out->offsets[i] = offset;
+        out->sizes[i] = size;
+    }
+    out->count = count;
+    out->file_size = file_size;
+    return true;
+}
+
+void load_sprite_set() {
+    u8 set = sprite_set_for_room(room_id);
+    if (set == last_sprite_set && player_variant == loaded_variant && player_sprite_mode == loaded_sprite_mode &&
+        player_outfit == loaded_outfit) {
+        if (action_active) read_sprite_set(action_byte);
+        if (player_sprite_mode == 1) player_variant = 0;
+        return;
+    }
+    if (action_active) read_sprite_set(action_byte);
+    if (!engine_pool_base) return;
+    FILE* f = open_sprite_file(set);
+    if (!f) return;
+    bool two_sets = player_sprite_mode != 1;
+    u32 e = two_sets ? player_outfit * 2u * kRecordEntries : (player_variant + player_outfit * 2u) * kRecordEntries;
+    load_character_set(f, e, 0, player_banks, character_sprite_region);
+    if (two_sets) {
+        load_character_set(f, player_outfit * 2u * kRecordEntries + kRecordEntries, 1,
+                           player_banks + kSecondWalkingSetOffset,
+                           character_sprite_region + kSecondCharacterSetOffset);
+        sprite_pool = engine_pool_base + 2 * kSecondWalkingSetOffset;
+    } else {
+        player_variant = 0;
+        sprite_pool = engine_pool_base + kSecondWalkingSetOffset;
+    }
+    std::fclose(f);
+    if (rgb555)
+        for (int slot = 0; slot < (two_sets ? 2 : 1); ++slot)
+            convert_pixels_to_555(player_palettes[slot], player_palette_counts[slot]);
+
+    static const u8 walk_cycle[8] = {8, 16, 24, 16, 8, 16, 24, 16};
+    std::memcpy(step_length, walk_cycle, sizeof walk_cycle);
+    reset_player_animation_counters();
+
+    if (set != last_sprite_set) {
+        load_player_extra_banks();
+        if (set == 2) {
+            if (FILE* sp2 = open_sprite_file(2)) {
+                if (kSp2SecondActorEntry < tables.count && tables.sizes[kSp2SecondActorEntry] >= 4 &&
+                    std::fseek(sp2, static_cast<long>(tables.offsets[kSp2SecondActorEntry]), SEEK_SET) == 0)
+                    load_second_actor_frames(sp2);
+                std::fclose(sp2);
+            }
+        }
+    }
+    last_sprite_set = set;
+    loaded_variant = player_variant;
+    loaded_sprite_mode = player_sprite_mode;
+    loaded_outfit = player_outfit;
+}
+
+int read_sprite_set(u8 action) {
+    if (action > 12 || !action_frame_region) return 0;
+    u32 base;
+    if (player_variant == 0)
+        base = player_outfit * 2u * kRecordEntries + 1;
+    else if (player_variant == 1)
+        base = player_outfit * 2u * kRecordEntries + kRecordEntries + 1;
+    else
+        base = action;
+    u32 entry = base + (facing_group_of[player_step.facing & 7] * 7u + action_group_of[action]) * 2u + 16u;
+    FILE* f = open_sprite_file(sprite_set_for_room(room_id));
+    if (!f) return 0;
+    int found = 0;
+    if (entry + 1 < tables.count && tables.sizes[entry] != 0 && tables.sizes[entry] <= kActionFrameTableBytes &&
+        tables.sizes[entry + 1] <= kActionFrameRegionBytes) {
+        found = read_entry(f, entry, action_frames, kActionFrameTableBytes) &&
+                (tables.sizes[entry + 1] == 0 ||
+                 read_entry(f, entry + 1, action_frame_region, kActionFrameRegionBytes));
+    } else if (entry < tables.count && tables.sizes[entry] != 0) {
+        trace_line("action %u: its frames do not fit the action buffers", action);
+    }
+    std::fclose(f);
+    return found;
+}
+
+void load_player_extra_banks() {
+    if (!engine_pool_base) return;
+    FILE* f = open_sprite_file(sprite_set_for_room(room_id));
+    if (!f) return;
+    u8* area = engine_pool_base + kPlayerExtraBanksOffset;
+    u32 used = 0;
+    std::memset(player_extra_banks, 0, sizeof player_extra_banks);
+    std::memset(player_extra_bank_bytes, 0, sizeof player_extra_bank_bytes);
+    for (u32 record = 0; record < 2; ++record) {
+        u32 first = player_outfit * 2u * kRecordEntries + record * kRecordEntries;
+        for (int k = 0; k < kExtraBanksPerRecord; ++k) {
+            u32 entry = k == 0 ? first + 1 : first + 17 + 2u * (k - 1);
+            if (entry >= tables.count || tables.sizes[entry] == 0) continue;
+            u32 bytes = tables.sizes[entry];
+            if (k > 0) {
+                u32 limit = kExtraBankUnits[(k - 1) % 7] * 32u;
+                if (bytes > limit) bytes = limit;
+            }
+            if (bytes > kPlayerExtraBanksBytes - used) {
+                trace_line("extra bank of entry %u does not fit", entry);
+                continue;
+            }
+            if (std::fseek(f, static_cast<long>(tables.offsets[entry]), SEEK_SET) != 0 ||
+                std::fread(area + used, 1, bytes, f) != bytes)
+                continue;
+            player_extra_banks[record][k] = area + used;
+            player_extra_bank_bytes[record][k] = bytes;
+            used += (bytes + 31) / 32 * 32;
+        }
+    }
+    std::fclose(f);
+}
+
+bool load_second_actor_frames(FILE* stream) {
+    u8 word[4];
+    if (!second_actor_block || std::fread(word, 1, 4, stream) != 4) return false;
+    u32 bytes = get32(word);
+    if (bytes > kSecondActorBytes) {
+        trace_line("the second actor's frames (%u bytes) do not fit their block", bytes);
+        return false;
+    }
+    static u8 staging[kSecondActorBytes];
+    if (std::fread(staging, 1, bytes, stream) != bytes) return false;
+    std::memcpy(second_actor_block, staging, bytes);
+    return true;
+}
+
+void load_sp2_frames(u8 bank) {
+    if (!sprite_pool || !scratch_region || bank + 1u >= kSpritePoolBanks) return;
+    FILE* f = open_sprite_file(2);
+    if (!f) return;
+    const u32 e = kSp2EffectFramesEntry;
+    u8 head[12];
+    bool ok = e < tables.count && tables.sizes[e] >= sizeof head &&
+              std::fseek(f, static_cast<long>(tables.offsets[e]), SEEK_SET) == 0 &&
+              std::fread(head, 1, sizeof head, f) == sizeof head;
+    u32 frames = ok ? get32(head) : 0, shape_bytes = ok ? get32(head + 4) : 0, colour = ok ? get32(head + 8) : 0;
+    u64 record_bytes = static_cast<u64>(frames) * kEffectFrameRecordBytes;
+    u64 table_bytes = static_cast<u64>(frames) * 88 * sizeof(const u8*);
+    u8* at = sprite_pool + sprite_pool_end;
+    const u8* pool_limit = engine_pool_base + kSpritePoolLimitOffset;
+    ok = ok && sizeof head + record_bytes + shape_bytes <= tables.sizes[e] &&
+         record_bytes + table_bytes <= kScratchRegionBytes && at <= pool_limit &&
+         shape_bytes <= static_cast<u64>(pool_limit - at);
+    ok = ok && std::fread(scratch_region, 1, record_bytes, f) == record_bytes &&
+         std::fread(at, 1, shape_bytes, f) == shape_bytes;
+    std::fclose(f);
+    if (!ok) {
+        trace_line("RESOURCE.SP2: the effect frames are missing or do not fit");
+        return;
+    }
+    // Every shape offset must lie inside the shapes read.
+    for (u64 i = 0; i < record_bytes; i += 4) {
+        if (get32(scratch_region + i) >= shape_bytes) {
+            trace_line("RESOURCE.SP2: an effect frame points outside its shapes");
+            return;
+        }
+    }
+    // The frame pointers, relocated into the pool: (cell x frames) + frame.
+    const u8** table = reinterpret_cast<const u8**>(scratch_region + record_bytes);
+    for (u32 frame = 0; frame < frames; ++frame)
+        for (u32 cell = 0; cell < 88; ++cell)
+            table[cell * frames + frame] = at + get32(scratch_region + frame * kEffectFrameRecordBytes + cell * 4);
+    sprite_pool_offsets[bank] = sprite_pool_end;
+    sprite_pool_offsets[bank + 1] = sprite_pool_end + shape_bytes;
+    sprite_pool_end += shape_bytes;
+    head_effect.frames_per_cell = frames;
+    head_effect.sprite_table = table;
+    head_effect.colour = static_cast<u16>(colour);
+}

@@ -1,0 +1,78 @@
+#include "scene/pixel_convert.h"
+
+#include "engine/memory.h"
+#include "scene/room_file.h"
+
+namespace {
+
+u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
+
+void convert_at(u8* p) {
+    u16 v = rgb565_to_555(get16(p));
+    p[0] = static_cast<u8>(v);
+    p[1] = static_cast<u8>(v >> 8);
+}
+
+// Converts `count` pixels of a run at p (3 bytes a pixel for kind 1, else
+// 2) when they lie before end; returns the position after the run or null.
+u8* convert_run_pixels(u8* p, const u8* end, u8 kind, u32 count) {
+    u32 step = kind == 1 ? 3 : 2;
+    if (static_cast<u64>(end - p) < static_cast<u64>(count) * step) return nullptr;
+    for (u32 i = 0; i < count; ++i, p += step) convert_at(p);
+    return p;
+}
+
+}  // namespace
+
+void convert_pixels_to_555(u16* pixels, u32 count) {
+    for (u32 i = 0; i < count; ++i) pixels[i] = rgb565_to_555(pixels[i]);
+}
+
+void convert_background_to_555() {
+    if (!background_pixels) return;
+    u32 count = static_cast<u32>(room_width) * room_height;
+    if (count > kBackgroundBytes / 2) count = kBackgroundBytes / 2;
+    convert_pixels_to_555(background_pixels, count);
+}
+
+void convert_sprite_set_to_555(u8* pool, u32 set_offset, u32 set_bytes) {
+    if (!pool || set_bytes < 2) return;
+    u8* set = pool + set_offset;
+    const u8* end = set + set_bytes;
+    u32 frames = get16(set);
+    u64 data_start = 2 + 14ull * frames;
+    if (data_start > set_bytes) return;
+    // Frames normally follow each other; data that an earlier frame already
+    // converted (frames sharing runs) is not converted twice.
+    u64 converted_up_to = 0;
+    for (u32 f = 0; f < frames; ++f) {
+        const u8* header = set + 2 + 14 * f;
+        u64 start = data_start + get32(header);
+        u32 runs = get16(header + 12);
+        if (start < converted_up_to || start > set_bytes) continue;
+        u8* p = set + start;
+        for (u32 r = 0; r < runs && p; ++r) {
+            if (end - p < 6) break;
+            u8 kind = p[4];
+            u32 count = p[5];
+            p = convert_run_pixels(p + 6, end, kind, count);
+        }
+        if (p) converted_up_to = static_cast<u64>(p - set);
+        else converted_up_to = set_bytes;
+    }
+}
+
+void convert_run_list_to_555(u32 list_offset, u32 list_bytes) {
+    if (!sprite_pool || list_bytes < 2) return;
+    u8* list = sprite_pool + list_offset;
+    const u8* end = list + list_bytes;
+    u32 runs = get16(list);
+    u8* p = list + 2;
+    for (u32 r = 0; r < runs && p; ++r) {
+        if (end - p < 7) break;
+        u8 kind = p[4];
+        u32 count = get16(p + 5);
+        p = convert_run_pixels(p + 7, end, kind, count);
+    }
+}

@@ -1,0 +1,6 @@
+#include "scene/player_scale.h"
+
+// STAND-IN until player image scaling is built.
+void draw_player_smooth() {}
+// STAND-IN until player image scaling is built.
+void draw_player_fast() {}

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/archive.h"
+#include "engine/character_sprites.h"
+#include "engine/display.h"
+#include "engine/errors.h"
+#include "engine/memory.h"
+#include "engine/startup.h"
+#include "scene/head_effect.h"
+#include "scene/pixel_convert.h"
+#include "scene/player_actions.h"
+#include "scene/player_draw.h"
+#include "scene/room_file.h"
+#include "scene/walk.h"
+#include "tests/engine/engine_fixture.h"
+#include "tools/forge/pictures.h"
+#include "tools/forge/sprite_file.h"
+
+namespace {
+
+class CharacterSprites : public test::EngineTest {
+   protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(allocate_engine_memory());
+    }
+    forge::SpriteFile outfits(u8 tag) {
+        forge::SpriteFile f;
+        forge::add_character_outfit(f, 0, tag);
+        forge::add_character_outfit(f, 1, static_cast<u8>(tag + 1));
+        return f;
+    }
+    void write_set(int set, const forge::SpriteFile& f) {
+        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.SP" + std::to_string(set)), forge::build_sprite_file(f)));
+    }
+    static bool same(const u8* memory, const forge::Bytes& entry) {
+        return std::memcmp(memory, entry.data(), entry.size()) == 0;
+    }
+};
+
+TEST(SpriteSetChoice, FollowsTheChapterOfTheRoom) {
+    struct Case {
+        u16 room;
+        u8 set;
+    } cases[] = {{1100, 1}, {2010, 2}, {3010, 1}, {4120, 4}, {5010, 5}, {6000, 5},
+                 {7010, 3}, {8000, 1}, {9020, 1}, {255, 1}, {0, 1}};
+    for (const Case& c : cases) EXPECT_EQ(sprite_set_for_room(c.room), c.set) << c.room;
+}
+
+TEST_F(CharacterSprites, BanksLieAtTheirPlacesInTheEngineBlock) {
+    forge::SpriteFile f = outfits(3);
+    write_set(4, f);
+    room_id = 4120;
+    player_outfit = 1;
+    player_variant = 0;
+    player_sprite_mode = 0;
+    load_sprite_set();
+    u32 e = 202, e2 = 303;
+    EXPECT_EQ(player_palette_counts[0], 64);
+    EXPECT_EQ(player_palettes[0][5], static_cast<u16>(f.entries[e][10] | (f.entries[e][11] << 8)));
+    EXPECT_TRUE(same(character_frames[0], f.entries[e + 1]));
+    EXPECT_TRUE(same(character_frames[1], f.entries[e2 + 1]));
+    for (u32 k = 0; k < 8; ++k) {
+        EXPECT_TRUE(same(player_banks + k * 1800000, f.entries[e + 2 + k])) << k;
+        EXPECT_TRUE(same(player_banks + 14400000 + k * 1800000, f.entries[e2 + 2 + k])) << k;
+    }
+    EXPECT_TRUE(same(talk_frames[0], f.entries[e + 10]));
+    for (u32 k = 0; k < 6; ++k) {
+        EXPECT_TRUE(same(character_sprite_region + k * 610000, f.entries[e + 11 + k])) << k;
+        EXPECT_TRUE(same(character_sprite_region + 3660000 + k * 610000, f.entries[e2 + 11 + k])) << k;
+    }
+    EXPECT_EQ(sprite_pool, engine_pool_base + 28800000);
+    EXPECT_EQ(last_sprite_set, 4);
+    EXPECT_EQ(loaded_outfit, 1);
+    EXPECT_EQ(step_length[2], 24);
+    // The extra banks: the frame table, then the action tables cut to their length.
+    ASSERT_NE(player_extra_banks[0][0], nullptr);
+    EXPECT_TRUE(same(player_extra_banks[0][0], f.entries[e + 1]));
+    EXPECT_EQ(player_extra_bank_bytes[0][1], 41u * 32u);
+    EXPECT_EQ(std::memcmp(player_extra_banks[0][1], f.entries[e + 17].data(), 41 * 32), 0);
+    EXPECT_EQ(std::memcmp(player_extra_banks[1][8], f.entries[e2 + 17 + 14].data(), 41 * 32), 0);
+    EXPECT_GE(player_extra_banks[1][42], engine_pool_base + kPlayerExtraBanksOffset);
+    EXPECT_LT(player_extra_banks[1][42] + player_extra_bank_bytes[1][42], engine_pool_base + kCharacterSpriteRegionOffset);
+
+    // Mode 1: one set, chosen by the variant; the variant is cleared.
+    player_sprite_mode = 1;
+    player_variant = 1;
+    load_sprite_set();
+    EXPECT_TRUE(same(player_banks, f.entries[(1 + 2) * 101 + 2]));
+    EXPECT_EQ(player_variant, 0);
+    EXPECT_EQ(sprite_pool, engine_pool_base + 14400000);
+}
+
+TEST_F(CharacterSprites, AnUnchangedSetIsNotReadAgain) {
+    write_set(1, outfits(1));
+    room_id = 1100;
+    player_outfit = 0;
+    player_variant = 0;
+    player_sprite_mode = 0;
+    load_sprite_set();
+    forge::SpriteFile other = outfits(7);
+    write_set(1, other);
+    room_id = 9020;  // the same set file
+    load_sprite_set();
+    EXPECT_FALSE(same(player_banks, other.entries[2]));
+    player_outfit = 1;
+    load_sprite_set();
+    EXPECT_TRUE(same(player_banks, other.entries[202 + 2]));
+    // A chapter change forgets the set.
+    last_sprite_set = 255;
+    player_outfit = 0;
+    load_sprite_set();
+    EXPECT_TRUE(same(player_banks, other.entries[2]));
+}
+
+TEST_F(CharacterSprites, PalettesFollowTheDisplayLayout) {
+    forge::SpriteFile f = outfits(2);
+    write_set(1, f);
+    start_display("555");
+    room_id = 1100;
+    load_sprite_set();
+    u16 stored = static_cast<u16>(f.entries[0][6] | (f.entries[0][7] << 8));
+    EXPECT_EQ(player_palettes[0][3], rgb565_to_555(stored));
+}
+
+TEST_F(CharacterSprites, OversizeEntriesAreRefusedAndTheBankKeepsItsData) {
+    forge::SpriteFile f = outfits(1);
+    f.entries[2 + 3] = forge::Bytes(1800001, 0x77);       // a walking bank
+    f.entries[1] = forge::Bytes(kCharacterFrameTableBytes + 1, 0x77);
+    f.entries[11] = forge::Bytes(0);                       // empty: skipped
+    write_set(1, f);
+    std::memset(player_banks + 3 * 1800000, 0x42, 16);
+    std::memset(character_frames[0], 0x42, 16);
+    std::memset(character_sprite_region, 0x42, 16);
+    room_id = 1100;
+    load_sprite_set();
+    EXPECT_EQ(player_banks[3 * 1800000 + 5], 0x42);
+    EXPECT_EQ(character_frames[0][5], 0x42);
+    EXPECT_EQ(character_sprite_region[5], 0x42);
+    EXPECT_TRUE(same(player_banks + 4 * 1800000, f.entries[2 + 4]));
+}
+
+TEST_F(CharacterSprites, AnActionsFramesComeFromItsEntryPair) {
+    forge::SpriteFile f = outfits(5);
+    // Facing 3 (group 2), action 5 (group 4): entry 1 + (2 x 7 + 4) x 2 + 16 = 53.
+    f.entries[53] = forge::Bytes(12 * 32, 0x31);
+    f.entries[54] = forge::Bytes(5000, 0x32);
+    f.entries[1 + (0 * 7 + 6) * 2 + 16] = forge::Bytes();  // facing 0, action 12: no frames
+    f.entries[1 + (5 * 7 + 0) * 2 + 16] = forge::Bytes(kActionFrameTableBytes + 32, 1);  // facing 7, action 1
+    write_set(1, f);
+    room_id = 1100;
+    player_outfit = 0;
+    player_variant = 0;
+    player_step.facing = 3;
+    EXPECT_EQ(read_sprite_set(5), 1);
+    EXPECT_EQ(action_frames[100], 0x31);
+    EXPECT_EQ(action_frame_region[4999], 0x32);
+    player_step.facing = 0;
+    EXPECT_EQ(read_sprite_set(12), 0);
+    player_step.facing = 7;
+    std::memset(action_frames, 0x55, 64);
+    EXPECT_EQ(read_sprite_set(1), 0);
+    EXPECT_EQ(action_frames[10], 0x55);
+    EXPECT_EQ(read_sprite_set(13), 0);
+    // Variant 1 reads from the outfit's second record.
+    player_variant = 1;
+    player_step.facing = 4;  // group 3; action 2 (group 1): 102 + (3 x 7 + 1) x 2 + 16
+    f.entries[102 + 22 * 2 + 16] = forge::Bytes(64, 0x61);
+    write_set(1, f);
+    EXPECT_EQ(read_sprite_set(2), 1);
+    EXPECT_EQ(action_frames[0], 0x61);
+    // A running action's frames are read again with the set.
+    action_active = 1;
+    action_byte = 2;
+    std::memset(action_frames, 0, 64);
+    load_sprite_set();
+    EXPECT_EQ(action_frames[0], 0x61);
+}
+
+TEST_F(CharacterSprites, ChapterBHasTheSecondActorAndEffectFrames) {
+    forge::SpriteFile f = outfits(2);
+    f.entries[kSp2SecondActorEntry] = forge::build_second_actor(forge::Bytes(3000, 0x66));
+    std::vector<forge::Bytes> shapes = {forge::disc_mask_sprite(3), forge::disc_mask_sprite(5)};
+    f.entries[kSp2EffectFramesEntry] =
+        forge::build_effect_frames(shapes, 3, 0x1234, [](u32 frame, u32 cell) { return frame + cell; });
+    write_set(2, f);
+    room_id = 2010;
+    load_sprite_set();
+    EXPECT_EQ(second_actor_block[2999], 0x66);
+    sprite_pool_end = 500;
+    load_sp2_frames(24);
+    EXPECT_EQ(sprite_pool_offsets[24], 500u);
+    u32 shape_bytes = static_cast<u32>(shapes[0].size() + shapes[1].size());
+    EXPECT_EQ(sprite_pool_offsets[25], 500u + shape_bytes);
+    EXPECT_EQ(sprite_pool_end, 500u + shape_bytes);
+    EXPECT_EQ(head_effect.frames_per_cell, 3u);
+    EXPECT_EQ(head_effect.colour, 0x1234);
+    ASSERT_NE(head_effect.sprite_table, nullptr);
+    // Cell 7, frame 2 uses shape (2 + 7) % 2 = 1.
+    EXPECT_EQ(head_effect.sprite_table[7 * 3 + 2], sprite_pool + 500 + shapes[0].size());
+    EXPECT_EQ(head_effect.sprite_table[0], sprite_pool + 500);
+    EXPECT_EQ(std::memcmp(head_effect.sprite_table[1], shapes[1].data(), shapes[1].size()), 0);
+}
+
+TEST_F(CharacterSprites, DamagedEffectFramesAndActorsAreRefused) {
+    forge::SpriteFile f = outfits(2);
+    f.entries[kSp2SecondActorEntry] = forge::build_second_actor(forge::Bytes(kSecondActorBytes + 1, 1));
+    forge::Bytes frames = forge::build_effect_frames({forge::disc_mask_sprite(3)}, 1, 0, [](u32, u32) { return 0u; });
+    frames[12] = 0xFF;  // a shape offset far outside the shapes
+    frames[15] = 0x7F;
+    f.entries[kSp2EffectFramesEntry] = frames;
+    write_set(2, f);
+    std::memset(second_actor_block, 0x11, 8);
+    room_id = 2010;
+    load_sprite_set();
+    EXPECT_EQ(second_actor_block[3], 0x11);
+    head_effect.sprite_table = nullptr;
+    sprite_pool_end = 0;
+    load_sp2_frames(24);
+    EXPECT_EQ(head_effect.sprite_table, nullptr);
+    EXPECT_EQ(sprite_pool_end, 0u);
+    load_sp2_frames(79);  // bank + 1 beyond the table
+    EXPECT_EQ(sprite_pool_end, 0u);
+}
+
+TEST_F(CharacterSprites, DamagedTablesAreError9) {
+    forge::Bytes file = forge::build_sprite_file(outfits(1));
+    file[0] = 0x03;  // table length not a multiple of 4
+    ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.SP1"), file));
+    room_id = 1100;
+    load_sprite_set();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], std::string("ERROR: ") + error_messages[9]);
+    EXPECT_EQ(last_sprite_set, 255);
+}
+
+}  // namespace

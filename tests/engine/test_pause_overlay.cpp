@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/display.h"
+#include "engine/memory.h"
+#include "engine/pause_overlay.h"
+#include "engine/present.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace {
+
+class PauseOverlay : public test::EngineTest, public ::testing::WithParamInterface<const char*> {};
+
+// The overlay on one pixel, written from the description: colour replaces,
+// mask 0 blacks, 255 keeps, any other value scales each channel.
+std::vector<u8> reference(const std::vector<u8>& under, u16 colour, u16 mask) {
+    std::vector<u8> out = under;
+    if (display_bpp == 16) {
+        u16 p = static_cast<u16>(under[0] | (under[1] << 8));
+        if (colour) {
+            p = colour;
+        } else if (mask == 0) {
+            p = 0;
+        } else if (mask != 255) {
+            int rs = rgb555 ? 10 : 11, gmax = rgb555 ? 31 : 63;
+            u32 r = ((p >> rs) & 31) * ((mask >> rs) & 31) / 31;
+            u32 g = ((p >> 5) & gmax) * ((mask >> 5) & gmax) / gmax;
+            u32 b = (p & 31) * (mask & 31) / 31;
+            p = static_cast<u16>((r << rs) | (g << 5) | b);
+        }
+        out[0] = static_cast<u8>(p);
+        out[1] = static_cast<u8>(p >> 8);
+        return out;
+    }
+    u8 mc[3] = {static_cast<u8>((mask & 31) * 8), static_cast<u8>(((mask >> 5) & 63) * 4),
+                static_cast<u8>((mask >> 11) * 8)};
+    u8 cc[3] = {static_cast<u8>((colour & 31) * 8), static_cast<u8>(((colour >> 5) & 63) * 4),
+                static_cast<u8>((colour >> 11) * 8)};
+    for (int c = 0; c < 3; ++c) {
+        if (colour)
+            out[c] = cc[c];
+        else if (mask == 0)
+            out[c] = 0;
+        else if (mask != 255)
+            out[c] = static_cast<u8>(under[c] * mc[c] / 255);
+    }
+    return out;
+}
+
+TEST_P(PauseOverlay, IsDrawnAndRemovedByteForByte) {
+    start_display(GetParam());
+    u16* panel = reinterpret_cast<u16*>(panel_picture);
+    for (int i = 0; i < 1024 * 600; ++i) panel[i] = static_cast<u16>(i * 2654435761u >> 13);
+    blit_panel_rect(0, 1024, 0, 599);
+    present_frame();
+    std::vector<std::vector<u8>> before;
+    for (int y = 0; y < 768; ++y) before.push_back(front_row(y, 0, 1024));
+    for (int i = 0; i < kPauseWidth * kPauseHeight; ++i) {
+        int kind = i % 7;
+        pause_colour_layer[i] = kind == 0 ? static_cast<u16>(0x1234 + i) : 0;
+        pause_mask_layer[i] = kind == 1 ? 0 : kind == 2 ? 255 : static_cast<u16>(i * 40503u);
+    }
+    draw_pause_overlay();
+    u32 bytes = display_bpp / 8;
+    for (int y = 0; y < 768; ++y) {
+        std::vector<u8> row = front_row(y, 0, 1024);
+        if (y < kPauseY || y >= kPauseY + kPauseHeight) {
+            ASSERT_EQ(row, before[y]) << "row " << y;
+            continue;
+        }
+        for (int x = 0; x < 1024; ++x) {
+            std::vector<u8> got(row.begin() + x * bytes, row.begin() + (x + 1) * bytes);
+            std::vector<u8> under(before[y].begin() + x * bytes, before[y].begin() + (x + 1) * bytes);
+            if (x < kPauseX || x >= kPauseX + kPauseWidth) {
+                ASSERT_EQ(got, under) << x << "," << y;
+                continue;
+            }
+            int i = (y - kPauseY) * kPauseWidth + (x - kPauseX);
+            ASSERT_EQ(got, reference(under, pause_colour_layer[i], pause_mask_layer[i])) << x << "," << y;
+        }
+    }
+    remove_pause_overlay();
+    for (int y = 0; y < 768; ++y) ASSERT_EQ(front_row(y, 0, 1024), before[y]) << "row " << y;
+    // Without an overlay on the screen there is nothing to take away.
+    std::memset(pause_overlay_save, 0, sizeof pause_overlay_save);
+    remove_pause_overlay();
+    EXPECT_EQ(front_row(kPauseY, 0, 1024), before[kPauseY]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PauseOverlay, ::testing::Values("565", "555", "24", "32"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("d") + info.param;
+                         });
+
+}  // namespace

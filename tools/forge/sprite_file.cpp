@@ -1,0 +1,179 @@
+#include "tools/forge/sprite_file.h"
+
+#include <algorithm>
+
+#include "engine/character_sprites.h"
+#include "scene/player_draw.h"
+#include "tools/forge/pictures.h"
+
+namespace forge {
+
+namespace {
+
+void put_run_pixels(Bytes& out, const SpriteRun& run) {
+    for (size_t i = 0; i < run.colours.size(); ++i) {
+        put_u16(out, run.colours[i]);
+        if (run.kind == 1) put_u8(out, i < run.alphas.size() ? run.alphas[i] : 255);
+    }
+}
+
+Bytes filled(u32 size, u8 seed) {
+    Bytes b(size);
+    for (u32 i = 0; i < size; ++i) b[i] = static_cast<u8>(seed + i * 7);
+    return b;
+}
+
+}  // namespace
+
+Bytes build_sprite_set(const std::vector<SpriteFrame>& frames) {
+    Bytes out, data;
+    put_u16(out, static_cast<u32>(frames.size()));
+    for (const SpriteFrame& f : frames) {
+        put_u32(out, static_cast<u32>(data.size()));
+        put_u16(out, f.x);
+        put_u16(out, f.width);
+        put_u16(out, f.top);
+        put_u16(out, f.last_row);
+        put_u16(out, static_cast<u32>(f.runs.size()));
+        for (const SpriteRun& r : f.runs) {
+            put_u16(data, r.x);
+            put_u16(data, r.y);
+            put_u8(data, r.kind);
+            put_u8(data, static_cast<u32>(r.colours.size()));
+            put_run_pixels(data, r);
+        }
+    }
+    put_bytes(out, data);
+    return out;
+}
+
+Bytes build_run_list(const std::vector<SpriteRun>& runs) {
+    Bytes out;
+    put_u16(out, static_cast<u32>(runs.size()));
+    for (const SpriteRun& r : runs) {
+        put_u16(out, r.x);
+        put_u16(out, r.y);
+        put_u8(out, r.kind);
+        put_u16(out, static_cast<u32>(r.colours.size()));
+        put_run_pixels(out, r);
+    }
+    return out;
+}
+
+Bytes build_mask_sprite(i16 left, i16 right, i16 top, i16 last_row, const std::vector<MaskRun>& runs) {
+    Bytes out;
+    put_u16(out, static_cast<u16>(left));
+    put_u16(out, static_cast<u16>(right));
+    put_u16(out, static_cast<u16>(top));
+    put_u16(out, static_cast<u16>(last_row));
+    put_u16(out, static_cast<u32>(runs.size()));
+    for (const MaskRun& r : runs) {
+        put_u16(out, r.x);
+        put_u16(out, r.y);
+        put_u16(out, static_cast<u32>(r.coverage.size()));
+        out.insert(out.end(), r.coverage.begin(), r.coverage.end());
+    }
+    return out;
+}
+
+Bytes disc_mask_sprite(int radius) {
+    std::vector<MaskRun> runs;
+    for (int y = -radius; y <= radius; ++y) {
+        int half = 0;
+        while ((half + 1) * (half + 1) + y * y <= radius * radius) ++half;
+        MaskRun run;
+        run.x = static_cast<u16>(radius - half);
+        run.y = static_cast<u16>(y + radius);
+        for (int x = -half; x <= half; ++x) {
+            int d2 = x * x + y * y;
+            run.coverage.push_back(static_cast<u8>(255 - d2 * 200 / (radius * radius + 1)));
+        }
+        runs.push_back(run);
+    }
+    return build_mask_sprite(0, static_cast<i16>(2 * radius), 0, static_cast<i16>(2 * radius), runs);
+}
+
+Bytes block_sprite_set(u16 x, u16 y, u16 w, u16 h, u16 fill, u16 border) {
+    SpriteFrame f;
+    f.x = x;
+    f.width = w;
+    f.top = y;
+    f.last_row = static_cast<u16>(y + h - 1);
+    for (u16 r = 0; r < h; ++r) {
+        SpriteRun run;
+        run.x = x;
+        run.y = static_cast<u16>(y + r);
+        run.kind = 0;
+        for (u16 c = 0; c < w && c < 255; ++c)
+            run.colours.push_back(r == 0 || r == h - 1 || c == 0 || c == w - 1 ? border : fill);
+        f.runs.push_back(run);
+    }
+    return build_sprite_set({f});
+}
+
+Bytes build_sprite_file(const SpriteFile& file) {
+    u32 count = file.entry_count;
+    if (!file.entries.empty() && file.entries.rbegin()->first + 1 > count) count = file.entries.rbegin()->first + 1;
+    Bytes out, offsets, sizes, data;
+    put_u32(out, count * 4);
+    u32 base = 4 + count * 8;
+    for (u32 i = 0; i < count; ++i) {
+        auto it = file.entries.find(i);
+        u32 size = it == file.entries.end() ? 0 : static_cast<u32>(it->second.size());
+        put_u32(offsets, base + static_cast<u32>(data.size()));
+        put_u32(sizes, size);
+        if (size) put_bytes(data, it->second);
+    }
+    put_bytes(out, offsets);
+    put_bytes(out, sizes);
+    put_bytes(out, data);
+    return out;
+}
+
+Bytes build_effect_frames(const std::vector<Bytes>& shapes, u32 frames, u16 colour,
+                          u32 (*shape_of)(u32 frame, u32 cell)) {
+    Bytes shape_data;
+    std::vector<u32> starts;
+    for (const Bytes& s : shapes) {
+        starts.push_back(static_cast<u32>(shape_data.size()));
+        put_bytes(shape_data, s);
+    }
+    Bytes out;
+    put_u32(out, frames);
+    put_u32(out, static_cast<u32>(shape_data.size()));
+    put_u32(out, colour);
+    for (u32 f = 0; f < frames; ++f)
+        for (u32 cell = 0; cell < 88; ++cell) put_u32(out, starts[shape_of(f, cell) % starts.size()]);
+    put_bytes(out, shape_data);
+    return out;
+}
+
+Bytes build_second_actor(const Bytes& data) {
+    Bytes out(4 + data.size());
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(data.size() >> (8 * i));
+    std::copy(data.begin(), data.end(), out.begin() + 4);
+    return out;
+}
+
+void add_character_outfit(SpriteFile& file, u8 outfit, u8 tag) {
+    for (u32 record = 0; record < 2; ++record) {
+        u32 e = outfit * 2u * kRecordEntries + record * kRecordEntries;
+        u8 seed = static_cast<u8>(tag * 16 + record * 8 + outfit);
+        Bytes palette;
+        for (u32 i = 0; i < 64; ++i) put_u16(palette, rgb565(i * 4, 255 - i * 4, (tag * 40 + record * 100) & 0xFF));
+        file.entries[e] = palette;
+        file.entries[e + 1] = filled(kCharacterFrameTableBytes, seed);
+        for (u32 k = 0; k < kWalkingBanks; ++k) file.entries[e + 2 + k] = filled(96, static_cast<u8>(seed + k));
+        file.entries[e + 10] = filled(kTalkFrameTableBytes, static_cast<u8>(seed + 9));
+        for (u32 k = 0; k < kCharacterBanks; ++k) file.entries[e + 11 + k] = filled(64, static_cast<u8>(seed + 20 + k));
+        // Action entry pairs: frame table (32-byte records), then pixels.
+        for (u32 group = 0; group < 6 * 7; ++group) {
+            u32 frames = kExtraBankUnits[group % 7];
+            file.entries[e + 17 + 2 * group] = filled(frames * 32, static_cast<u8>(seed + group));
+            file.entries[e + 18 + 2 * group] = filled(128, static_cast<u8>(seed + 2 * group));
+        }
+    }
+    if (file.entry_count < (outfit + 1u) * 2u * kRecordEntries) file.entry_count = (outfit + 1u) * 2u * kRecordEntries;
+}
+
+}  // namespace forge
