@@ -45,21 +45,6 @@ inline void put_display_pixel(u8* dst, u16 v) {
     }
 }
 
-// Repeats a blit that found a lost surface, after restoring it; gives up
-// like the lock does.
-bool blit_with_retry(plat::Surface* dst, int x, int y, plat::Surface* src, int sx, int sy, int w, int h,
-                     bool use_key) {
-    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        plat::DisplayResult r = plat::blit(dst, x, y, src, sx, sy, w, h, use_key);
-        if (r == plat::DisplayResult::Ok) return true;
-        if (r == plat::DisplayResult::Lost)
-            restore_lost_surfaces();
-        else
-            return false;
-    }
-    return false;
-}
-
 // The icon and the pointer over a part of the back buffer just drawn: the
 // pointer last, so that it stays on top of everything.
 void lay_overlays(u8* pixels, int end_row) {
@@ -133,13 +118,16 @@ void draw_top_button(int x, const u16* frames, i8 frame) {
 
 }  // namespace
 
-u8* lock_surface(plat::Surface* surface) {
+u8* lock_surface(plat::Surface* surface, u32* pitch_out) {
     if (!surface) return nullptr;
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         u8* pixels = nullptr;
         u32 pitch = 0;
         plat::DisplayResult r = plat::lock(surface, &pixels, &pitch);
-        if (r == plat::DisplayResult::Ok) return pixels;
+        if (r == plat::DisplayResult::Ok) {
+            if (pitch_out) *pitch_out = pitch;
+            return pixels;
+        }
         if (r == plat::DisplayResult::Lost) restore_lost_surfaces();
     }
     trace_line("display: a surface cannot be locked; the drawing is left out");
@@ -147,6 +135,31 @@ u8* lock_surface(plat::Surface* surface) {
 }
 
 void unlock_surface(plat::Surface* surface) { plat::unlock(surface); }
+
+bool blit_with_retry(plat::Surface* dst, int x, int y, plat::Surface* src, int sx, int sy, int w, int h,
+                     bool use_key) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        plat::DisplayResult r = plat::blit(dst, x, y, src, sx, sy, w, h, use_key);
+        if (r == plat::DisplayResult::Ok) return true;
+        if (r == plat::DisplayResult::Lost)
+            restore_lost_surfaces();
+        else
+            return false;
+    }
+    return false;
+}
+
+bool flip_with_retry() {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        plat::DisplayResult r = plat::flip(primary_surface);
+        if (r == plat::DisplayResult::Ok) return true;
+        if (r == plat::DisplayResult::Lost)
+            restore_lost_surfaces();
+        else
+            return false;
+    }
+    return false;
+}
 
 void put_display_row(u8* dst, const u16* src, int count) {
     if (display_bpp == 16) {
@@ -174,17 +187,7 @@ int present_frame() {
             unlock_surface(back_surface);
         }
     }
-    bool flipped = false;
-    for (int attempt = 0; attempt < kLockAttempts && !flipped; ++attempt) {
-        plat::DisplayResult r = plat::flip(primary_surface);
-        if (r == plat::DisplayResult::Ok)
-            flipped = true;
-        else if (r == plat::DisplayResult::Lost)
-            restore_lost_surfaces();
-        else
-            break;
-    }
-    if (!flipped) return 1;
+    if (!flip_with_retry()) return 1;
     // Both buffers hold the same picture, so that partial blits build on it.
     if (!blit_with_retry(back_surface, 0, 0, primary_surface, 0, 0, kScreenW, kScreenH, false)) return 1;
     frame_dirty = 0;

@@ -41,8 +41,14 @@ constexpr u32 kColourFromPixel00 = 0xFFFFFFFF;
 
 // Locks a surface for drawing: a lost surface is restored and locked again; a
 // lock that keeps failing (the display is gone) gives up and returns null.
-u8* lock_surface(plat::Surface* surface);
+// The surface's bytes per row go to `pitch` when asked for.
+u8* lock_surface(plat::Surface* surface, u32* pitch = nullptr);
 void unlock_surface(plat::Surface* surface);
+// A blit and the flip of the front buffer that restore lost surfaces and try
+// again, giving up like the lock does; false when they did not happen.
+bool blit_with_retry(plat::Surface* dst, int x, int y, plat::Surface* src, int sx, int sy, int w, int h,
+                     bool use_key);
+bool flip_with_retry();
 
 // One row of 16-bit pixels into a row of the display's format.
 void put_display_row(u8* dst, const u16* src, int count);

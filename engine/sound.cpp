@@ -214,6 +214,7 @@ void stop_sound() {
     SoundLock lock(sound_mutex);
     free_room_samples();
     clear_fades();
+    release_video_sound();
     media::shutdown();
     for (void*& memory : effect_memory) media::free_file(memory);
     for (void*& memory : ui_sample_memory) media::free_file(memory);

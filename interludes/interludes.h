@@ -12,7 +12,14 @@ extern u8 help_last_hint;
 // Clears the help scene's counters and forgets its last visit.
 void reset_help_scene_memory();
 
+// Set by the I01 sequence once its video is on screen.
+extern u32 i01_video_shown;
+
+// The start-up video, full screen, once at program start: Esc ends it at
+// once; played to its end it fades to black.
 void play_startup_video();
+// The I01 sequence's video redraw hook.
+void room_i01_set_sequence_data();
 void open_video_i11();
 void play_video_i11();
 void close_video_i11();

@@ -1,5 +1,8 @@
 #include "scene/speech.h"
 
+#include <algorithm>
+
+#include "engine/present.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "scene/cursor.h"
@@ -9,9 +12,14 @@ u8 speech_active;
 u8 other_speech_active;
 u8 subtitle_mode = 1;
 
-// STAND-IN until speech is built: no subtitles yet; the player's mouth
-// returns to its own pace once the phrase has no parts left.
+// STAND-IN until speech is built: the subtitle rows are cleared (a line cut
+// short over a video leaves no text behind); the player's mouth returns to
+// its own pace once the phrase has no parts left.
 void stop_talking(u8 slot) {
+    if (subtitle_mode != 0) {
+        std::fill(bottom_band_buffer, bottom_band_buffer + kBandWidth * 84, u16{0});
+        draw_bottom_band_rows(0, 3);
+    }
     if (slot == 0 && talk_slot0.parts_left == 0) mouth_period[0].store(15);
 }
 
@@ -44,3 +52,7 @@ void say_phrase(u8 bank, u16, u8) {
 }
 
 u8 next_mouth_frame() { return 0; }
+
+u8 mouth_timeline_other[kTimelineCodes];
+u8 eye_timeline[kTimelineCodes];
+u16 mouth_index_other;

@@ -29,3 +29,11 @@ extern u8 part_gap[2];
 void say_phrase(u8 bank, u16 key1, u8 key2);
 // The next mouth code of the player's line.
 u8 next_mouth_frame();
+
+// STAND-IN until speech is built: the other speaker's mouth codes, the eye
+// codes stepped together with them, and the position in both, which the
+// redraw of a lip-synced video frame reads.
+constexpr int kTimelineCodes = 1000;
+extern u8 mouth_timeline_other[kTimelineCodes];
+extern u8 eye_timeline[kTimelineCodes];
+extern u16 mouth_index_other;

@@ -76,8 +76,10 @@ struct Sample {
 struct Stream {
     Sample voice;
 
-    // The decoding side, guarded by the decode lock.
+    // The decoding side, guarded by the decode lock: a decoder, or for a fed
+    // stream the feed (pulled under the mix lock instead).
     std::unique_ptr<Decoder> decoder;
+    std::shared_ptr<SoundFeed> feed;
     std::vector<i16> scratch;
     i32 decode_loops_left = 1;
     bool decode_done = false;
@@ -117,6 +119,7 @@ struct Mixer {
     FileCallbacks callbacks;
     std::vector<std::unique_ptr<Driver>> drivers;
     std::vector<Stream*> streams;
+    std::vector<Stream*> fed;  // the fed streams, guarded by `lock`
     std::thread decoder_thread;
     std::condition_variable wake;
     bool stop_decoder = false;
@@ -158,7 +161,7 @@ void reset_ring(Stream& s) {
 
 // Puts the decoder at a frame with a number of passes to go. Decode lock held.
 void seek_decoder(Stream& s, u64 frame, i32 loops) {
-    s.decoder->seek(frame);
+    if (s.decoder) s.decoder->seek(frame);
     s.decode_loops_left = loops;
     s.decode_done = false;
     s.frames_in_pass = 0;
@@ -169,6 +172,7 @@ void seek_decoder(Stream& s, u64 frame, i32 loops) {
 void fill(Stream& s, u64 want) {
     Mixer& m = mixer();
     const u32 ch = s.voice.channels;
+    if (!s.decoder) return;  // a fed stream fills as it mixes
     while (!s.decode_done) {
         u64 space;
         {
@@ -206,6 +210,22 @@ void fill(Stream& s, u64 want) {
         s.boundaries[(s.boundary_first + s.boundary_count) % kBoundaries] = s.write_total;
         ++s.boundary_count;
     }
+}
+
+// Tops up a playing fed stream's ring with what the next `n` output frames
+// play, and no more: what the feed drops or pauses is heard at once. Mix lock held.
+void top_up_fed(Stream& s, int n) {
+    const u64 want = static_cast<u64>(n) * rate_of(s.voice) / kOutputRate + 3;
+    const u64 held = s.write_total - s.read_total;
+    if (held >= want) return;
+    const u32 count = static_cast<u32>(std::min<u64>(want - held, kDecodeFrames));
+    const u32 got = std::min(s.feed->pull(s.scratch.data(), count), count);
+    for (u32 f = 0; f < got; ++f) {
+        u64 at = (s.write_total + f) & (kRingFrames - 1);
+        s.ring[at * 2] = s.scratch[f * 2];
+        s.ring[at * 2 + 1] = s.scratch[f * 2 + 1];
+    }
+    s.write_total += got;
 }
 
 void decoder_main() {
@@ -379,6 +399,8 @@ void render_voice(Sample& v, const Driver& d, int n, Mixer& m) {
 void mix_chunk(Mixer& m, int n) {
     std::fill(m.out_l, m.out_l + n, 0.0f);
     std::fill(m.out_r, m.out_r + n, 0.0f);
+    for (Stream* s : m.fed)
+        if (s->voice.status == kStatusPlaying) top_up_fed(*s, n);
     for (auto& owned : m.drivers) {
         Driver& d = *owned;
         std::fill(m.dry_l, m.dry_l + n, 0.0f);
@@ -489,6 +511,8 @@ void shutdown() {
         std::lock_guard<std::mutex> guard(m.lock);
         m.running = false;
         streams.swap(m.streams);
+        streams.insert(streams.end(), m.fed.begin(), m.fed.end());
+        m.fed.clear();
         drivers.swap(m.drivers);
     }
     for (auto& d : drivers)
@@ -898,6 +922,7 @@ void close_stream(Stream* s) {
         std::lock_guard<std::mutex> decode(m.decode_lock);
         m.streams.erase(std::remove(m.streams.begin(), m.streams.end(), s), m.streams.end());
         std::lock_guard<std::mutex> guard(m.lock);
+        m.fed.erase(std::remove(m.fed.begin(), m.fed.end(), s), m.fed.end());
         remove_voice(&s->voice);
     }
     delete s;
@@ -1025,5 +1050,26 @@ i32 stream_length_ms(Stream* s) {
 }
 
 Sample* stream_sample(Stream* s) { return s ? &s->voice : nullptr; }
+
+// --- fed streams ---------------------------------------------------------------------------
+
+Stream* open_fed_stream(Driver* d, std::shared_ptr<SoundFeed> feed) {
+    Mixer& m = mixer();
+    if (!d || !feed || !m.running) return nullptr;
+    Stream* s = new Stream;
+    s->voice.driver = d;
+    s->voice.stream = s;
+    s->voice.channels = 2;
+    s->voice.rate = std::clamp<u32>(feed->rate(), 1000, 192000);
+    s->voice.frames = 0;
+    s->decode_done = true;
+    s->ring.assign(kRingFrames * 2, 0);
+    s->scratch.assign(static_cast<size_t>(kDecodeFrames) * 2, 0);
+    s->feed = std::move(feed);
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.fed.push_back(s);
+    d->voices.push_back(&s->voice);
+    return s;
+}
 
 }  // namespace media

@@ -55,10 +55,19 @@
 // only mixes what is decoded. Without it, the pull decodes what it needs
 // first, on the calling thread.
 //
+// Fed streams: a stream whose sound its owner hands over as it comes (a
+// video's sound track, decoded as its frames are). The mixer pulls the
+// feed while it mixes, only as many frames as the pass plays, so that what
+// the owner drops or pauses falls silent within one pass. A fed stream plays
+// from start_stream until it is closed; while its feed has nothing to give
+// it is silent and keeps playing (its status stays playing).
+//
 // Every call takes a null driver, sample or stream and does nothing (a query
 // answers as for a voice that has ended), so callers whose entry failed to
 // load need no tests of their own.
 #pragma once
+
+#include <memory>
 
 #include "media/audio/source.h"
 #include "platform/types.h"
@@ -158,5 +167,23 @@ void set_stream_ms_position(Stream* stream, i32 ms);
 i32 stream_length_ms(Stream* stream);
 // The stream's voice, for volume, pan, 3D, occlusion and reverb.
 Sample* stream_sample(Stream* stream);
+
+// --- fed streams ------------------------------------------------------------------
+class SoundFeed {
+   public:
+    virtual ~SoundFeed() = default;
+    // Sample frames per second of what pull gives.
+    virtual u32 rate() const = 0;
+    // Fills up to `frames` stereo frames (left, right) and answers how many it
+    // wrote; fewer, or none, when it has no more now. Called on the mixing
+    // thread with the mixer's lock held: it must not call the mixer.
+    virtual u32 pull(i16* out, u32 frames) = 0;
+};
+
+// A stream on a driver fed by `feed` (which the mixer holds until the stream
+// is closed); nullptr when the mixer is off. Start, pause, close, status and
+// the voice settings work as for other streams; loop counts and positions
+// are not used.
+Stream* open_fed_stream(Driver* driver, std::shared_ptr<SoundFeed> feed);
 
 }  // namespace media

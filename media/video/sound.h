@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 
+#include "media/audio/mixer.h"
 #include "platform/types.h"
 
 namespace media {
@@ -32,20 +33,21 @@ struct StereoGains {
 StereoGains mix_bins_to_stereo(const MixBins& bins, u32 channels);
 
 // The decoded sound of one track of an open video, waiting for the mixer.
-// The video (main thread) appends; the mixer (its own thread) pulls. The
-// mixer holds it by shared pointer, so it stays valid after the video closes.
-class VideoSound {
+// The video (main thread) appends; the mixer (its own thread) pulls, as the
+// feed of a fed stream. The mixer holds it by shared pointer, so it stays
+// valid after the video closes.
+class VideoSound : public SoundFeed {
    public:
     VideoSound(u32 rate, u32 channels, u32 track_id);
 
-    u32 rate() const { return rate_; }          // sample frames per second
+    u32 rate() const override { return rate_; }  // sample frames per second
     u32 channels() const { return channels_; }  // of the track in the file (output is always stereo)
     u32 track_id() const { return track_id_; }
 
     // Fills up to `frames` stereo frames (left, right, signed 16-bit) and
     // returns how many it wrote: none while paused, fewer when the queue runs
     // short. The rest of the buffer is left as it was.
-    u32 pull(i16* out, u32 frames);
+    u32 pull(i16* out, u32 frames) override;
     // Sample frames waiting.
     u32 queued() const;
     bool paused() const { return paused_.load(); }

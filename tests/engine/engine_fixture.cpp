@@ -6,6 +6,7 @@
 #include "engine/display.h"
 #include "engine/memory.h"
 #include "tools/forge/phrases.h"
+#include "tools/forge/video.h"
 
 namespace test {
 
@@ -30,6 +31,11 @@ void EngineTest::write_data(const forge::ArchiveHead& head) {
     // are the interface samples loaded at once).
     forge::Bytes click = forge::build_wav_pcm(forge::make_tone(8000, 1, 800, 500.0f, 0.3f), 1, 8000, 8);
     ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.S00"), forge::build_sound_archive({{0, click}, {0, click}})));
+    // The start-up video, small: its 264 numbered frames at 160 x 112.
+    forge::VideoPlan video = forge::numbered_video_plan();
+    video.width = 160;
+    video.height = 112;
+    ASSERT_TRUE(forge::write_file(data("DATAV/DATAVI02.001"), forge::build_numbered_video(video, 264)));
 }
 
 void EngineTest::write_ini(const char* value) { ASSERT_TRUE(plat::ini_write("GUIDS", "VIDEO", value)); }

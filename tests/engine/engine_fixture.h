@@ -15,7 +15,8 @@ class EngineTest : public HeadlessTest {
    protected:
     void TearDown() override;
 
-    // RESOURCE.000 with every engine item (small), the head given, and RESOURCE.003.
+    // RESOURCE.000 with every engine item (small), the head given, RESOURCE.003,
+    // the general sound archive and a small start-up video.
     void write_data(const forge::ArchiveHead& head = {});
     void write_archive(const forge::Resource000& archive);
     void write_ini(const char* value = "{0,0,0,0,0,0,0,0,0,0,0}");
