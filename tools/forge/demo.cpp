@@ -8,6 +8,7 @@
 #include "engine/character_sprites.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/sprite_file.h"
+#include "tools/forge/video.h"
 
 namespace forge {
 namespace {
@@ -128,6 +129,8 @@ bool write_demo(const std::string& folder, std::string* error) {
             return false;
         }
     }
+    // The start-up video: 264 numbered frames with a tone.
+    if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(folder, chapter, error)) return false;
