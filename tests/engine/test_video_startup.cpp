@@ -1,0 +1,59 @@
+// The start-up video: played to its end and faded out, or ended at once by Esc.
+#include "engine/gamma.h"
+#include "engine/video.h"
+#include "engine/window.h"
+#include "interludes/interludes.h"
+#include "tests/engine/video_fixture.h"
+
+namespace {
+
+int fade_passes;
+void count_fade_pass() { ++fade_passes; }
+
+class StartupVideo : public test::VideoTest {
+   protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        start_game();
+        fade_passes = 0;
+        fade_hook = count_fade_pass;
+    }
+    void expect_nothing_left() {
+        EXPECT_EQ(video_handles[0], nullptr);
+        EXPECT_EQ(video_playing, 0u);
+        EXPECT_EQ(video_split_view, 0u);
+        EXPECT_EQ(menu_request, 0u);
+    }
+};
+
+TEST_F(StartupVideo, PlaysToItsLastFrameThenFadesOut) {
+    const u32 start = plat::ticks_ms();
+    play_startup_video();
+    EXPECT_EQ(current_video_frame, 264u);
+    EXPECT_GE(fade_passes, 50);
+    // 263 steps of 15 a second, and the fade.
+    EXPECT_GE(plat::ticks_ms() - start, 263u * 1000 / 15 + 400);
+    EXPECT_NE(trace_text().find("video DATAVI02.001 1-264\n"), std::string::npos);
+    expect_nothing_left();
+}
+
+TEST_F(StartupVideo, EscEndsItAtOnceWithoutAFade) {
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text("wait 100\nkey esc\n", &error)) << error;
+    const u32 start = plat::ticks_ms();
+    play_startup_video();
+    EXPECT_LT(current_video_frame, 30u);
+    EXPECT_EQ(fade_passes, 0);
+    EXPECT_LT(plat::ticks_ms() - start, 1500u);
+    expect_nothing_left();
+}
+
+TEST_F(StartupVideo, WithoutItsFileNothingIsLeftPlaying) {
+    ASSERT_TRUE(plat::delete_data("DATAV\\DATAVI02.001"));
+    play_startup_video();
+    EXPECT_EQ(fade_passes, 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"ERROR: File not found: DATAV\\DATAVI02.001"});
+    expect_nothing_left();
+}
+
+}  // namespace
