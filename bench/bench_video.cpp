@@ -1,11 +1,21 @@
 // Video: decoding and converting a 1024x600 frame at 16 and 32 bits, going
 // to a frame 100 back, and libavcodec's own decoding of the same packets as
-// the yardstick for the player's overhead.
+// the yardstick for the player's overhead; and a frame played by the game's
+// own player into the back buffer of a headless display.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
+#include "engine/archive.h"
+#include "engine/display.h"
+#include "engine/memory.h"
+#include "engine/video.h"
 #include "media/video/reference.h"
+#include "platform/headless.h"
 #include "media/video/video.h"
 #include "tools/forge/video.h"
 
@@ -158,6 +168,65 @@ void BM_LibavcodecGoTo100Back(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibavcodecGoTo100Back);
+
+// A headless game with its display at one depth and the busy video in its
+// data folder, removed again at the end.
+class HeadlessGame {
+   public:
+    explicit HeadlessGame(const char* display_list) {
+        char pattern[] = "/tmp/zef-bench-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        folder_ = pattern;
+        std::filesystem::create_directories(folder_ + "/data/DATAV");
+        std::filesystem::create_directories(folder_ + "/config");
+        setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+        if (!forge::write_file(folder_ + "/data/DATAV/DATAVB99.001", busy().bytes)) std::abort();
+        plat::headless::reset();
+        plat::Options options;
+        options.backend = plat::Backend::Headless;
+        options.backend_given = true;
+        options.data_root = folder_ + "/data";
+        std::string error;
+        if (!plat::parse_display_list(display_list, &options.display, &error) || !plat::init(options, &error))
+            std::abort();
+        plat::ini_write("GUIDS", "VIDEO", "{0,0,0,0,0,0,0,0,0,0,0}");
+        hires_details_enabled = 1;
+        if (!allocate_engine_memory() || init_display() != 0) std::abort();
+        if (!open_video(&video_handles[0], "DATAV\\DATAVB99.001")) std::abort();
+    }
+    ~HeadlessGame() {
+        close_video(&video_handles[0], "");
+        release_display();
+        free_engine_memory();
+        plat::shutdown();
+        std::filesystem::remove_all(folder_);
+    }
+
+   private:
+    std::string folder_;
+};
+
+u32 stop_after_one_frame() { return 1; }
+
+// One frame through the game's player, as a cut-scene plays: decoded,
+// converted into the video surface, copied into the view of the back buffer,
+// shown, and copied again (the both-buffer player, stopped by its callback
+// after every frame so that the next call goes on from the next frame).
+void BM_EnginePlaysAFrame(benchmark::State& state) {
+    HeadlessGame game(state.range(0) == 16 ? "565" : "32");
+    VideoHandle video = video_handles[0];
+    const VideoRect source = {0, 0, 1024, 600}, target = {0, 84, 1024, 684};
+    for (auto _ : state) {
+        if (video->frame() == kFrames) {
+            state.PauseTiming();
+            video->go_to(1);
+            state.ResumeTiming();
+        }
+        play_video_both_buffers(video, stop_after_one_frame, 1, video->frame(), kFrames, source, target);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EnginePlaysAFrame)->Arg(16)->Arg(32);
 
 }  // namespace
 

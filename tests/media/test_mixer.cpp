@@ -380,6 +380,83 @@ TEST_F(Mixer, NullHandlesAreHarmless) {
     EXPECT_EQ(media::open_stream(nullptr, "S0001.wav"), nullptr);
 }
 
+// A feed of stereo frames handed over by its owner, counting what was asked.
+class TestFeed : public media::SoundFeed {
+   public:
+    explicit TestFeed(u32 rate) : rate_(rate) {}
+    u32 rate() const override { return rate_; }
+    u32 pull(i16* out, u32 frames) override {
+        asked += frames;
+        u32 n = std::min<u32>(frames, static_cast<u32>(queue.size() / 2));
+        std::copy(queue.begin(), queue.begin() + 2 * n, out);
+        queue.erase(queue.begin(), queue.begin() + 2 * n);
+        return n;
+    }
+    std::vector<i16> queue;  // interleaved left, right
+    u64 asked = 0;
+
+   private:
+    u32 rate_;
+};
+
+TEST_F(Mixer, AFedStreamPlaysWhatItsFeedGivesAndWaitsWhenItRunsShort) {
+    auto feed = std::make_shared<TestFeed>(44100);
+    Frames in = pattern(600, 2);
+    feed->queue.assign(in.begin(), in.end());
+    media::Stream* s = media::open_fed_stream(stereo_, feed);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(media::stream_status(s), media::kStatusDone);
+    EXPECT_EQ(mix(100), Frames(200, 0));  // not started: nothing asked
+    EXPECT_EQ(feed->asked, 0u);
+    media::start_stream(s);
+    EXPECT_EQ(media::stream_status(s), media::kStatusPlaying);
+    // At the output rate, centred at full level: the frames as they were.
+    Frames out = mix(600);
+    EXPECT_EQ(out, in);
+    // Run dry: silent, still playing; new frames play on at once.
+    EXPECT_EQ(mix(300), Frames(600, 0));
+    EXPECT_EQ(media::stream_status(s), media::kStatusPlaying);
+    Frames more = pattern(50, 2);
+    feed->queue.assign(more.begin(), more.end());
+    out = mix(50);
+    EXPECT_EQ(out, more);
+    // The mixer took no more than each pass played: a feed that drops its
+    // queue falls silent within one pass.
+    EXPECT_LE(feed->asked, 1050u + 4 * 3 * 5);
+    media::close_stream(s);
+    EXPECT_EQ(feed.use_count(), 1);
+}
+
+TEST_F(Mixer, AFedStreamIsResampledPausedAndTakesItsVoicesSettings) {
+    auto feed = std::make_shared<TestFeed>(22050);
+    feed->queue = constant(2000, 2, 8000, -4000);
+    media::Stream* s = media::open_fed_stream(stereo_, feed);
+    media::start_stream(s);
+    media::set_sample_volume_pan(media::stream_sample(s), 0.5f, 0.5f);
+    Frames out = mix(1000);
+    // Half the rate: 1000 output frames take about 500 of the feed's.
+    EXPECT_NEAR(static_cast<double>(2000 - feed->queue.size() / 2), 500.0, 8.0);
+    EXPECT_EQ(out[400], 4000);
+    EXPECT_EQ(out[401], -2000);
+    media::pause_stream(s, true);
+    EXPECT_EQ(media::stream_status(s), media::kStatusStopped);
+    const size_t left = feed->queue.size();
+    mix(500);
+    EXPECT_EQ(feed->queue.size(), left);  // nothing taken while paused
+    media::pause_stream(s, false);
+    out = mix(100);
+    EXPECT_EQ(out[100], 4000);
+    // Positions and loops do not apply; a null feed opens nothing.
+    media::set_stream_ms_position(s, 300);
+    media::set_stream_loop_count(s, 3);
+    EXPECT_EQ(mix(10)[10], 4000);
+    EXPECT_EQ(media::open_fed_stream(stereo_, nullptr), nullptr);
+    EXPECT_EQ(media::open_fed_stream(nullptr, feed), nullptr);
+    // Shutting the mixer down frees a stream left open, and lets go of its feed.
+    media::shutdown();
+    EXPECT_EQ(feed.use_count(), 1);
+}
+
 // Streams decoded on the mixer's own thread while another thread pulls the
 // mix and this one changes the voice: a run for the thread sanitizer.
 TEST(MixerThreads, StreamsDecodeOnTheirOwnThread) {
