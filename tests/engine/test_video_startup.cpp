@@ -1,4 +1,7 @@
 // The start-up video: played to its end and faded out, or ended at once by Esc.
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/gamma.h"
 #include "engine/video.h"
 #include "engine/window.h"
@@ -14,7 +17,7 @@ class StartupVideo : public test::VideoTest {
    protected:
     void SetUp() override {
         VideoTest::SetUp();
-        start_game();
+        start_game("565,24,32", true);
         fade_passes = 0;
         fade_hook = count_fade_pass;
     }
@@ -35,6 +38,20 @@ TEST_F(StartupVideo, PlaysToItsLastFrameThenFadesOut) {
     EXPECT_GE(plat::ticks_ms() - start, 263u * 1000 / 15 + 400);
     EXPECT_NE(trace_text().find("video DATAVI02.001 1-264\n"), std::string::npos);
     expect_nothing_left();
+    // Its tone is heard all along.
+    std::vector<i16> sound = recorded_sound();
+    const forge::VideoPlan plan = forge::numbered_video_plan();
+    for (u32 second : {1u, 8u, 16u}) {
+        SCOPED_TRACE(second);
+        size_t from = sound_frame_at(start + second * 1000), to = from + 44100 / 2;
+        int crossings = 0, peak = 0;
+        for (size_t f = from + 1; f < to; ++f) {
+            if ((sound[2 * (f - 1)] < 0) != (sound[2 * f] < 0)) ++crossings;
+            peak = std::max(peak, std::abs(static_cast<int>(sound[2 * f])));
+        }
+        EXPECT_NEAR(crossings, forge::video_tone_hz(plan, plan.tracks[0]), 8);  // over half a second
+        EXPECT_GT(peak, 2000);
+    }
 }
 
 TEST_F(StartupVideo, EscEndsItAtOnceWithoutAFade) {
