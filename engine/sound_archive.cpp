@@ -80,7 +80,7 @@ void read_archive_index_from(FILE* file, SoundArchive* archive) {
         u32 size = read_u32(file, &ok);
         int type = std::fgetc(file);
         if (!ok || type == EOF) break;
-        std::snprintf(e.name, sizeof e.name, type == 1 ? "%c%04d.mp3" : "%c%04d.wav", archive->letter, read);
+        std::snprintf(e.name, sizeof e.name, type == 1 ? "%c%04d.mp3" : "%c%04d.wav", archive->letter, static_cast<u16>(read));
         e.offset = offset;
         e.size = size;
     }
