@@ -367,6 +367,9 @@ void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y) {
 void erase_mask_sprite(const u8* sprite, i16 x, i16 y) { process_mask_sprite(sprite, x, y, false, 0, 0); }
 
 u16 blend_alpha_pixel(u16 s, u16 d, u8 alpha) {
+    // What the sums below give at both ends: 255 x the weight is exactly 1.
+    if (alpha == 0) return static_cast<u16>(d & (red_mask | green_mask | 31u));
+    if (alpha == 255) return static_cast<u16>(s & (red_mask | green_mask | 31u));
     // The weight is taken in single precision, and so are the products of
     // the source's red and green; the rest is exact.
     const f32 a = static_cast<f32>(alpha) * 0.003921569f;
