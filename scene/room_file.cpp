@@ -192,6 +192,9 @@ void begin_room_load(const RoomLoader& room) {
         player_sprite_mode = room.sprite_mode;
         player_occluder_bank = room.occluder_bank;
         load_sprite_set();
+        // Without the character file the pool still starts where the set would end.
+        if (!pool_capacity() && engine_pool_base)
+            sprite_pool = engine_pool_base + (room.sprite_mode == 1 ? 1 : 2) * kSecondWalkingSetOffset;
     } else {
         sprite_pool = engine_pool_base;
         last_sprite_set = 255;

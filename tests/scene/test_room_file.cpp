@@ -449,6 +449,19 @@ TEST_F(RoomFile, TheCharacterSetIsReadAgainAfterARoomWithoutThePlayer) {
     EXPECT_EQ(sprite_pool[0], 0xAB);
 }
 
+TEST_F(RoomFile, WithoutTheCharacterFileTheRoomStillLoads) {
+    sprite_pool = nullptr;
+    RoomFilePlan plan = small_plan();
+    plan.banks = {bank_of(10, 1)};
+    write_room(forge::build_room_file(plan));
+    RoomLoader room = loader();
+    room.shows_player = true;
+    ASSERT_TRUE(load_room(room));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: File not found: RESOURCE\\RESOURCE.SP1"}));
+    EXPECT_EQ(sprite_pool, engine_pool_base + 14400000);
+    EXPECT_EQ(sprite_pool_offsets[4], 0u);
+}
+
 TEST_F(RoomFile, LoadingTheCharacterSetSizesTheWalkSteps) {
     forge::WalkFrame standing{0, 4, 0, {{280, 400, 40, 0}}, {{280, 400, 40, 0}}, {{250, 485, 100, 0}}};
     forge::WalkingFrames frames = forge::write_walking_frames({standing}, 1);

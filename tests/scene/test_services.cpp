@@ -225,4 +225,12 @@ TEST_F(PointerOnScreen, ThePlaceLeftIsRestoredFromTheBandsAndTheView) {
     EXPECT_EQ(front_row(300, 600, 1), pixel(0));
 }
 
+TEST_F(PointerOnScreen, HidingThePointerTakesItOffTheScreen) {
+    cursor_visible = 1;
+    point_at(500, 300);
+    EXPECT_EQ(front_row(300, 500, 1), pixel(cell_pixel(30, 30)));
+    hide_cursor();
+    EXPECT_EQ(front_row(300, 500, 1), pixel(room_view_picture[(300 - 84) * 1200 + 600]));
+}
+
 }  // namespace
