@@ -143,6 +143,9 @@ void load_sprite_set() {
         sprite_pool = engine_pool_base + kSecondWalkingSetOffset;
     }
     std::fclose(f);
+    // The box around every walking frame, which each walk step is sized by.
+    if (!compute_player_frame_box(&character_frames[0][0], two_sets ? 2 : 1, player_banks))
+        trace_line("RESOURCE.SP%u: a walking frame reaches past its bank", static_cast<unsigned>(set));
     if (rgb555)
         for (int slot = 0; slot < (two_sets ? 2 : 1); ++slot)
             convert_pixels_to_555(player_palettes[slot], player_palette_counts[slot]);

@@ -28,6 +28,7 @@
 #include "scene/phrases.h"
 #include "scene/player_draw.h"
 #include "scene/services.h"
+#include "scene/sprites.h"
 #include "scene/text_tables.h"
 #include "scene/view.h"
 #include "shell/chapter_start.h"
@@ -139,6 +140,7 @@ int engine_startup() {
         engine_shutdown();
         return 0;
     }
+    build_blend_tables();
     brightness_offset = brightness_offset_for(brightness_setting);
     apply_brightness();
     load_busy_icon_sheet();

@@ -18,13 +18,14 @@ void reset_pointer_drawing_state() {
     pointer_drawn_right = pointer_drawn_bottom = 60;
 }
 
-// STAND-IN until the status line and pointer are built: the pointer is
-// not erased from the screen yet.
+// STAND-IN until the status line and pointer are built: the position is
+// kept and the pointer taken off the screen.
 void hide_cursor() {
     if (!cursor_visible) return;
     hidden_cursor_x = cursor_x;
     hidden_cursor_y = cursor_y;
     cursor_visible = 0;
+    restore_under_cursor();
 }
 
 // STAND-IN until the status line and pointer are built: the state of

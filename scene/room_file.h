@@ -1,6 +1,22 @@
-// The room resource file and the room's zone tables; the sprite pool that
-// the room loaders fill with the room's banks.
+// The room resource file and the shared room loader: the room's picture,
+// zone map, zone tables, zone graph and sprite banks, read into the global
+// room tables and the sprite pool.
+//
+// The file, least significant byte first: u32 table length L (4 x blocks);
+// the block offset table (L / 4 u32 absolute file positions); the block size
+// table (L / 4 u32 byte lengths; a zero ends the banks of rooms that read up
+// to the first empty block); then the blocks, one after another: block 0 the
+// background (room_width x room_height RGB565 pixels), block 1 the zone map
+// as runs (3 bytes each: u8 zone value, u16 length), block 2 the four zone
+// tables (walk area, hotspot, extra value and light zone of each zone value,
+// 256 bytes each), block 3 the zone graph (the crossing points, then the
+// routes, at their fixed sizes), and blocks 4 and up the room's banks:
+// sprite sets, run lists and data blocks, in the order the room's code
+// expects them. A room without a zone graph has its banks from block 3 on.
+// The room's size is not in the file: the room's constant data sets it first.
 #pragma once
+
+#include <cstdio>
 
 #include "platform/types.h"
 
@@ -43,9 +59,150 @@ u32 validate_zone_graph();
 // The sprite pool: banks lie one after another from sprite_pool on (just
 // behind the player character's banks in the engine block); bank i starts at
 // sprite_pool + sprite_pool_offsets[i]; sprite_pool_end is the running end.
-// Chapter B rooms record banks up to 60 and a few beyond for the effect
-// banks and the second actor's frames.
+// One capacity serves the file's block tables and the banks: rooms read
+// blocks up to 78, and chapter B rooms record further banks behind them.
 constexpr int kSpritePoolBanks = 80;
 extern u8* sprite_pool;
 extern u32 sprite_pool_end;
+// kNoBank (sprites.h) for a bank the current room did not load.
 extern u32 sprite_pool_offsets[kSpritePoolBanks];
+
+// The file's two tables; a block index names the same entry in both and in
+// sprite_pool_offsets.
+extern u32 block_offset_table[kSpritePoolBanks];
+extern u32 block_size_table[kSpritePoolBanks];
+// How many entries the room file's tables hold.
+extern u32 room_block_count;
+
+// The other two zone tables: zone value -> an extra value of the room's
+// own, and -> light zone 1-20 for the player's tint (0 = none).
+extern u8 zone_extra_table[256];
+extern u8 light_zone_table[256];
+// The hotspot table as read from the room file.
+extern u8 zone_hotspot_table_saved[256];
+
+constexpr u32 kZoneTableBytes = 4 * 256;
+constexpr u32 kZoneWaypointBytes = kWalkAreas * kWalkAreas * kCrossingPoints * 4;  // 208080
+constexpr u32 kZoneRouteBytes = kWalkAreas * kWalkAreas * kRouteSteps;            // 127449
+constexpr u8 kLastHotspot = 30;
+constexpr u8 kLastLightZone = 20;
+
+// The id the game goes to when a room file cannot be used: the main menu.
+constexpr u16 kRoomFailedId = 6000;
+
+// What the banks of a room are; only pictures are converted on a 5-5-5
+// display, each exactly once.
+enum RoomBankKind : u8 {
+    BANK_DATA,
+    BANK_SPRITE_SET,
+    BANK_RUN_LIST,
+};
+extern u8 room_bank_kinds[kSpritePoolBanks];
+
+// How a room reads its banks after the zone data.
+enum RoomBankForm : u8 {
+    BANKS_UNTIL_EMPTY,  // from the first bank up to the first zero size entry
+    BANKS_FIXED_COUNT,  // a fixed number of banks
+    BANKS_IN_RUNS,      // runs of blocks, each started by a seek to its first block
+};
+
+struct RoomBankRun {
+    u8 first_block;
+    u8 count;
+};
+
+// A list of bank numbers: {count, {banks...}}.
+struct RoomBankList {
+    u8 count;
+    u8 banks[kSpritePoolBanks];
+};
+
+// A room's particulars for the shared loader.
+struct RoomLoader {
+    const char* file_name = nullptr;  // "RESOURCE.A10"
+    // The player character's sprite set; a room without the player puts the
+    // sprite pool at the start of the engine block instead, and the next
+    // room that shows the player reads the character file again.
+    bool shows_player = true;
+    u8 outfit = 0;
+    u8 variant = 0;
+    u8 sprite_mode = 1;
+    i16 occluder_bank = -1;
+    // The room's constant data (size, scroll, depth, hotspot tables) and its
+    // text operation; then a hook that may patch the sentences.
+    void (*init_data)() = nullptr;
+    void (*texts)() = nullptr;
+    void (*after_texts)() = nullptr;
+    // Without a zone graph the banks start at block 3 and no crossing points
+    // or routes are read.
+    bool has_zone_graph = true;
+    RoomBankForm bank_form = BANKS_UNTIL_EMPTY;
+    u8 bank_count = 0;  // BANKS_FIXED_COUNT
+    const RoomBankRun* bank_runs = nullptr;  // BANKS_IN_RUNS
+    u8 bank_run_count = 0;
+    // Alternative banks read over the places of normal banks, after them;
+    // false when the file could not serve them.
+    bool (*alternative_banks)(FILE* file) = nullptr;
+    RoomBankList sprite_sets = {};
+    RoomBankList run_lists = {};
+    // The close-up room without walking reads the block tables without
+    // clearing them, copies only the hotspot table, and refreshes its
+    // objects before it decodes the zone map and registers.
+    bool clear_block_tables = true;
+    bool copy_walk_tables = true;
+    bool refresh_before_registration = false;
+    // After the zone table copies: a room may close walk areas here.
+    void (*after_zone_copies)() = nullptr;
+    void (*register_room)() = nullptr;
+    void (*refresh_objects)(u8 object) = nullptr;  // called with 255 (all)
+};
+
+// Loads a room: every step below in order. False when the room file is
+// missing or cannot be used: the message was shown, room_id is the main
+// menu's, and the room main returns at once.
+bool load_room(const RoomLoader& room);
+
+// The steps, for rooms that read their zone data from another file or add
+// blocks of their own. A step that finds the file unusable shows the
+// message once and sets room_id to kRoomFailedId; the room then calls
+// abandon_room_load.
+//
+// The busy icon on, the room's bank kinds, the player character's set.
+void begin_room_load(const RoomLoader& room);
+// sprite_pool_end 0, every bank marked not loaded, the file opened. Null
+// when it is missing (the file-not-found message was shown).
+FILE* open_room_file(const char* name);
+// The table length and both tables (cleared first when asked).
+bool read_room_tables(FILE* file, bool clear);
+// Blocks 0-2 and, with a graph, the crossing points and routes, read on from
+// where the file stands. The room's size must fit the pictures and the zone
+// map, and each block its buffer. Zone values that name a walk area beyond
+// 50, a hotspot beyond 30 or a light zone beyond 20 become 0.
+bool read_room_pictures(FILE* file, bool with_zone_graph);
+// One bank, read on from where the file stands, at the end of the pool.
+bool read_room_bank(FILE* file, u8 block);
+bool read_room_banks_fixed(FILE* file, u8 first_block, u8 count);
+bool read_room_banks_until_empty(FILE* file, u8 first_block);
+bool read_room_bank_run(FILE* file, u8 first_block, u8 count);
+// Reads `bytes` bytes of a block (from its offset entry) to a place in the
+// pool and records it as bank `bank` (255: recorded nowhere).
+bool read_room_block_into(FILE* file, u8 block, u32 bytes, u32 pool_offset, u8 bank);
+// Alternative banks in place: blocks first_block.. read with the sizes and
+// at the places of banks first_bank.., which they then stand for.
+bool read_room_banks_in_place(FILE* file, u8 first_block, u8 first_bank, u8 count);
+// On a 5-5-5 display: the background and every picture bank read since the
+// last conversion, each once (banks that name one place, once for all).
+void convert_room_pictures();
+// The saved and initial copies of the zone tables (only the hotspot table
+// without walk tables), then the check of the zone graph.
+void copy_room_zone_tables(bool walk_tables);
+// The background into the work picture; the busy icon off.
+void finish_room_load();
+// Closes the file (when open), makes sure the room is left and the busy
+// icon is off; returns false.
+bool abandon_room_load(FILE* file);
+
+// Reads banks again during play: the file is opened again, its tables read,
+// `count` blocks from first_block read in place of banks first_bank..,
+// converted when the display needs it; then the busy icon goes off.
+bool reload_room_banks(const char* name, u8 first_block, u8 first_bank, u8 count);

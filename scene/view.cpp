@@ -1,8 +1,11 @@
 #include "scene/view.h"
 
+#include "engine/present.h"
+
 i16 scroll_x;
 i16 scroll_y;
 i16 drawn_scroll_x;
 
-// STAND-IN until sprite drawing is built.
-void blit_view() {}
+void blit_view() {
+    blit_room_rect(scroll_x, static_cast<i16>(scroll_x + 1023), 1024, scroll_y, static_cast<i16>(scroll_y + 599));
+}

@@ -1,12 +1,15 @@
-// Sprites and the room view.
+// The room view: the 1024 x 600 window of the room picture at the scroll
+// position, shown in screen rows 84-683.
 #pragma once
 
 #include "platform/types.h"
 
+// The room point shown at the view's top-left corner.
 extern i16 scroll_x;
 extern i16 scroll_y;
 // The scroll position the view was last drawn at; 32767 forces a full redraw.
 extern i16 drawn_scroll_x;
 
-// Puts the whole room view on the screen.
+// Puts the whole view (room columns scroll_x .. scroll_x + 1023, rows
+// scroll_y .. scroll_y + 599 of the work picture) on the back buffer.
 void blit_view();

@@ -12,3 +12,7 @@ extern u16 menu_picture[1024 * 600];
 constexpr u32 kMenuSourceBytes[3] = {451584, 451584, 903168};
 constexpr u32 kMenuSourcePixels = (451584 + 451584 + 903168) / 2;
 extern u16 menu_source_pictures[kMenuSourcePixels];
+
+// The in-game menu: runs until the player closes it (or quits, or loads a
+// game, which the caller sees in room_id and chapter_check_flag).
+void open_game_menu();

@@ -10,6 +10,7 @@
 #include "engine/startup.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "scene/sprites.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/support.h"
 #include "tools/forge/resource000.h"
@@ -69,6 +70,9 @@ TEST_F(Startup, ANormalRunEndsWithZeroAndGivesEverythingBack) {
     EXPECT_EQ(plat::headless::warped_y(), 384);
     EXPECT_EQ(cursor_x, 512);
     EXPECT_FALSE(plat::headless::system_pointer_shown());
+    // The blend tables were built.
+    EXPECT_EQ(alpha_to_thousandths[255], 1000);
+    EXPECT_EQ(percent_table[50][200], 100);
 }
 
 TEST_F(Startup, ClosingTheWindowAtOnceStillEndsInOrder) {

@@ -7,6 +7,7 @@
 #include "tools/forge/video.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/resource000.h"
+#include "tools/forge/room_file.h"
 #include "tools/forge/sprite_file.h"
 
 namespace forge {
@@ -173,6 +174,111 @@ bool write_sound_seeds(const std::string& folder, std::string* error) {
     return true;
 }
 
+// The sprite targets' seeds: a few bytes of placement before the data.
+Bytes with_head(std::initializer_list<u8> head, const Bytes& data) {
+    Bytes out(head);
+    put_bytes(out, data);
+    return out;
+}
+
+// A seed of the room file target: its head, zone graph records, and the
+// room file with the graph's bytes taken out (the target puts them back).
+Bytes room_seed(const RoomFilePlan& plan, u8 flags, u8 count, u8 first, const Bytes& records) {
+    Bytes file = build_room_file(plan);
+    if (plan.has_zone_graph) {
+        size_t graph_at = 4 + 8 * (plan.banks.size() + 4) + plan.background.size() * 2 +
+                          build_zone_runs(plan.zones).size() + 1024;
+        file.erase(file.begin() + static_cast<std::ptrdiff_t>(graph_at),
+                   file.begin() + static_cast<std::ptrdiff_t>(graph_at + kRoomWaypointBytes + kRoomRouteBytes));
+    }
+    Bytes out;
+    put_u8(out, static_cast<u32>((plan.width - 16) / 2));
+    put_u8(out, static_cast<u32>(plan.height - 8));
+    put_u8(out, flags);
+    put_u8(out, count);
+    put_u8(out, first);
+    put_u16(out, static_cast<u32>(records.size()));
+    put_bytes(out, records);
+    put_bytes(out, file);
+    return out;
+}
+
+// A 24 x 12 room: two walk areas side by side, a hotspot, a sprite set and
+// a run list.
+RoomFilePlan seed_room() {
+    RoomFilePlan plan;
+    plan.width = 24;
+    plan.height = 12;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 24; ++x) {
+            plan.background.push_back(static_cast<u16>(x * 800 + y));
+            plan.zones.push_back(x < 12 ? 1 : (y < 3 ? 3 : 2));
+        }
+    plan.walk_areas[1] = 1;
+    plan.walk_areas[2] = 2;
+    plan.hotspots[3] = 1;
+    plan.light_zones[2] = 2;
+    plan.banks.push_back(block_sprite_set(2, 2, 6, 4, 0xF800, 0x07E0));
+    plan.banks.push_back(build_run_list({SpriteRun{1, 1, 1, {0xFFFF, 0x1234}, {128, 255}}}));
+    return plan;
+}
+
+bool write_sprite_seeds(const std::string& folder, std::string* error) {
+    SpriteFrame blended{0, 3, 1, 1, {SpriteRun{0, 1, 1, {0xFFFF, 0x1234, 0x8000}, {0, 128, 255}}}};
+    SpriteFrame moved{40, 4, 60, 61, {SpriteRun{40, 60, 0, {1, 2, 3, 4}, {}}, SpriteRun{90, 2, 1, {5}, {9}}}};
+    Bytes two_frames = build_sprite_set({blended, moved});
+    std::vector<OccluderRun> occluders = {{2, 1, 0, 5, {}}, {0, 3, 1, 4, {10, 100, 200, 255}}, {5, 70, 0, 3, {}}};
+    // Zone graph records: a crossing point each way between areas 1 and 2
+    // (tag 3: one point), then the two routes (tag 0: 49 route bytes).
+    Bytes records;
+    for (u8 v : {u8{3}, u8{1}, u8{2}}) put_u8(records, v);
+    put_u16(records, 11);
+    put_u16(records, 6);
+    for (u8 v : {u8{3}, u8{2}, u8{1}}) put_u8(records, v);
+    put_u16(records, 12);
+    put_u16(records, 6);
+    for (u8 to : {u8{2}, u8{1}}) {
+        put_u8(records, 0);
+        put_u8(records, to == 2 ? 1 : 2);
+        put_u8(records, to);
+        Bytes route(49, 0);
+        route[0] = to;
+        put_bytes(records, route);
+    }
+    RoomFilePlan room = seed_room();
+    RoomFilePlan no_graph = seed_room();
+    no_graph.has_zone_graph = false;
+    RoomFilePlan empty_first = seed_room();
+    empty_first.banks.insert(empty_first.banks.begin(), Bytes{});
+    Bytes bad_length = room_seed(room, 1 | 2 | 4, 0, 0, records);
+    bad_length[7 + records.size()] = 7;
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"/sprite_set/block.bin", with_head({0, 0, 0, 0}, block_sprite_set(3, 4, 5, 3, 0xF800, 0x07E0))},
+        {"/sprite_set/blended.bin", with_head({0, 0, 0xFD, 2}, two_frames)},
+        {"/sprite_set/second_moved.bin", with_head({1, 0, 0x80, 0x7F}, two_frames)},
+        {"/sprite_set/past_the_count.bin", with_head({2, 0, 0, 0}, two_frames)},
+        {"/run_list/list.bin", with_head({0, 0, 50, 0xFF, 0xFF}, build_run_list(blended.runs))},
+        {"/run_list/moved.bin", with_head({0xFB, 3, 100, 0x1F, 0}, build_run_list(moved.runs))},
+        {"/run_list/disc.bin", with_head({4, 4, 100, 0, 0xF8}, disc_mask_sprite(5))},
+        {"/occluders/over_player.bin", with_head({0, 0, 0, 0, 10, 0, 5, 0, 0, 0}, build_occluder_list(occluders))},
+        {"/occluders/scrolled.bin", with_head({3, 0, 2, 0, 4, 0, 3, 0, 2, 0}, build_occluder_list(occluders))},
+        {"/room_file/graph.bin", room_seed(room, 1 | 2 | 4, 0, 0, records)},
+        {"/room_file/graph_555.bin", room_seed(room, 1 | 2 | 4 | 64, 0, 0, records)},
+        {"/room_file/no_graph_fixed.bin", room_seed(no_graph, 2 | 16, 2, 0, {})},
+        {"/room_file/runs.bin", room_seed(room, 1 | 2 | 4 | 32, 1, 5, records)},
+        {"/room_file/close_up_order.bin", room_seed(room, 1 | 8, 2, 0, records)},
+        {"/room_file/empty_first_bank.bin", room_seed(empty_first, 1 | 2 | 4, 0, 0, records)},
+        {"/room_file/bad_length.bin", bad_length},
+    };
+    for (const auto& [path, bytes] : seeds) {
+        if (!write_file(folder + path, bytes)) {
+            *error = std::string("cannot write ") + folder + path;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool write_fuzz_corpus(const std::string& folder, std::string* error) {
@@ -256,6 +362,7 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
         }
     }
     if (!write_video_seeds(folder + "/video", error)) return false;
+    if (!write_sprite_seeds(folder, error)) return false;
     return write_sound_seeds(folder, error);
 }
 

@@ -7,6 +7,7 @@
 #include "tools/forge/sound.h"
 #include "engine/character_sprites.h"
 #include "tools/forge/phrases.h"
+#include "tools/forge/room_file.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/video.h"
 
@@ -115,6 +116,8 @@ bool write_demo(const std::string& folder, std::string* error) {
         {"/RESOURCE/RESOURCE.003", build_phrase_table(placeholder_phrases())},
         {"/RESOURCE/RESOURCE.004", build_lipsync_file({{0, {1, 2, 3, 2, 1, 0}, {}}})},
     };
+    // The room a new game enters first, until that room's own file is written.
+    files.push_back({"/RESOURCE/RESOURCE.A10", build_room_file(test_room_plan())});
     for (int set = 1; set <= 5; ++set)
         files.push_back({"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_sprite_file(demo_sprite_file(set))});
     for (const File& f : files) {

@@ -60,6 +60,20 @@ Bytes build_run_list(const std::vector<SpriteRun>& runs) {
     return out;
 }
 
+Bytes build_occluder_list(const std::vector<OccluderRun>& runs) {
+    Bytes out;
+    put_u16(out, static_cast<u32>(runs.size()));
+    for (const OccluderRun& r : runs) {
+        put_u16(out, r.x);
+        put_u16(out, r.y);
+        put_u8(out, r.kind);
+        put_u16(out, r.count);
+        if (r.kind == 1)
+            for (u32 i = 0; i < r.count; ++i) put_u8(out, i < r.alphas.size() ? r.alphas[i] : 255);
+    }
+    return out;
+}
+
 Bytes build_mask_sprite(i16 left, i16 right, i16 top, i16 last_row, const std::vector<MaskRun>& runs) {
     Bytes out;
     put_u16(out, static_cast<u16>(left));

@@ -29,6 +29,17 @@ Bytes build_sprite_set(const std::vector<SpriteFrame>& frames);
 // u16 run count, then runs (u16 x, u16 y, u8 kind, u16 count, pixels).
 Bytes build_run_list(const std::vector<SpriteRun>& runs);
 
+// An occluder run: the colours come from the background; kind 1 carries
+// an alpha byte a pixel, any other kind nothing.
+struct OccluderRun {
+    u16 x = 0, y = 0;
+    u8 kind = 0;
+    u16 count = 0;
+    std::vector<u8> alphas;  // kind 1 only, count of them
+};
+// u16 run count, then runs (u16 x, u16 y, u8 kind, u16 count, alphas).
+Bytes build_occluder_list(const std::vector<OccluderRun>& runs);
+
 struct MaskRun {
     u16 x = 0, y = 0;
     std::vector<u8> coverage;

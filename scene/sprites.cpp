@@ -1,0 +1,390 @@
+#include "scene/sprites.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/display.h"
+#include "engine/files.h"
+#include "engine/memory.h"
+#include "engine/present.h"
+#include "engine/trace.h"
+#include "scene/room_file.h"
+#include "scene/view.h"
+#include "scene/walk.h"
+
+u8 percent_table[101][256];
+u16 alpha_to_thousandths[256];
+
+namespace {
+
+constexpr int kViewWidth = 1024;
+constexpr int kViewHeight = 600;
+constexpr u32 kFrameHeaderBytes = 14;
+constexpr u32 kMaskHeaderBytes = 10;
+
+u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
+
+// The two room pictures, when the room's size fits them.
+struct RoomPictures {
+    u16* view;
+    u16* background;
+    int width, height;
+};
+
+bool room_pictures(RoomPictures* out) {
+    u64 pixels = static_cast<u64>(room_width) * room_height;
+    if (!room_view_picture || !background_pixels || pixels == 0 || pixels * 2 > kRoomViewBytes ||
+        pixels * 2 > kBackgroundBytes)
+        return false;
+    *out = {room_view_picture, background_pixels, room_width, room_height};
+    return true;
+}
+
+// A channel of a 16-bit pixel in the display's layout.
+inline u32 red_of(u16 p) { return (p & red_mask) >> red_shift; }
+inline u32 green_of(u16 p) { return (p >> 5) & (green_mask >> 5); }
+inline u32 blue_of(u16 p) { return p & 31u; }
+inline u16 pack(u32 r, u32 g, u32 b) {
+    return static_cast<u16>(((r << red_shift) & red_mask) | ((g << 5) & green_mask) | (b & 31u));
+}
+
+// What one run of pixels does to the pictures.
+enum class RunOp : u8 {
+    Draw,            // into the work picture
+    DrawForeground,  // blended pixels only where the work picture differs from the background
+    Paint,           // into the background
+    Erase,           // the background back into the work picture
+    Stamp,           // the shape into a byte mask
+};
+
+// `runs` runs from p on (a 6-byte head with a byte count in sprite sets, a
+// 7-byte head with a u16 count in run lists), moved by (dx, dy) and cut to
+// the room: a run's pixels left of column 0 or right of the last column are
+// left out, a run outside the rows is passed over whole. Stops at `end`.
+void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx, int dy, RunOp op, u8* mask) {
+    RoomPictures room;
+    if (!room_pictures(&room)) return;
+    const u32 head = long_count ? 7 : 6;
+    for (u32 k = 0; k < runs; ++k) {
+        if (static_cast<size_t>(end - p) < head) return;
+        int x = get16(p), y = get16(p + 2);
+        u8 kind = p[4];
+        u32 count = long_count ? get16(p + 5) : p[5];
+        u32 step = kind == 1 ? 3 : 2;
+        const u8* pixels = p + head;
+        if (static_cast<u64>(end - pixels) < static_cast<u64>(count) * step) return;
+        p = pixels + count * step;
+
+        int column = x + dx, row = y + dy, skip = 0, n = static_cast<int>(count);
+        if (column < 0) {
+            skip = -column;
+            n -= skip;
+            column = 0;
+        }
+        if (column + n > room.width) n = room.width - column;
+        if (row < 0 || row >= room.height || n <= 0) continue;
+        const u8* src = pixels + static_cast<size_t>(skip) * step;
+        size_t at = static_cast<size_t>(row) * room.width + column;
+        u16* view = room.view + at;
+        u16* background = room.background + at;
+        switch (op) {
+            case RunOp::Draw:
+            case RunOp::Paint: {
+                u16* dst = op == RunOp::Draw ? view : background;
+                if (kind == 1) {
+                    for (int i = 0; i < n; ++i, src += 3) dst[i] = blend_alpha_pixel(get16(src), dst[i], src[2]);
+                } else {
+                    for (int i = 0; i < n; ++i, src += 2) dst[i] = get16(src);
+                }
+                break;
+            }
+            case RunOp::DrawForeground:
+                if (kind == 1) {
+                    for (int i = 0; i < n; ++i, src += 3)
+                        if (view[i] != background[i]) view[i] = blend_alpha_pixel(get16(src), view[i], src[2]);
+                } else {
+                    for (int i = 0; i < n; ++i, src += 2) view[i] = get16(src);
+                }
+                break;
+            case RunOp::Erase: std::memcpy(view, background, static_cast<size_t>(n) * 2); break;
+            case RunOp::Stamp:
+                if (!mask) return;
+                if (kind == 1) {
+                    for (int i = 0; i < n; ++i, src += 3) mask[at + i] = src[2];
+                } else {
+                    std::memset(mask + at, 255, static_cast<size_t>(n));
+                }
+                break;
+        }
+    }
+}
+
+// A frame of a sprite set: its box and its runs.
+struct Frame {
+    int x, width, top, last_row;
+    const u8* runs;
+    const u8* end;
+    u32 run_count;
+};
+
+// Finds a frame after checking its index (frame 0 when it is out of
+// range); false when the set has no such frame or does not hold its header.
+bool find_frame(const u8* pool, u32 bank, u16 frame, Frame* out) {
+    u32 bytes = sprite_data_bytes(pool, bank);
+    if (bytes < 2) return false;
+    const u8* set = pool + bank;
+    u16 count = get16(set);
+    if (check_frame_index(count, frame)) frame = 0;
+    if (frame >= count) return false;
+    u64 header = 2 + static_cast<u64>(kFrameHeaderBytes) * frame;
+    if (header + kFrameHeaderBytes > bytes) return false;
+    const u8* h = set + header;
+    out->x = get16(h + 4);
+    out->width = get16(h + 6);
+    out->top = get16(h + 8);
+    out->last_row = get16(h + 10);
+    out->end = set + bytes;
+    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + get32(h);
+    if (data <= bytes) {
+        out->runs = set + data;
+        out->run_count = get16(h + 12);
+    } else {
+        out->runs = out->end;
+        out->run_count = 0;
+    }
+    return true;
+}
+
+// Copies the background into the work picture over a box (inclusive rows),
+// cut to the room.
+void erase_box(int x, int width, int top, int last_row) {
+    RoomPictures room;
+    if (!room_pictures(&room)) return;
+    int right = x + width;  // exclusive
+    if (x < 0) x = 0;
+    if (right > room.width) right = room.width;
+    if (top < 0) top = 0;
+    if (last_row >= room.height) last_row = room.height - 1;
+    if (right <= x) return;
+    for (int row = top; row <= last_row; ++row) {
+        size_t at = static_cast<size_t>(row) * room.width + x;
+        std::memcpy(room.view + at, room.background + at, static_cast<size_t>(right - x) * 2);
+    }
+}
+
+// Blits a box cut to the view.
+void blit_box(int x, int width, int top, int last_row) {
+    int right = x + width - 1;
+    if (right < scroll_x || last_row < scroll_y || x > scroll_x + kViewWidth - 1 ||
+        top > scroll_y + kViewHeight - 1)
+        return;
+    int left = x;
+    if (x < scroll_x) {
+        width -= scroll_x - x;
+        left = scroll_x;
+    }
+    if (top < scroll_y) top = scroll_y;
+    if (right > scroll_x + kViewWidth - 1) {
+        width = scroll_x + kViewWidth - left;
+        right = scroll_x + kViewWidth - 1;
+    }
+    if (last_row > scroll_y + kViewHeight - 1) last_row = scroll_y + kViewHeight - 1;
+    blit_room_rect(static_cast<i16>(left), static_cast<i16>(right), static_cast<i16>(width), static_cast<i16>(top),
+                   static_cast<i16>(last_row));
+}
+
+// The runs of a run list in sprite_pool.
+void process_run_list(u32 bank, int dx, int dy, RunOp op) {
+    u32 bytes = sprite_data_bytes(sprite_pool, bank);
+    if (bytes < 2) return;
+    const u8* list = sprite_pool + bank;
+    process_runs(list + 2, list + bytes, get16(list), true, dx, dy, op, nullptr);
+}
+
+// Repaints occluder runs over the work picture from the background. Runs
+// above `top` are passed over and the first run below `last_row` ends the
+// list; with `over_player`, runs outside the player's columns are passed
+// over too. Each run is painted whole, cut to the room.
+void paint_occluders(u32 bank, int top, int last_row, bool over_player, int left, int right) {
+    RoomPictures room;
+    if (!room_pictures(&room)) return;
+    u32 bytes = sprite_data_bytes(sprite_pool, bank);
+    if (bytes < 2) return;
+    const u8* list = sprite_pool + bank;
+    const u8* end = list + bytes;
+    const u8* p = list + 2;
+    u32 runs = get16(list);
+    for (u32 k = 0; k < runs; ++k) {
+        if (end - p < 7) return;
+        int x = get16(p), y = get16(p + 2);
+        u8 kind = p[4];
+        int count = get16(p + 5);
+        const u8* alphas = p + 7;
+        u32 data = kind == 1 ? static_cast<u32>(count) : 0;
+        if (static_cast<u32>(end - alphas) < data) return;
+        p = alphas + data;
+        if (y > last_row) return;
+        if (y < top) continue;
+        if (over_player && (x + count <= left || x > right)) continue;
+        int n = count;
+        if (x + n > room.width) n = room.width - x;
+        if (y >= room.height || n <= 0) continue;
+        size_t at = static_cast<size_t>(y) * room.width + x;
+        u16* view = room.view + at;
+        const u16* background = room.background + at;
+        if (kind == 1) {
+            for (int i = 0; i < n; ++i) view[i] = blend_alpha_pixel(background[i], view[i], alphas[i]);
+        } else {
+            std::memcpy(view, background, static_cast<size_t>(n) * 2);
+        }
+    }
+}
+
+// The runs of a one-colour shape drawn at (x, y), cut to the room and the
+// view: either blended with the colour or erased from the background.
+void process_mask_sprite(const u8* sprite, i16 x, i16 y, bool draw, u16 colour, u8 level) {
+    RoomPictures room;
+    if (!room_pictures(&room)) return;
+    u32 bytes = sprite_data_bytes(sprite, 0);
+    if (bytes < kMaskHeaderBytes) return;
+    const u8* end = sprite + bytes;
+    const u8* p = sprite + kMaskHeaderBytes;
+    u32 runs = get16(sprite + 8);
+    if (level > 100) level = 100;
+    int first_column = scroll_x > 0 ? scroll_x : 0;
+    int end_column = scroll_x + kViewWidth < room.width ? scroll_x + kViewWidth : room.width;
+    int first_row = scroll_y > 0 ? scroll_y : 0;
+    int end_row = scroll_y + kViewHeight < room.height ? scroll_y + kViewHeight : room.height;
+    for (u32 k = 0; k < runs; ++k) {
+        if (end - p < 6) return;
+        int column = get16(p) + x, row = get16(p + 2) + y;
+        int count = get16(p + 4);
+        const u8* coverage = p + 6;
+        if (end - coverage < count) return;
+        p = coverage + count;
+        if (row < first_row || row >= end_row) continue;
+        int from = column < first_column ? first_column - column : 0;
+        int to = column + count > end_column ? end_column - column : count;
+        if (to <= from) continue;
+        size_t at = static_cast<size_t>(row) * room.width + (column + from);
+        u16* view = room.view + at;
+        if (draw) {
+            for (int i = 0; i < to - from; ++i) {
+                u32 w = alpha_to_thousandths[percent_table[level][coverage[from + i]]];
+                view[i] = blend_display_pixel(colour, w, view[i], 1000 - w);
+            }
+        } else {
+            std::memcpy(view, room.background + at, static_cast<size_t>(to - from) * 2);
+        }
+    }
+}
+
+}  // namespace
+
+void build_blend_tables() {
+    for (int p = 0; p <= 100; ++p)
+        for (int v = 0; v < 256; ++v) percent_table[p][v] = static_cast<u8>(v * p / 100);
+    for (int a = 0; a < 256; ++a) alpha_to_thousandths[a] = static_cast<u16>((a * 1000 + 127) / 255);
+}
+
+u32 sprite_data_bytes(const u8* pool, u32 offset) {
+    if (!pool || offset == kNoBank) return 0;
+    // Compared as addresses, so that an offset far outside every buffer is
+    // never formed into a pointer.
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(pool) + offset;
+    if (at < reinterpret_cast<std::uintptr_t>(pool)) return 0;
+    struct Buffer {
+        const u8* base;
+        u32 bytes;
+    };
+    const Buffer buffers[] = {{engine_pool_base, kEnginePoolBytes}, {second_actor_block, kSecondActorBytes}};
+    for (const Buffer& b : buffers) {
+        if (!b.base) continue;
+        std::uintptr_t start = reinterpret_cast<std::uintptr_t>(b.base);
+        if (at >= start && at < start + b.bytes) return static_cast<u32>(start + b.bytes - at);
+    }
+    return 0;
+}
+
+u8 check_frame_index(u16 count, u16 frame) {
+    if (frame < count) return 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(frame));
+    // "\xd3" is O-acute in code page 1252.
+    show_message_box(text, "ERROR EN ANIMACI\xd3N: Fotograma fuera de rango", plat::Icon::Exclamation);
+    return 1;
+}
+
+void draw_frame(const u8* pool, u32 bank, u16 frame) { draw_frame_at(pool, bank, frame, 0, 0); }
+
+void erase_frame(const u8* pool, u32 bank, u16 frame) { erase_frame_at(pool, bank, frame, 0, 0); }
+
+void blit_frame_rect(const u8* pool, u32 bank, u16 frame) { blit_frame_rect_at(pool, bank, frame, 0, 0); }
+
+void draw_frame_at(const u8* pool, u32 bank, u16 frame, i16 dx, i16 dy) {
+    Frame f;
+    if (find_frame(pool, bank, frame, &f)) process_runs(f.runs, f.end, f.run_count, false, dx, dy, RunOp::Draw, nullptr);
+}
+
+void erase_frame_at(const u8* pool, u32 bank, u16 frame, i16 dx, i16 dy) {
+    Frame f;
+    if (find_frame(pool, bank, frame, &f)) erase_box(f.x + dx, f.width, f.top + dy, f.last_row + dy);
+}
+
+void blit_frame_rect_at(const u8* pool, u32 bank, u16 frame, i16 dx, i16 dy) {
+    Frame f;
+    if (find_frame(pool, bank, frame, &f)) blit_box(f.x + dx, f.width, f.top + dy, f.last_row + dy);
+}
+
+void stamp_frame_mask(const u8* pool, u32 bank, u16 frame, u8* mask) {
+    Frame f;
+    if (mask && find_frame(pool, bank, frame, &f))
+        process_runs(f.runs, f.end, f.run_count, false, 0, 0, RunOp::Stamp, mask);
+}
+
+void draw_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::Draw); }
+void draw_foreground_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::DrawForeground); }
+void paint_run_list_into_background(u32 bank) { process_run_list(bank, 0, 0, RunOp::Paint); }
+void draw_run_list_at(u32 bank, i16 dx, i16 dy) { process_run_list(bank, dx, dy, RunOp::Draw); }
+void erase_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::Erase); }
+void erase_run_list_at(u32 bank, i16 dx, i16 dy) { process_run_list(bank, dx, dy, RunOp::Erase); }
+
+void draw_occluders_over_player(u32 bank) {
+    paint_occluders(bank, player_step.erase_y1, player_step.erase_y2, true, player_step.erase_x1,
+                    player_step.erase_x2);
+}
+
+void draw_occluders_in_view(u32 bank) {
+    paint_occluders(bank, scroll_y, scroll_y + kViewHeight - 1, false, 0, 0);
+}
+
+void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y) {
+    process_mask_sprite(sprite, x, y, true, colour, level);
+}
+
+void erase_mask_sprite(const u8* sprite, i16 x, i16 y) { process_mask_sprite(sprite, x, y, false, 0, 0); }
+
+u16 blend_alpha_pixel(u16 s, u16 d, u8 alpha) {
+    // What the sums below give at both ends: 255 x the weight is exactly 1.
+    if (alpha == 0) return static_cast<u16>(d & (red_mask | green_mask | 31u));
+    if (alpha == 255) return static_cast<u16>(s & (red_mask | green_mask | 31u));
+    // The weight is taken in single precision, and so are the products of
+    // the source's red and green; the rest is exact.
+    const f32 a = static_cast<f32>(alpha) * 0.003921569f;
+    const f32 b = 1.0f - a;
+    const f32 red = static_cast<f32>(red_of(s)) * a;
+    const f32 green = static_cast<f32>(green_of(s)) * a;
+    u32 r = static_cast<u32>(static_cast<double>(red) + static_cast<double>(red_of(d)) * b);
+    u32 g = static_cast<u32>(static_cast<double>(green) + static_cast<double>(green_of(d)) * b);
+    u32 bl = static_cast<u32>(static_cast<double>(blue_of(s)) * a + static_cast<double>(blue_of(d)) * b);
+    return pack(r, g, bl);
+}
+
+u16 blend_display_pixel(u16 c1, u32 w1, u16 c2, u32 w2) {
+    u32 r = (red_of(c1) * w1 + red_of(c2) * w2) / 1000;
+    u32 g = (green_of(c1) * w1 + green_of(c2) * w2) / 1000;
+    u32 b = (blue_of(c1) * w1 + blue_of(c2) * w2) / 1000;
+    return pack(r, g, b);
+}
