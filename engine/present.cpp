@@ -52,11 +52,9 @@ void lay_overlays(u8* pixels, int end_row) {
     if (cursor_visible) draw_pointer_into(pixels);
 }
 
-// The blit pattern: w x h pixels of a 16-bit picture (stride pixels a row,
-// pic_w x pic_h in size) from (sx, sy) to screen (dx, dy), cut to both.
-void blit_picture(const u16* picture, int stride, int pic_w, int pic_h, int sx, int sy, int w, int h, int dx,
-                  int dy) {
-    if (!app_active.load() || !picture) return;
+// Cuts a copy of w x h pixels from (sx, sy) of a pic_w x pic_h picture to
+// (dx, dy) of the screen down to what lies inside both; false when nothing does.
+bool clip_to_screen(int pic_w, int pic_h, int& sx, int& sy, int& w, int& h, int& dx, int& dy) {
     if (sx < 0) { dx -= sx; w += sx; sx = 0; }
     if (sy < 0) { dy -= sy; h += sy; sy = 0; }
     if (dx < 0) { sx -= dx; w += dx; dx = 0; }
@@ -65,7 +63,15 @@ void blit_picture(const u16* picture, int stride, int pic_w, int pic_h, int sx, 
     if (sy + h > pic_h) h = pic_h - sy;
     if (dx + w > kScreenW) w = kScreenW - dx;
     if (dy + h > kScreenH) h = kScreenH - dy;
-    if (w <= 0 || h <= 0) return;
+    return w > 0 && h > 0;
+}
+
+// The blit pattern: w x h pixels of a 16-bit picture (stride pixels a row,
+// pic_w x pic_h in size) from (sx, sy) to screen (dx, dy), cut to both.
+void blit_picture(const u16* picture, int stride, int pic_w, int pic_h, int sx, int sy, int w, int h, int dx,
+                  int dy) {
+    if (!app_active.load() || !picture) return;
+    if (!clip_to_screen(pic_w, pic_h, sx, sy, w, h, dx, dy)) return;
     u8* pixels = lock_surface(back_surface);
     if (!pixels) return;
     u32 bytes = bytes_per_pixel();
@@ -81,15 +87,7 @@ void blit_picture(const u16* picture, int stride, int pic_w, int pic_h, int sx, 
 void overlay_keyed(u8* pixels, const u16* picture, int stride, int pic_w, int pic_h, u16 key, int sx, int sy,
                    int w, int h, int dx, int dy) {
     if (!picture) return;
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-    if (sx + w > pic_w) w = pic_w - sx;
-    if (sy + h > pic_h) h = pic_h - sy;
-    if (dx + w > kScreenW) w = kScreenW - dx;
-    if (dy + h > kScreenH) h = kScreenH - dy;
-    if (w <= 0 || h <= 0) return;
+    if (!clip_to_screen(pic_w, pic_h, sx, sy, w, h, dx, dy)) return;
     u32 bytes = bytes_per_pixel();
     for (int r = 0; r < h; ++r) {
         const u16* s = picture + static_cast<size_t>(sy + r) * stride + sx;
@@ -245,15 +243,7 @@ void blit_screen_rect(i16 left, i16 top, i16 right, i16 bottom, i16 x, i16 y) {
     if (!software_black || !app_active.load() || !primary_surface || !sheet_surface) return;
     int sx = pointer_cell_x + left, sy = pointer_cell_y + top;
     int w = right - left, h = bottom - top, dx = x, dy = y;
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
-    if (sx + w > kSheetWidth) w = kSheetWidth - sx;
-    if (sy + h > kSheetHeight) h = kSheetHeight - sy;
-    if (dx + w > kScreenW) w = kScreenW - dx;
-    if (dy + h > kScreenH) h = kScreenH - dy;
-    if (w <= 0 || h <= 0) return;
+    if (!clip_to_screen(kSheetWidth, kSheetHeight, sx, sy, w, h, dx, dy)) return;
     blit_with_retry(primary_surface, dx, dy, sheet_surface, sx, sy, w, h, true);
 }
 
