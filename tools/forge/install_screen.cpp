@@ -94,8 +94,8 @@ std::vector<SpriteFrame> install_panel_frames() {
     const u16 grey = rgb565(50, 50, 60);
     for (int c = 0; c <= 6; ++c) {
         u16 fill = rgb565(kChapterHues[c][0] / 3, kChapterHues[c][1] / 3, kChapterHues[c][2] / 3);
-        frames[c] = panel(c ? std::string("KAPITEL ") + kChapterLetters[c] : "KEIN KAPITEL",
-                          c ? "WIRD ENTFERNT" : "", fill);
+        // Shown while the chapter's files go, and again when they are in place.
+        frames[c] = panel(c ? std::string("KAPITEL ") + kChapterLetters[c] : "KEIN KAPITEL", "", fill);
     }
     for (int c = 7; c <= 12; ++c) frames[c] = panel("", "", grey);
     for (int c = 1; c <= 6; ++c) {
