@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/chapter_data.h"
 #include "engine/options.h"
 #include "engine/startup.h"
 #include "engine/trace.h"
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     random_seed_option = options.seed;
+    if (options.source_dir.size() >= sizeof install_source_path) {
+        std::fprintf(stderr, "zefaron2: the --source folder name is too long\n");
+        return 2;
+    }
+    std::snprintf(install_source_path, sizeof install_source_path, "%s", options.source_dir.c_str());
     int status = game_main();
     plat::shutdown();
     trace_close();

@@ -7,6 +7,8 @@
 const char* usage_text() {
     return "usage: zefaron2 [options]\n"
            "  --data DIR              folder holding RESOURCE, DATAV, DATAA and SAVEGAME (default: .)\n"
+           "  --source DIR            the install source (the disc's folder) a partial installation\n"
+           "                          copies each chapter's files from\n"
            "  --backend sdl|headless  sdl opens a window; headless runs on virtual time without one\n"
            "                          (default: sdl when a display can be opened)\n"
            "  --window                play in a window instead of full screen (sdl)\n"
@@ -96,6 +98,9 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
                 return false;
             }
             out->seed = static_cast<u32>(n);
+        } else if (arg == "--source") {
+            if (!value(&v)) return false;
+            out->source_dir = v;
         } else if (arg == "--trace") {
             if (!value(&v)) return false;
             out->trace_file = v;

@@ -201,11 +201,20 @@ void room_loop_pass() {
     if (chapter_check_flag) {
         u8 chapter = chapter_of_thousands[room_id / 1000 % 10];
         if (loaded_chapter != chapter) {
+            u8 ready;
             do {
                 chapter_check_flag = 0;
-                prepare_chapter_data(chapter);
+                ready = prepare_chapter_data(chapter);
                 last_sprite_set = 255;
+                // A game loaded from the menu meanwhile names its own chapter.
+                chapter = chapter_of_thousands[room_id / 1000 % 10];
             } while (chapter_check_flag);
+            if (!ready) {
+                // Not entered: room_id says what comes next (the main menu
+                // after a failure, 255 after quitting).
+                pump_frame_nowait();
+                return;
+            }
             chapter_check_flag = 1;
         }
     }
@@ -223,8 +232,10 @@ void room_loop_pass() {
         // A loaded game that names a chapter start simply starts that chapter.
         chapter_check_flag = 0;
         last_sprite_set = 255;
-        prepare_chapter_data(start.chapter);
-        if (room_id == 255) return;
+        if (!prepare_chapter_data(start.chapter) || room_id == 255) {
+            pump_frame_nowait();
+            return;
+        }
         if (chapter_starts[start.chapter]) chapter_starts[start.chapter]();
         loaded_chapter = start.chapter;
         room_id = start.first_room;
@@ -256,7 +267,7 @@ void room_loop_pass() {
             record_chapter_reached(7);
             break;
         case 5841:
-            prepare_chapter_data(6);
+            if (!prepare_chapter_data(6)) break;
             if (!room_mains[ROOM_H04]) {
                 room_id = 255;
                 break;

@@ -265,8 +265,10 @@ int choose_from_list(const char* caption, const char* text, const std::vector<st
     return active().choose_from_list(caption ? caption : "", text ? text : "", choices, error);
 }
 
-std::string resolve_data_path(const char* relative) {
-    std::string path = current_options.data_root.empty() ? std::string(".") : current_options.data_root;
+std::string resolve_data_path(const char* relative) { return resolve_path_below(current_options.data_root, relative); }
+
+std::string resolve_path_below(const std::string& root, const char* relative) {
+    std::string path = root.empty() ? std::string(".") : root;
     std::string rel = relative ? relative : "";
     size_t start = 0;
     while (start <= rel.size()) {
@@ -305,6 +307,16 @@ FILE* open_data(const char* relative, const char* mode) {
 }
 
 bool delete_data(const char* relative) { return std::remove(resolve_data_path(relative).c_str()) == 0; }
+
+bool rename_data(const char* from, const char* to) {
+    return std::rename(resolve_data_path(from).c_str(), resolve_data_path(to).c_str()) == 0;
+}
+
+FILE* open_below(const std::string& root, const char* relative, const char* mode) {
+    std::string path = resolve_path_below(root, relative);
+    if (is_folder(path)) return nullptr;
+    return std::fopen(path.c_str(), mode);
+}
 
 bool data_exists(const char* relative) {
     struct stat st;

@@ -248,6 +248,11 @@ std::string resolve_data_path(const char* relative);
 FILE* open_data(const char* relative, const char* mode);
 bool delete_data(const char* relative);
 bool data_exists(const char* relative);
+// Renames a data file, replacing one of the new name; false on failure.
+bool rename_data(const char* from, const char* to);
+// The same resolution and opening below another folder (an install source).
+std::string resolve_path_below(const std::string& root, const char* relative);
+FILE* open_below(const std::string& root, const char* relative, const char* mode);
 // Names of the files in a data folder (no folders), as stored.
 std::vector<std::string> list_data_folder(const char* relative_folder);
 // Free bytes on the disk that holds the data root.

@@ -22,6 +22,7 @@ class RoomLoop : public test::HeadlessTest {
    protected:
     void SetUp() override {
         HeadlessTest::SetUp();
+        install_type = 2;  // a full installation: no chapter files move
         calls.clear();
         for (auto& main : room_mains) main = nullptr;
         chapter_starts[1] = [] { record("start_a"); };

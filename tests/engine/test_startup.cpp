@@ -28,6 +28,11 @@ class Startup : public test::EngineTest {
         head.install_type = install_type;
         write_data(head);
         write_ini();
+        // The sound archives a new game's first chapter loads.
+        forge::Bytes tone =
+            forge::build_wav_pcm(forge::make_tone(8000, 1, 400, 440.0f, 0.3f), 1, 8000, 8);
+        for (const char* name : {"RESOURCE/RESOURCE.M01", "RESOURCE/RESOURCE.S01", "DATAA/DATAAA.000"})
+            ASSERT_TRUE(forge::write_file(data(name), forge::build_sound_archive({{0, tone}})));
     }
     std::string trace() {
         auto bytes = test::read_file(dir_ / "trace.txt");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/forge/disc.h"
 #include "tools/forge/resource000.h"
 #include "tools/forge/sound.h"
 #include "engine/character_sprites.h"
@@ -104,25 +105,38 @@ SpriteFile demo_sprite_file(int set) {
 
 }  // namespace
 
-bool write_demo(const std::string& folder, std::string* error) {
+bool write_demo(const std::string& folder, bool partial, std::string* error) {
     Resource000 archive;
     add_engine_items(archive, true);
+    if (partial) {
+        archive.head.install_type = 1;
+        archive.head.installed_chapter = 0;
+    }
+    // A partial installation keeps the chapters' files on the disc.
+    std::string chapter_folder = partial ? folder + "/disc" : folder;
+    if (partial) {
+        for (u8 chapter = 1; chapter <= 6; ++chapter)
+            if (!write_disc_chapter(chapter_folder, chapter, 4096, error)) return false;
+    }
     struct File {
         std::string name;
         Bytes bytes;
+        bool chapter_file;
     };
     std::vector<File> files = {
-        {"/RESOURCE/RESOURCE.000", build_resource000(archive)},
-        {"/RESOURCE/RESOURCE.003", build_phrase_table(placeholder_phrases())},
-        {"/RESOURCE/RESOURCE.004", build_lipsync_file({{0, {1, 2, 3, 2, 1, 0}, {}}})},
+        {"/RESOURCE/RESOURCE.000", build_resource000(archive), false},
+        {"/RESOURCE/RESOURCE.003", build_phrase_table(placeholder_phrases()), false},
+        {"/RESOURCE/RESOURCE.004", build_lipsync_file({{0, {1, 2, 3, 2, 1, 0}, {}}}), false},
     };
     // The room a new game enters first, until that room's own file is written.
-    files.push_back({"/RESOURCE/RESOURCE.A10", build_room_file(test_room_plan())});
+    files.push_back({"/RESOURCE/RESOURCE.A10", build_room_file(test_room_plan()), true});
     for (int set = 1; set <= 5; ++set)
-        files.push_back({"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_sprite_file(demo_sprite_file(set))});
+        files.push_back(
+            {"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_sprite_file(demo_sprite_file(set)), true});
     for (const File& f : files) {
-        if (!write_file(folder + f.name, f.bytes)) {
-            *error = "cannot write " + folder + f.name;
+        std::string path = (f.chapter_file ? chapter_folder : folder) + f.name;
+        if (!write_file(path, f.bytes)) {
+            *error = "cannot write " + path;
             return false;
         }
     }
@@ -136,7 +150,7 @@ bool write_demo(const std::string& folder, std::string* error) {
     if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
-        if (!write_chapter_archives(folder, chapter, error)) return false;
+        if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
     return write_voice_archive(folder, error);
 }
 

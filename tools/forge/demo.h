@@ -6,6 +6,8 @@
 
 namespace forge {
 
-bool write_demo(const std::string& folder, std::string* error);
+// partial: a partial installation, whose chapter files are on an install
+// source in folder/disc (the game then runs with --source folder/disc).
+bool write_demo(const std::string& folder, bool partial, std::string* error);
 
 }  // namespace forge

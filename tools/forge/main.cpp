@@ -9,7 +9,9 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: forge demo DIR      write the demo data set into DIR\n"
+    std::fputs("usage: forge demo DIR [--partial]\n"
+               "                           write the demo data set into DIR; --partial: as a partial\n"
+               "                           installation, the chapters' files on a disc in DIR/disc\n"
                "       forge corpus DIR    write seed inputs for the fuzz targets into DIR\n",
                stderr);
     return 2;
@@ -18,11 +20,13 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return usage();
+    if (argc < 3) return usage();
+    bool partial = argc == 4 && std::strcmp(argv[1], "demo") == 0 && std::strcmp(argv[3], "--partial") == 0;
+    if (argc > 3 && !partial) return usage();
     std::string error;
     bool ok;
     if (std::strcmp(argv[1], "demo") == 0)
-        ok = forge::write_demo(argv[2], &error);
+        ok = forge::write_demo(argv[2], partial, &error);
     else if (std::strcmp(argv[1], "corpus") == 0)
         ok = forge::write_fuzz_corpus(argv[2], &error);
     else

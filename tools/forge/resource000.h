@@ -45,6 +45,7 @@ constexpr u32 kPauseColour = 156;
 constexpr u32 kBusyIcon = 158;
 constexpr u32 kEffectBanks = 164;  // 164-167
 constexpr u32 kPanelPairs[6] = {168, 184, 208, 224, 232, 248};
+constexpr u32 kInstallScreen = 264;  // 264-268: read in one run
 }  // namespace item
 
 constexpr int kPointerSheetWidth = 904;
