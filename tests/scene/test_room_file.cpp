@@ -87,19 +87,8 @@ Bytes bank_of(u32 bytes, u8 seed) {
     return b;
 }
 
-void use_565() {
-    rgb555 = 0;
-    red_mask = 0xF800;
-    green_mask = 0x07E0;
-    red_shift = 11;
-}
-
-void use_555() {
-    rgb555 = 1;
-    red_mask = 0x7C00;
-    green_mask = 0x03E0;
-    red_shift = 10;
-}
+using test::use_555;
+using test::use_565;
 
 u16 u16_at(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 

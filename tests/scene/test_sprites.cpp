@@ -53,19 +53,8 @@ SpriteFrame frame(u16 x, u16 width, u16 top, u16 last_row, std::vector<SpriteRun
     return f;
 }
 
-void use_565() {
-    rgb555 = 0;
-    red_mask = 0xF800;
-    green_mask = 0x07E0;
-    red_shift = 11;
-}
-
-void use_555() {
-    rgb555 = 1;
-    red_mask = 0x7C00;
-    green_mask = 0x03E0;
-    red_shift = 10;
-}
+using test::use_555;
+using test::use_565;
 
 class Sprites : public test::HeadlessTest {
    protected:

@@ -1,5 +1,6 @@
 #include "tests/support/support.h"
 
+#include "engine/display.h"
 #include "engine/sound.h"
 
 #include <unistd.h>
@@ -29,6 +30,20 @@ TempDir::~TempDir() {
 std::vector<u8> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void use_565() {
+    rgb555 = 0;
+    red_mask = 0xF800;
+    green_mask = 0x07E0;
+    red_shift = 11;
+}
+
+void use_555() {
+    rgb555 = 1;
+    red_mask = 0x7C00;
+    green_mask = 0x03E0;
+    red_shift = 10;
 }
 
 void HeadlessTest::SetUp() {

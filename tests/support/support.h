@@ -28,6 +28,10 @@ class TempDir {
 
 std::vector<u8> read_file(const std::string& path);
 
+// Sets the 16-bit pixel layout globals as the display set-up does.
+void use_565();
+void use_555();
+
 // A headless platform on a temporary data root and settings folder.
 class HeadlessTest : public ::testing::Test {
    protected:

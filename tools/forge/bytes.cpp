@@ -7,6 +7,24 @@
 
 namespace forge {
 
+void put_item_tables(Bytes& out, const std::map<u32, Bytes>& entries, u32 min_count) {
+    u32 count = min_count;
+    if (!entries.empty() && entries.rbegin()->first + 1 > count) count = entries.rbegin()->first + 1;
+    put_u32(out, count * 4);
+    u32 base = static_cast<u32>(out.size()) + count * 8;
+    Bytes offsets, sizes, data;
+    for (u32 i = 0; i < count; ++i) {
+        auto it = entries.find(i);
+        u32 size = it == entries.end() ? 0 : static_cast<u32>(it->second.size());
+        put_u32(offsets, base + static_cast<u32>(data.size()));
+        put_u32(sizes, size);
+        if (size) put_bytes(data, it->second);
+    }
+    put_bytes(out, offsets);
+    put_bytes(out, sizes);
+    put_bytes(out, data);
+}
+
 bool make_folders(const std::string& path) {
     std::string part;
     for (size_t i = 0; i <= path.size(); ++i) {

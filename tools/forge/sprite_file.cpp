@@ -126,21 +126,8 @@ Bytes block_sprite_set(u16 x, u16 y, u16 w, u16 h, u16 fill, u16 border) {
 }
 
 Bytes build_sprite_file(const SpriteFile& file) {
-    u32 count = file.entry_count;
-    if (!file.entries.empty() && file.entries.rbegin()->first + 1 > count) count = file.entries.rbegin()->first + 1;
-    Bytes out, offsets, sizes, data;
-    put_u32(out, count * 4);
-    u32 base = 4 + count * 8;
-    for (u32 i = 0; i < count; ++i) {
-        auto it = file.entries.find(i);
-        u32 size = it == file.entries.end() ? 0 : static_cast<u32>(it->second.size());
-        put_u32(offsets, base + static_cast<u32>(data.size()));
-        put_u32(sizes, size);
-        if (size) put_bytes(data, it->second);
-    }
-    put_bytes(out, offsets);
-    put_bytes(out, sizes);
-    put_bytes(out, data);
+    Bytes out;
+    put_item_tables(out, file.entries, file.entry_count);
     return out;
 }
 
