@@ -422,6 +422,26 @@ std::string cp1252_to_utf8(const char* text) {
     return out;
 }
 
+std::string utf8_to_cp1252(const char* text, char unmapped) {
+    std::string out;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*s) {
+        u32 cp = *s;
+        int extra = 0;
+        if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
+        else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
+        else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
+        ++s;
+        for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
+        u8 c = codepoint_to_cp1252(cp);
+        if (c)
+            out += static_cast<char>(c);
+        else if (unmapped)
+            out += unmapped;
+    }
+    return out;
+}
+
 u8 codepoint_to_cp1252(u32 codepoint) {
     if (codepoint < 0x80 || (codepoint >= 0xA0 && codepoint <= 0xFF)) return static_cast<u8>(codepoint);
     for (int i = 0; i < 32; ++i)

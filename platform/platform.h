@@ -304,5 +304,8 @@ void unlock_audio();
 std::string cp1252_to_utf8(const char* text);
 // One UTF-8 code point to code page 1252; 0 when it has no byte there.
 u8 codepoint_to_cp1252(u32 codepoint);
+// UTF-8 text to code page 1252; characters the page lacks become `unmapped`,
+// or are dropped when it is 0.
+std::string utf8_to_cp1252(const char* text, char unmapped);
 
 }  // namespace plat

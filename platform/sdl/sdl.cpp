@@ -143,18 +143,7 @@ void translate(const SDL_Event& e) {
                 break;
             }
             drop_plus_text = false;
-            const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
-            while (*s) {
-                u32 cp = *s;
-                int extra = 0;
-                if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
-                else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
-                else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
-                ++s;
-                for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
-                u8 ch = codepoint_to_cp1252(cp);
-                if (ch) push_char(ch);
-            }
+            for (char ch : utf8_to_cp1252(e.text.text, 0)) push_char(static_cast<u8>(ch));
             break;
         }
         case SDL_MOUSEMOTION: {

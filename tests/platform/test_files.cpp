@@ -70,6 +70,8 @@ TEST(Text, Cp1252ToUtf8) {
     EXPECT_EQ(plat::codepoint_to_cp1252(0xFC), 0xFC);
     EXPECT_EQ(plat::codepoint_to_cp1252(0x20AC), 0x80);
     EXPECT_EQ(plat::codepoint_to_cp1252(0x4E2D), 0);
+    EXPECT_EQ(plat::utf8_to_cp1252("f\xc3\xbcr \xe2\x82\xac\xe4\xb8\xad!", '?'), "f\xfcr \x80?!");
+    EXPECT_EQ(plat::utf8_to_cp1252("\xe4\xb8\xad\xc3\xa4", 0), "\xe4");
 }
 
 }  // namespace

@@ -26,23 +26,6 @@ void clear_record(AdapterRecord* r) {
     for (AdapterSubRecord& sub : r->subs) sub.index = -1;
 }
 
-// System display names come as UTF-8; the dialog takes code page 1252.
-std::string utf8_to_cp1252(const std::string& text) {
-    std::string out;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.c_str());
-    while (*s) {
-        u32 cp = *s;
-        int extra = 0;
-        if (cp >= 0xF0) { cp &= 0x07; extra = 3; }
-        else if (cp >= 0xE0) { cp &= 0x0F; extra = 2; }
-        else if (cp >= 0xC0) { cp &= 0x1F; extra = 1; }
-        ++s;
-        for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
-        u8 c = plat::codepoint_to_cp1252(cp);
-        out += static_cast<char>(c ? c : '?');
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -67,7 +50,8 @@ void enumerate_adapters() {
     release_adapter_record();
     std::vector<std::string> names = plat::list_displays();
     for (size_t i = 0; i < names.size(); ++i) {
-        std::string name = utf8_to_cp1252(names[i]);
+        // System display names come as UTF-8; the dialog takes code page 1252.
+        std::string name = plat::utf8_to_cp1252(names[i].c_str(), '?');
         std::string driver = "display" + std::to_string(i);
         if (i == 0) {
             record_adapter(nullptr, name.c_str(), driver.c_str(), adapter_record);
