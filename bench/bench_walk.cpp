@@ -69,8 +69,11 @@ void BM_LongMultiAreaWalk(benchmark::State& state) {
     make_long_room();
     walk_to(50, 300, 2, 0, -1);
     player_step = path_table[1];
+    // Every walk starts from the same standing step (a walk overwrites entry 1).
+    const WalkStep standing = path_table[1];
     u32 steps = 0;
     for (auto _ : state) {
+        path_table[1] = standing;
         Total_camino = 1;
         walk_via_zone_graph(50, 300, static_cast<i16>(room_width - 50), 300, 4, 0);
         steps = Total_camino;

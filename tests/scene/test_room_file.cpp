@@ -13,6 +13,7 @@
 #include "engine/memory.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
+#include "engine/trace.h"
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/room_file.h"
@@ -503,6 +504,45 @@ TEST_F(RoomFile, ARoomMayCloseWalkAreasAfterTheZoneCopies) {
     EXPECT_EQ(zone_walkable_table_saved[2], 2);
     EXPECT_EQ(zone_walkable_table_initial[2], 0);
     EXPECT_EQ(zone_walkable_table[2], 0);
+}
+
+// A walk by the default walker from a player standing at (x0, y0).
+void walk_from_standing(i16 x0, i16 y0, i16 x1, i16 y1) {
+    path_zone = walk_area_at(x0, y0);
+    walk_target = WalkStep{};
+    walk_target.facing = 4;
+    walk_target.x = x0;
+    walk_target.y = y0;
+    last_path_step = Total_camino = 1;
+    append_path_step();
+    player_step = path_table[1];
+    walk_via_zone_graph(x0, y0, x1, y1, 255, 0);
+}
+
+TEST_F(RoomFile, AZoneGraphThatCannotCarryAWalkIsReportedAtLoadAndLeavesThePlayerStanding) {
+    RoomFilePlan plan = small_plan();
+    plan.graph.set_route(1, 2, {1, 1, 1});  // never reaches area 2
+    write_room(forge::build_room_file(plan));
+    std::string trace = dir_ / "trace.txt";
+    ASSERT_TRUE(trace_open(trace.c_str()));
+    ASSERT_TRUE(load_room(loader()));
+    trace_close();
+    std::vector<u8> traced = test::read_file(trace);
+    std::string text(traced.begin(), traced.end());
+    EXPECT_NE(text.find("zone graph: no usable route from area 1 to area 2\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("from area 2 to area 1"), std::string::npos) << text;
+    EXPECT_TRUE(boxes().empty());
+
+    walk_from_standing(5, 10, 30, 10);
+    EXPECT_EQ(Total_camino, 0);  // nothing appended after the step shown
+    EXPECT_EQ(path_table[0].x, 5);
+    EXPECT_EQ(path_table[0].frame, 0);
+
+    walk_from_standing(30, 10, 5, 10);  // the other way round the graph holds
+    EXPECT_EQ(path_table[Total_camino].x, 5);
+    EXPECT_EQ(path_table[Total_camino].frame, 0);
+    EXPECT_EQ(path_table[Total_camino].zone, 1);
+    EXPECT_EQ(path_table[1].zone, 2);
 }
 
 // A file changed after it was built.

@@ -469,6 +469,12 @@ TEST_F(PathOverflow, TheTablesEndIsShownOnceAndTheWalkStandsOnItsLastEntry) {
     EXPECT_EQ(last_path_step, 1999);
     std::vector<u8> f = frames();
     EXPECT_EQ(std::vector<u8>(f.begin(), f.begin() + 4), (std::vector<u8>{0, 13, 14, 11}));
+    for (int i = 1; i < 1999; ++i) {
+        ASSERT_EQ(path_table[i].facing, 2) << i;
+        ASSERT_EQ(path_table[i].zone, 1) << i;
+        ASSERT_EQ(path_table[i].scale, 5) << i;
+        if (i <= 3) ASSERT_EQ(path_table[i].x, 100) << i;
+    }
     u8 frame = 12;
     for (int i = 4; i < 1999; ++i) {
         ASSERT_EQ(f[i], frame) << i;

@@ -1,6 +1,7 @@
 // The zone-graph walker: walks through several walk areas, crossing points,
 // broken graphs, the variant with offscreen starts, the strip snap and the
 // facing toward a point.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -85,6 +86,70 @@ TEST_F(FourAreas, AWalkThroughSeveralAreasHasOneLegPerAreaAndStopsOnlyAtTheGoal)
     stand_at(50, 50, 2);
     walk(350, 50);
     EXPECT_EQ(leg_ends(), (Ends{{1, {100, 20}}, {2, {200, 20}}, {3, {300, 50}}, {4, {350, 50}}}));
+}
+
+// A step of the walk below at scale 455 with the fixture's frame box
+// (20, 80, 40, 90): its box, and the erase rectangle joined with the box of
+// the step before and clipped to the 400 x 100 room.
+WalkStep at_full_size(u8 zone, u8 facing, u8 frame, i16 x, i16 y, const WalkStep* before) {
+    WalkStep s = test::step(zone, facing, frame, x, y);
+    s.box_x1 = static_cast<i16>(x - 20);
+    s.box_x2 = static_cast<i16>(x + 19);
+    s.box_y1 = static_cast<i16>(y - 80);
+    s.box_y2 = static_cast<i16>(y + 9);
+    const WalkStep& b = before ? *before : s;
+    int x1 = std::min(s.box_x1, b.box_x1), x2 = std::max(s.box_x2, b.box_x2);
+    s.erase_x1 = static_cast<i16>(std::max(x1, 0));
+    s.erase_x2 = static_cast<i16>(std::min(x2, 399));
+    s.erase_y1 = static_cast<i16>(std::max(std::min(s.box_y1, b.box_y1), i16(0)));
+    s.erase_y2 = static_cast<i16>(std::min(std::max(s.box_y2, b.box_y2), i16(99)));
+    s.erase_width = static_cast<i16>(s.erase_x2 - s.erase_x1 + 1);
+    s.width = 40;
+    s.height = 90;
+    s.scale = 455;
+    s.shear = 0.0f;
+    return s;
+}
+
+TEST_F(FourAreas, AWalkThroughThreeAreasIsBuiltStepByStep) {
+    stand_at(50, 70, 2);
+    walk(250, 40);
+    struct Row {
+        u8 zone, facing, frame;
+        i16 x, y;
+    };
+    const Row rows[] = {
+        {1, 2, 0, 50, 70},    // the step shown
+        {1, 2, 13, 50, 70},   // the start from standing
+        {1, 2, 14, 50, 70},
+        {1, 2, 11, 50, 70},
+        {1, 3, 11, 50, 70},   // toward (100, 80), the crossing nearer the start
+        {1, 3, 12, 66, 73},   // 51 pixels: 3 steps
+        {1, 3, 1, 83, 76},
+        {1, 3, 2, 100, 80},   // the crossing: no stop, no adjustment
+        {2, 2, 3, 100, 80},   // the next leg turns 3 -> 2 -> 1 on the spot
+        {2, 1, 3, 100, 80},
+        {2, 1, 4, 114, 76},   // toward (200, 50), which keeps the way to the goal shortest
+        {2, 1, 5, 128, 72},   // 104.4 pixels: 6.52, so 7 steps
+        {2, 1, 6, 142, 68},
+        {2, 1, 7, 157, 63},
+        {2, 1, 8, 171, 59},
+        {2, 1, 9, 185, 55},
+        {2, 1, 10, 200, 50},
+        {3, 1, 12, 212, 48},  // the last leg: 3 steps counted, 4 to end on frame 3
+        {3, 1, 1, 225, 45},
+        {3, 1, 2, 237, 43},
+        {3, 1, 3, 250, 40},   // the goal
+        {3, 1, 15, 250, 40},  // the stop
+        {3, 1, 16, 250, 40},
+        {3, 1, 0, 250, 40},   // standing; facing 1 is kept
+    };
+    std::vector<WalkStep> expected;
+    for (const Row& r : rows)
+        expected.push_back(at_full_size(r.zone, r.facing, r.frame, r.x, r.y, expected.empty() ? nullptr : &expected.back()));
+    ASSERT_EQ(Total_camino, expected.size() - 1);
+    for (size_t i = 0; i < expected.size(); ++i) test::expect_same_step(path_table[i], expected[i], static_cast<int>(i));
+    EXPECT_EQ(path_zone, 3);
 }
 
 TEST_F(FourAreas, AWalkBackTakesTheRouteOfThatDirection) {
@@ -323,6 +388,9 @@ TEST_F(StripSnap, APointMovesOntoTheFloorOfTheStrip) {
         {600, 150, 600, 151},
         {700, 350, 700, 350},    // a column without floor keeps the row
         {700, -20, 700, -20},
+        {125, -20, 125, 300},    // above the room's top edge, down onto the floor
+        {150, 700, 150, 599},    // below the room's bottom edge, up onto its last row
+        {-32768, 32767, 125, 599},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
