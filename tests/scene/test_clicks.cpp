@@ -318,6 +318,24 @@ TEST_F(Clicks, ARightClickTogglesInsideTheHotspotsVerbPair) {
     }
 }
 
+TEST_F(Clicks, ARightClickWithAnObjectInHandPutsItBackInsteadOfToggling) {
+    for (u8 label_mode : {0, 1, 4}) {
+        SCOPED_TRACE(int(label_mode));
+        held_object.store(kCoin);
+        hotspot_label_mode[kStatue] = label_mode;
+        cursor_hotspot = kStatue;
+        cursor_mode = 31;
+        previous_cursor_mode = 99;
+        idle_seconds.store(12);
+        right_click_latch = 1;
+        handle_play_input();
+        EXPECT_EQ(right_click_latch, 0);
+        EXPECT_EQ(idle_seconds.load(), 0);
+        EXPECT_EQ(previous_cursor_mode, 99);  // no verb pair was toggled
+        EXPECT_NE(cursor_mode, 1);
+    }
+}
+
 TEST_F(Clicks, TheTopBandButtonsAndKeysRequestTheirScreensExceptInRoomC16) {
     enum Input { LEFT, MIDDLE, RIGHT, BETWEEN, TAB, F1 };
     struct Case {
