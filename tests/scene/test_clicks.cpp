@@ -355,6 +355,7 @@ TEST_F(Clicks, TheTopBandButtonsAndKeysRequestTheirScreensExceptInRoomC16) {
             SCOPED_TRACE(testing::Message() << room << " input " << c.input);
             inventory_request = options_request = 0;
             help_request = 0;
+            set_status_text("INVENTAR");
             switch (c.input) {
                 case LEFT: click_at(210, 40); break;
                 case MIDDLE: click_at(561, 83); break;
@@ -368,6 +369,9 @@ TEST_F(Clicks, TheTopBandButtonsAndKeysRequestTheirScreensExceptInRoomC16) {
             EXPECT_EQ(help_request, c.help);
             EXPECT_EQ(options_request, c.options);
             EXPECT_EQ(left_click_latch | tab_latch | f1_latch, 0);
+            // A request taken, and a key in any case, empties a button's label.
+            bool emptied = c.inventory || c.help || c.options || c.input == TAB || c.input == F1;
+            EXPECT_STREQ(status_text, emptied ? "" : "INVENTAR");
         }
         room_id = 1052;
     }
