@@ -251,7 +251,7 @@ void give_pointer_back() {
 
 void run_player_tick(u8 allow_dispatch) {
     if (action_active) return;
-    if (!take_tick(anim_tick_player)) return;
+    if (anim_tick_player.load() != 2) return;
 
     if (quick_exit_request && !quick_exit_running)
         run_quick_exit();
@@ -264,6 +264,9 @@ void run_player_tick(u8 allow_dispatch) {
         redraw_request = 1;
     else
         maybe_start_gesture();
+    // The tick is taken only now: frame loops inside the handler just called
+    // still see the tick that dispatched it.
+    anim_tick_player.store(1);
 }
 
 void update_player_speech(u8 update_label) { upkeep_speech(update_label, true); }

@@ -18,13 +18,6 @@ std::vector<HandlerCall> handler_calls;
 
 void record_handler(u16 slot) { handler_calls.push_back({slot, cursor_visible != 0, room_id}); }
 
-namespace {
-
-template <u16 Slot>
-void recording_handler() {
-    record_handler(Slot);
-}
-
 // The room draw's first part of the player draw: a walking player shows the
 // next step whenever the player tick asked for a redraw; a standing one the
 // step it arrived at; then the view follows.
@@ -40,6 +33,13 @@ int draw_room() {
     }
     update_camera();
     return 0;
+}
+
+namespace {
+
+template <u16 Slot>
+void recording_handler() {
+    record_handler(Slot);
 }
 
 // A click on the wall lands on the floor straight below.

@@ -38,6 +38,11 @@ extern std::vector<HandlerCall> handler_calls;
 // Records a call of the slot.
 void record_handler(u16 slot);
 
+// The room draw's first part of the player draw: a walking player shows the
+// next step whenever the player tick asked for a redraw; a standing one the
+// step it arrived at; then the view follows.
+int draw_room();
+
 class PlayRoom : public WalkRoom {
    protected:
     void SetUp() override;

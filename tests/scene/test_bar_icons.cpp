@@ -68,6 +68,39 @@ TEST_F(BarIcons, AHoveredSideButtonComesUpAndSwingsBetweenTheLow20sAnd31) {
     EXPECT_EQ(bar_buttons[BAR_LEFT].frame, 8);
 }
 
+TEST_F(BarIcons, AHoveredButtonNamesItselfInTheStatusLineOnEachScreen) {
+    struct Case {
+        u8 screen;
+        u16 x;
+        const char* label;  // code page 1252
+    } cases[] = {
+        {0, 210, "INVENTAR"},
+        {0, 561, "SPIELHILFE"},
+        {0, 714, "OPTIONEN"},
+        {0, 400, ""},  // between the buttons the line is emptied
+        {1, 309, "INVENTAR SCHLIESSEN"},
+        {1, 462, "SPIELHILFE"},
+        {1, 813, "OPTIONEN"},
+        {2, 250, "INVENTAR"},
+        {2, 500, ""},  // the middle button does not run on the menu screen
+        {2, 750, "OPTIONSMEN\xdc SCHLIESSEN UND WEITERSPIELEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.screen) << " x " << c.x);
+        set_status_text("SOMETHING ELSE");
+        status_colour = 11;
+        bar_label_shown = 0;
+        cursor_x = c.x;
+        cursor_y = 83;
+        tick(c.screen);
+        EXPECT_STREQ(status_text, c.label);
+        EXPECT_EQ(bar_label_shown, 1);
+        if (c.label[0]) {
+            EXPECT_EQ(status_colour, 10);
+        }
+    }
+}
+
 TEST_F(BarIcons, AHoveredMiddleButtonClimbsAndWrapsFrom32To19) {
     std::vector<int> middle = frames(BAR_MIDDLE, 500, 40, 48);
     EXPECT_EQ(middle, joined({{0}, range(1, 31), range(19, 31), {19, 20, 21}}));

@@ -318,6 +318,24 @@ TEST_F(Clicks, ARightClickTogglesInsideTheHotspotsVerbPair) {
     }
 }
 
+TEST_F(Clicks, ARightClickWithAnObjectInHandPutsItBackInsteadOfToggling) {
+    for (u8 label_mode : {0, 1, 4}) {
+        SCOPED_TRACE(int(label_mode));
+        held_object.store(kCoin);
+        hotspot_label_mode[kStatue] = label_mode;
+        cursor_hotspot = kStatue;
+        cursor_mode = 31;
+        previous_cursor_mode = 99;
+        idle_seconds.store(12);
+        right_click_latch = 1;
+        handle_play_input();
+        EXPECT_EQ(right_click_latch, 0);
+        EXPECT_EQ(idle_seconds.load(), 0);
+        EXPECT_EQ(previous_cursor_mode, 99);  // no verb pair was toggled
+        EXPECT_NE(cursor_mode, 1);
+    }
+}
+
 TEST_F(Clicks, TheTopBandButtonsAndKeysRequestTheirScreensExceptInRoomC16) {
     enum Input { LEFT, MIDDLE, RIGHT, BETWEEN, TAB, F1 };
     struct Case {
@@ -337,6 +355,7 @@ TEST_F(Clicks, TheTopBandButtonsAndKeysRequestTheirScreensExceptInRoomC16) {
             SCOPED_TRACE(testing::Message() << room << " input " << c.input);
             inventory_request = options_request = 0;
             help_request = 0;
+            set_status_text("INVENTAR");
             switch (c.input) {
                 case LEFT: click_at(210, 40); break;
                 case MIDDLE: click_at(561, 83); break;
@@ -350,6 +369,9 @@ TEST_F(Clicks, TheTopBandButtonsAndKeysRequestTheirScreensExceptInRoomC16) {
             EXPECT_EQ(help_request, c.help);
             EXPECT_EQ(options_request, c.options);
             EXPECT_EQ(left_click_latch | tab_latch | f1_latch, 0);
+            // A request taken, and a key in any case, empties a button's label.
+            bool emptied = c.inventory || c.help || c.options || c.input == TAB || c.input == F1;
+            EXPECT_STREQ(status_text, emptied ? "" : "INVENTAR");
         }
         room_id = 1052;
     }

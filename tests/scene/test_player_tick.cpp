@@ -74,6 +74,21 @@ TEST_F(PlayerTick, TheHandlerRunsOnceWhenTheWalkArrivesWithThePointerHidden) {
     EXPECT_EQ(handler_calls.size(), 1u);
 }
 
+u8 tick_seen_by_handler;
+
+TEST_F(PlayerTick, TheTickIsTakenOnlyAfterTheHandlerItDispatched) {
+    handler_table[kTakeStatue] = [] {
+        test::record_handler(kTakeStatue);
+        tick_seen_by_handler = anim_tick_player.load();
+    };
+    walk_to_statue_until_the_last_step();
+    anim_tick_player.store(2);
+    run_player_tick(1);
+    ASSERT_EQ(called_slots(), (std::vector<u16>{kTakeStatue}));
+    EXPECT_EQ(tick_seen_by_handler, 2);
+    EXPECT_EQ(anim_tick_player.load(), 1);
+}
+
 TEST_F(PlayerTick, WithoutDispatchAnArrivedWalkStopsAndTheActionStaysArmed) {
     cursor_mode = 2;
     resolve_click(sx(150), sy(200));
@@ -352,6 +367,20 @@ TEST_F(PlayerTick, AnIdleGestureSwingsToTheOtherSideOrReturnsToNeutral) {
     }
     EXPECT_GT(swings, 0);
     EXPECT_GT(returns, swings);  // 18 chances in 500 against 2
+}
+
+TEST(HandlerTable, EverySlotStartsEmptyAndTheHooksHoldTheirDefaults) {
+    ASSERT_EQ(kHandlerSlots, 371);
+    for (int slot = 0; slot < kHandlerSlots; ++slot) EXPECT_EQ(handler_table[slot], do_nothing) << slot;
+    EXPECT_EQ(room_wait_hook, do_nothing);
+    EXPECT_EQ(room_walk_hook, walk_via_zone_graph);
+    EXPECT_EQ(room_sound_detail_hook, do_nothing);
+    EXPECT_EQ(room_shear_hook(100, 200), 0.0f);
+    EXPECT_EQ(room_depth_hook(100, 200), 455);
+    i16 x = 5000, y = -7;
+    room_walk_snap_hook(&x, &y);  // the default leaves the point as it is
+    EXPECT_EQ(x, 5000);
+    EXPECT_EQ(y, -7);
 }
 
 }  // namespace
