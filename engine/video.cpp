@@ -1,6 +1,7 @@
 #include "engine/video.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -231,11 +232,16 @@ void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect s
     if (flip && flip_with_retry()) blit_to_back(source, target);
 }
 
+// y + down without overflow: callers' rectangles may lie anywhere.
+i32 moved_down(i32 y, i32 down) {
+    return static_cast<i32>(std::clamp<i64>(static_cast<i64>(y) + down, INT32_MIN, INT32_MAX));
+}
+
 void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, i32 down, bool flip) {
     VideoRect area = clamp_rect(source);
     VideoRect from = {0, 0, area.x2 - area.x1, area.y2 - area.y1};
-    target.y1 += down;
-    target.y2 += down;
+    target.y1 = moved_down(target.y1, down);
+    target.y2 = moved_down(target.y2, down);
     show_still(video, frame, &area, from, target, flip);
 }
 
@@ -288,6 +294,7 @@ void play_video_both_buffers(VideoHandle video, VideoCallback callback, u32 stop
                              u64 last_frame, VideoRect source, VideoRect target) {
     const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
     trace_call(video, first, last);
+    video_last_frame = last;
     if (video) {
         if (video->frame() != first) video->go_to(first);
         for (;;) {

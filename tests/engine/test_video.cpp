@@ -3,6 +3,7 @@
 // loop, the redraw, empty slots and damaged files, the video's sound.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/display.h"
 #include "engine/sound.h"
@@ -110,6 +111,8 @@ TEST_F(Video, GoingBackwardsShowsTheEarlierFrames) {
     EXPECT_EQ(current_video_frame, 8u);
     EXPECT_TRUE(view_shows(8));
     play_video_both_buffers(v, nullptr, 1, 2, 3, {0, 0, 1024, 768}, {0, 0, 1024, 768});
+    EXPECT_EQ(current_video_frame, 3u);
+    EXPECT_EQ(video_last_frame, 3u);
     EXPECT_TRUE(shows(true, 0, 0, expected_frame(name_, 3), 0, 0, 160, 112));
     EXPECT_TRUE(shows(false, 0, 0, expected_frame(name_, 3), 0, 0, 160, 112));
 }
@@ -185,6 +188,10 @@ TEST_F(Video, RectanglesOfOtherFramesLandWhereAsked) {
     EXPECT_FALSE(view_shows(9, true));
     // Rectangles beyond the screen are cut to it.
     show_video_rect(v, 5, {-20, -20, 5000, 5000}, {1000, 760, 3000, 3000});
+    EXPECT_TRUE(shows(true, 1000, 760, expected_frame(name_, 5), 0, 0, 24, 8));
+    // ... however far off they lie: moving a view rectangle down 84 rows
+    // cannot overflow, and nothing lands on the screen.
+    show_video_rect_view(v, 6, {0, 0, 32, 32}, {0, INT32_MAX - 40, 32, INT32_MAX - 8});
     EXPECT_TRUE(shows(true, 1000, 760, expected_frame(name_, 5), 0, 0, 24, 8));
     std::string t = trace_text();
     EXPECT_NE(t.find("video DATAVT01.001 3-3\nvideo DATAVT01.001 12-12\nvideo DATAVT01.001 20-20\n"), std::string::npos);
