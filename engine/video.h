@@ -80,8 +80,8 @@ void play_video_both_buffers(VideoHandle video, VideoCallback callback, u32 stop
 void play_video_while_speaking(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 loop_start,
                                u64 loop_end);
 
-// One frame in the view, flipped (both buffers hold it), or quietly into the
-// back buffer only.
+// One frame in the view, then flipped (the new back buffer holds what was
+// on screen before), or quietly into the back buffer only.
 void show_video_frame(VideoHandle video, u32 frame);
 void show_video_frame_quiet(VideoHandle video, u32 frame);
 // The source rectangle of a frame at the target rectangle's place: in
