@@ -1,6 +1,7 @@
 #include "engine/video.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -218,25 +219,35 @@ bool at_video_end(VideoHandle video) { return video->frame() >= video->frame_cou
 
 void trace_call(VideoHandle video, u32 first, u32 last) { trace_line("video %s %u-%u", name_of(video), first, last); }
 
+// What a still-frame player does once the frame is in the back buffer:
+// nothing (quiet), show it, or show it and draw it again into the new back
+// buffer, so that both buffers hold it (the rectangles).
+enum class AfterBlit { Nothing, Flip, FlipAndBlitAgain };
+
 // The still-frame players: the frame (whole, or an area of it) into the
-// video surface and from there to the back buffer; `flip`: then shown, and
-// drawn again so that both buffers hold it.
+// video surface and from there to the back buffer, then `after`.
 void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect source, VideoRect target,
-                bool flip) {
+                AfterBlit after) {
     trace_call(video, frame, frame);
     if (!video || !app_active.load()) return;
     if (video->frame() != frame) video->go_to(frame);
     video->decode();
     if (!copy_picture(video, area) || !blit_to_back(source, target)) return;
-    if (flip && flip_with_retry()) blit_to_back(source, target);
+    if (after == AfterBlit::Nothing || !flip_with_retry()) return;
+    if (after == AfterBlit::FlipAndBlitAgain) blit_to_back(source, target);
 }
 
-void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, i32 down, bool flip) {
+// y + down without overflow: callers' rectangles may lie anywhere.
+i32 moved_down(i32 y, i32 down) {
+    return static_cast<i32>(std::clamp<i64>(static_cast<i64>(y) + down, INT32_MIN, INT32_MAX));
+}
+
+void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, i32 down, AfterBlit after) {
     VideoRect area = clamp_rect(source);
     VideoRect from = {0, 0, area.x2 - area.x1, area.y2 - area.y1};
-    target.y1 += down;
-    target.y2 += down;
-    show_still(video, frame, &area, from, target, flip);
+    target.y1 = moved_down(target.y1, down);
+    target.y2 = moved_down(target.y2, down);
+    show_still(video, frame, &area, from, target, after);
 }
 
 }  // namespace
@@ -288,6 +299,7 @@ void play_video_both_buffers(VideoHandle video, VideoCallback callback, u32 stop
                              u64 last_frame, VideoRect source, VideoRect target) {
     const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
     trace_call(video, first, last);
+    video_last_frame = last;
     if (video) {
         if (video->frame() != first) video->go_to(first);
         for (;;) {
@@ -335,23 +347,23 @@ void play_video_while_speaking(VideoHandle video, VideoCallback callback, u32 st
 }
 
 void show_video_frame(VideoHandle video, u32 frame) {
-    show_still(video, frame, nullptr, view_source(), view_target(), true);
+    show_still(video, frame, nullptr, view_source(), view_target(), AfterBlit::Flip);
 }
 
 void show_video_frame_quiet(VideoHandle video, u32 frame) {
-    show_still(video, frame, nullptr, view_source(), view_target(), false);
+    show_still(video, frame, nullptr, view_source(), view_target(), AfterBlit::Nothing);
 }
 
 void show_video_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, 0, true);
+    show_rect(video, frame, source, target, 0, AfterBlit::FlipAndBlitAgain);
 }
 
 void show_video_rect_view(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, kViewTop, true);
+    show_rect(video, frame, source, target, kViewTop, AfterBlit::FlipAndBlitAgain);
 }
 
 void show_video_rect_view_quiet(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, kViewTop, false);
+    show_rect(video, frame, source, target, kViewTop, AfterBlit::Nothing);
 }
 
 void redraw_video_frame() {

@@ -45,7 +45,7 @@ extern VideoHandle video_handles[VIDEO_SLOTS];
 extern u16 current_video_slot;   // the video being shown
 extern u32 video_playing;        // 1 while a video plays (set by chapter code)
 extern u32 current_video_frame;  // the frame last shown
-extern u32 video_last_frame;     // the last frame of the running play_video
+extern u32 video_last_frame;     // the last frame of the running play_video or play_video_both_buffers
 // Called first by redraw_video_frame (chapter code sets its lip-sync set-up).
 extern VideoRedrawHook video_redraw_hook;
 // The video is shown as one rectangle copied to another place of the screen.
@@ -80,8 +80,8 @@ void play_video_both_buffers(VideoHandle video, VideoCallback callback, u32 stop
 void play_video_while_speaking(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 loop_start,
                                u64 loop_end);
 
-// One frame in the view, flipped (both buffers hold it), or quietly into the
-// back buffer only.
+// One frame in the view, then flipped (the new back buffer holds what was
+// on screen before), or quietly into the back buffer only.
 void show_video_frame(VideoHandle video, u32 frame);
 void show_video_frame_quiet(VideoHandle video, u32 frame);
 // The source rectangle of a frame at the target rectangle's place: in

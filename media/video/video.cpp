@@ -39,25 +39,31 @@ bool Video::start(std::unique_ptr<ByteSource> source, const VideoOptions& option
     if (!decoders_[0].codec) return false;
 
     // The tracks to play, as positions in the file.
-    std::vector<u32> chosen;
+    struct Choice {
+        u32 index, selected_as;
+    };
+    std::vector<Choice> chosen;
     const u32 count = static_cast<u32>(info_.tracks.size());
     if (!options.select_tracks) {
-        if (count) chosen.push_back(0);
+        if (count) chosen.push_back({0, info_.tracks[0].id});
     } else {
         for (u32 id : options.tracks) {
             u32 index = count;
             for (u32 t = 0; t < count && index == count; ++t)
                 if (info_.tracks[t].id == id) index = t;
             if (index == count && id < count) index = id;
-            if (index < count && std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
+            if (index < count && std::none_of(chosen.begin(), chosen.end(),
+                                              [&](const Choice& c) { return c.index == index; }))
+                chosen.push_back({index, id});
         }
     }
-    for (u32 index : chosen) {
-        const SoundTrackInfo& t = info_.tracks[index];
+    for (const Choice& choice : chosen) {
+        const SoundTrackInfo& t = info_.tracks[choice.index];
         Track track;
         track.codec = SoundCodec::open(t.dct, t.rate, t.channels, info_.codec_tag, error);
         if (!track.codec) return false;
-        track.index = index;
+        track.index = choice.index;
+        track.selected_as = choice.selected_as;
         track.sound = std::make_shared<VideoSound>(t.rate, t.channels, t.id);
         sounds_.push_back(track.sound);
         tracks_.push_back(std::move(track));
@@ -70,10 +76,12 @@ std::shared_ptr<VideoSound> Video::sound(u32 index) const {
 }
 
 bool Video::set_mix_bins(u32 track_id, const MixBins& bins) {
-    for (auto& sound : sounds_) {
-        if (sound->track_id() == track_id) {
-            sound->set_mix_bins(bins);
-            return true;
+    for (bool by_selection : {true, false}) {
+        for (Track& t : tracks_) {
+            if ((by_selection ? t.selected_as : t.sound->track_id()) == track_id) {
+                t.sound->set_mix_bins(bins);
+                return true;
+            }
         }
     }
     return false;

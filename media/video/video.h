@@ -109,8 +109,9 @@ class Video {
     // The playing sound tracks, in the order chosen.
     u32 sound_count() const { return static_cast<u32>(sounds_.size()); }
     std::shared_ptr<VideoSound> sound(u32 index) const;
-    // Sets the speaker levels of a playing track, by track id; false when
-    // no such track plays.
+    // Sets the speaker levels of a playing track, by the id it was selected
+    // with (so a track taken by position answers to the id asked for), else
+    // by its id in the file; false when no such track plays.
     bool set_mix_bins(u32 track_id, const MixBins& bins);
 
     VideoStats stats() const;
@@ -127,6 +128,7 @@ class Video {
     struct Track {
         std::unique_ptr<SoundCodec> codec;
         u32 index = 0;  // in the file
+        u32 selected_as = 0;  // the id it was selected with (its own id without a selection)
         std::shared_ptr<VideoSound> sound;
     };
     struct Cached {

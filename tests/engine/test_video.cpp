@@ -3,6 +3,7 @@
 // loop, the redraw, empty slots and damaged files, the video's sound.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/display.h"
 #include "engine/sound.h"
@@ -110,6 +111,8 @@ TEST_F(Video, GoingBackwardsShowsTheEarlierFrames) {
     EXPECT_EQ(current_video_frame, 8u);
     EXPECT_TRUE(view_shows(8));
     play_video_both_buffers(v, nullptr, 1, 2, 3, {0, 0, 1024, 768}, {0, 0, 1024, 768});
+    EXPECT_EQ(current_video_frame, 3u);
+    EXPECT_EQ(video_last_frame, 3u);
     EXPECT_TRUE(shows(true, 0, 0, expected_frame(name_, 3), 0, 0, 160, 112));
     EXPECT_TRUE(shows(false, 0, 0, expected_frame(name_, 3), 0, 0, 160, 112));
 }
@@ -162,9 +165,15 @@ TEST_F(Video, ResumeLineAtNextFrameIsTakenByTheNextFrameOnly) {
 
 TEST_F(Video, RectanglesOfOtherFramesLandWhereAsked) {
     VideoHandle v = open_plain();
+    // A still frame is drawn into the back buffer and flipped: the new back
+    // buffer holds what was on screen before.
+    show_video_frame(v, 2);
     show_video_frame(v, 3);
     EXPECT_TRUE(view_shows(3, true));
-    EXPECT_TRUE(view_shows(3, false));  // both buffers hold a still frame
+    EXPECT_TRUE(view_shows(2, false));
+    show_video_frame_quiet(v, 3);
+    EXPECT_TRUE(view_shows(3, false));
+    EXPECT_TRUE(view_shows(3, true));
 
     // View coordinates: 84 rows down; both buffers.
     show_video_rect_view(v, 12, {16, 16, 64, 48}, {80, 32, 128, 64});
@@ -186,8 +195,12 @@ TEST_F(Video, RectanglesOfOtherFramesLandWhereAsked) {
     // Rectangles beyond the screen are cut to it.
     show_video_rect(v, 5, {-20, -20, 5000, 5000}, {1000, 760, 3000, 3000});
     EXPECT_TRUE(shows(true, 1000, 760, expected_frame(name_, 5), 0, 0, 24, 8));
+    // ... however far off they lie: moving a view rectangle down 84 rows
+    // cannot overflow, and nothing lands on the screen.
+    show_video_rect_view(v, 6, {0, 0, 32, 32}, {0, INT32_MAX - 40, 32, INT32_MAX - 8});
+    EXPECT_TRUE(shows(true, 1000, 760, expected_frame(name_, 5), 0, 0, 24, 8));
     std::string t = trace_text();
-    EXPECT_NE(t.find("video DATAVT01.001 3-3\nvideo DATAVT01.001 12-12\nvideo DATAVT01.001 20-20\n"), std::string::npos);
+    EXPECT_NE(t.find("video DATAVT01.001 3-3\nvideo DATAVT01.001 3-3\nvideo DATAVT01.001 12-12\nvideo DATAVT01.001 20-20\n"), std::string::npos);
 }
 
 TEST_F(Video, AFrameLargerThanTheScreenIsCutToIt) {

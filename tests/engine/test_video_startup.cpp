@@ -1,6 +1,7 @@
 // The start-up video: played to its end and faded out, or ended at once by Esc.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/gamma.h"
 #include "engine/video.h"
@@ -11,7 +12,10 @@
 namespace {
 
 int fade_passes;
-void count_fade_pass() { ++fade_passes; }
+std::function<void()> on_first_fade;
+void count_fade_pass() {
+    if (fade_passes++ == 0 && on_first_fade) on_first_fade();
+}
 
 class StartupVideo : public test::VideoTest {
    protected:
@@ -19,6 +23,7 @@ class StartupVideo : public test::VideoTest {
         VideoTest::SetUp();
         start_game("565,24,32", true);
         fade_passes = 0;
+        on_first_fade = nullptr;
         fade_hook = count_fade_pass;
     }
     void expect_nothing_left() {
@@ -30,10 +35,23 @@ class StartupVideo : public test::VideoTest {
 };
 
 TEST_F(StartupVideo, PlaysToItsLastFrameThenFadesOut) {
+    // The fade begins over the last frame, shown at the screen's top left
+    // (the test's video is small).
+    const Picture last = expected_frame("DATAV\\DATAVI02.001", 264);
+    u32 frame_at_fade = 0;
+    bool last_on_screen = false;
+    on_first_fade = [&] {
+        frame_at_fade = current_video_frame;
+        last_on_screen = shows(true, 0, 0, last, 0, 0, last.width, last.height);
+    };
     const u32 start = plat::ticks_ms();
+    const u64 presents = plat::headless::present_count();
     play_startup_video();
     EXPECT_EQ(current_video_frame, 264u);
     EXPECT_GE(fade_passes, 50);
+    EXPECT_EQ(frame_at_fade, 264u);
+    EXPECT_TRUE(last_on_screen);
+    EXPECT_GE(plat::headless::present_count() - presents, 264u);  // every frame was shown
     // 263 steps of 15 a second, and the fade.
     EXPECT_GE(plat::ticks_ms() - start, 263u * 1000 / 15 + 400);
     EXPECT_NE(trace_text().find("video DATAVI02.001 1-264\n"), std::string::npos);

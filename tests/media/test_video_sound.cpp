@@ -126,6 +126,25 @@ TEST(VideoSound, TracksAreChosenByIdOrElsePosition) {
     ASSERT_EQ(video->sound_count(), 2u);
     EXPECT_EQ(video->sound(0)->track_id(), 10u);
     EXPECT_EQ(video->sound(1)->track_id(), 1u);
+
+    // Speaker levels reach a track by the id it was selected with, else by
+    // its own id; the track taken by position answers to id 0.
+    const MixBins left_only = {32768, 0, 0, 0, 0, 0}, right_only = {0, 32768, 0, 0, 0, 0};
+    EXPECT_TRUE(video->set_mix_bins(0, left_only));
+    EXPECT_TRUE(video->set_mix_bins(1, right_only));
+    EXPECT_FALSE(video->set_mix_bins(3, left_only));
+    decode_frames(*video, 2);
+    std::vector<i16> first = test::pull_all(*video->sound(0)), third = test::pull_all(*video->sound(1));
+    EXPECT_GT(test::peak(first, 0), 3000);
+    EXPECT_EQ(test::peak(first, 1), 0);
+    EXPECT_EQ(test::peak(third, 0), 0);
+    EXPECT_GT(test::peak(third, 1), 3000);
+    EXPECT_TRUE(video->set_mix_bins(10, right_only));  // its own id
+    video->go_to(1);
+    decode_frames(*video, 2);
+    first = test::pull_all(*video->sound(0));
+    EXPECT_EQ(test::peak(first, 0), 0);
+    EXPECT_GT(test::peak(first, 1), 3000);
 }
 
 // The queued sound equals the packets decoded straight by libavcodec, each
