@@ -133,6 +133,11 @@ TEST_F(SdlInput, TheBuildCodeChordIsOneHotKeyAndTypesNoPlus) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, MsgType::HotKey);
     EXPECT_EQ(got[1].type, MsgType::KeyUp);
+    // A chord that typed no "+" leaves a later "+" alone.
+    key(SDL_KEYDOWN, SDLK_KP_PLUS, chord);
+    key(SDL_KEYUP, SDLK_KP_PLUS, chord);
+    text("+");
+    EXPECT_EQ(chars_of(drain()), std::vector<u8>{'+'});
     // Without the whole chord NumPad plus is a key like any other.
     key(SDL_KEYDOWN, SDLK_KP_PLUS, KMOD_LCTRL | KMOD_LSHIFT);
     text("+");
