@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     random_seed_option = options.seed;
+    random_seed_given = options.seed_given;
     if (options.source_dir.size() >= sizeof install_source_path) {
         std::fprintf(stderr, "zefaron2: the --source folder name is too long\n");
         return 2;

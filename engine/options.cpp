@@ -98,6 +98,7 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
                 return false;
             }
             out->seed = static_cast<u32>(n);
+            out->seed_given = true;
         } else if (arg == "--source") {
             if (!value(&v)) return false;
             out->source_dir = v;

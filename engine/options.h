@@ -7,7 +7,8 @@
 
 struct GameOptions {
     plat::Options platform;
-    u32 seed = 0;  // 0: from the clock
+    u32 seed = 0;
+    bool seed_given = false;  // false: the seed comes from the clock
     std::string trace_file;
     std::string source_dir;  // the install source of a partial installation
     bool help = false;

@@ -49,6 +49,7 @@ f32 sin_table[360];
 u8 grey_table[65536];
 
 u32 random_seed_option;
+bool random_seed_given;
 
 namespace {
 
@@ -79,10 +80,13 @@ void read_install_type() {
 }
 
 void build_sin_cos_tables() {
+    // The angle is single precision; its sine and cosine are taken in double
+    // precision and rounded once into the table, which gives the correctly
+    // rounded value (the single-precision functions miss it at a few degrees).
     for (int d = 0; d < 360; ++d) {
         f32 angle = static_cast<f32>(d) * 0.017453292f;
-        cos_table[d] = std::cos(angle);
-        sin_table[d] = std::sin(angle);
+        cos_table[d] = static_cast<f32>(std::cos(static_cast<double>(angle)));
+        sin_table[d] = static_cast<f32>(std::sin(static_cast<double>(angle)));
     }
     cos_table[90] = 0.0f;
     cos_table[270] = 0.0f;
@@ -123,7 +127,7 @@ int engine_startup() {
         show_error_message(9);
         return 0;
     }
-    game_srand(random_seed_option ? random_seed_option : static_cast<u32>(std::time(nullptr)));
+    game_srand(random_seed_given ? random_seed_option : static_cast<u32>(std::time(nullptr)));
     frame_dirty = 0;
     if (!allocate_engine_memory()) {
         show_error_message(1);

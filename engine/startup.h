@@ -16,8 +16,10 @@ extern f32 cos_table[360];
 extern f32 sin_table[360];
 extern u8 grey_table[65536];
 
-// The seed of the random generator; 0 takes it from the clock.
+// The seed of the random generator (--seed), used when random_seed_given is
+// set; otherwise start-up seeds from the clock.
 extern u32 random_seed_option;
+extern bool random_seed_given;
 
 // Runs the whole program; 0 after a normal end, 1 after a start-up error.
 int game_main();

@@ -234,10 +234,13 @@ bool parse_line(const std::string& line) {
         m.type = MsgType::KeyUp;
         add_event(m);
     } else if (verb == "char") {
-        if (args.size() != 1 || args[0].size() != 1) return false;
+        // One byte as it stands, or one UTF-8 character that code page 1252 has.
+        if (args.size() != 1) return false;
+        std::string byte = args[0].size() == 1 ? args[0] : utf8_to_cp1252(args[0].c_str(), 0);
+        if (byte.size() != 1) return false;
         Message c;
         c.type = MsgType::Char;
-        c.ch = static_cast<u8>(args[0][0]);
+        c.ch = static_cast<u8>(byte[0]);
         add_event(c);
     } else if (verb == "wheel") {
         if (args.size() != 1 || (args[0] != "+1" && args[0] != "-1" && args[0] != "1")) return false;

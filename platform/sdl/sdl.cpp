@@ -111,6 +111,9 @@ void translate(const SDL_Event& e) {
         case SDL_KEYUP: {
             SDL_Keymod mod = static_cast<SDL_Keymod>(e.key.keysym.mod);
             Key key = map_key(e.key.keysym.sym);
+            // A key's text comes right after its key down: any later key
+            // event means the chord typed no "+", and none is to be dropped.
+            drop_plus_text = false;
             bool chord = (mod & KMOD_CTRL) && (mod & KMOD_ALT) && (mod & KMOD_SHIFT);
             if (e.type == SDL_KEYDOWN && key == Key::NumPlus && chord) {
                 m.type = MsgType::HotKey;

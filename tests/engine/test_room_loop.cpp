@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "engine/chapter_data.h"
+#include "engine/character_sprites.h"
 #include "engine/rooms.h"
 #include "engine/startup.h"
 #include "engine/window.h"
 #include "scene/clicks.h"
+#include "scene/hooks.h"
 #include "scene/text_tables.h"
+#include "scene/walk.h"
 #include "shell/chapter_start.h"
 #include "tests/support/support.h"
 
@@ -157,6 +160,63 @@ TEST_F(RoomLoop, ALoadedGameInAnotherChapterEntersItsRoomWithTheFlagStillSet) {
     room_id = 3101;
     run_room_loop();
     EXPECT_EQ(calls, (std::vector<std::string>{"c10 resumed 3101"}));
+}
+
+TEST_F(RoomLoop, ALoadedGameMakesOnlyAnotherChaptersDataReady) {
+    // The chapter check makes a chapter ready (and forgets the sprite set
+    // last loaded) only when the loaded game's chapter is not the one loaded.
+    struct Case {
+        u8 loaded;
+        u16 room;
+        bool prepared;
+    } cases[] = {{2, 3101, false}, {1, 3101, true}, {1, 1100, false}, {3, 1100, true},
+                 {1, 6000, false}, {1, 9010, false}, {1, 2010, true}, {4, 2010, false}};
+    room_mains[ROOM_C10] = room_then<255>;
+    room_mains[ROOM_A10] = room_then<255>;
+    room_mains[ROOM_I01] = room_then<255>;
+    room_mains[ROOM_B01] = room_then<255>;
+    for (const Case& c : cases) {
+        loaded_chapter = c.loaded;
+        chapter_check_flag = 1;
+        last_sprite_set = 7;
+        room_id = c.room;
+        room_loop_pass();
+        EXPECT_EQ(last_sprite_set, c.prepared ? 255 : 7) << c.room << " with chapter " << int(c.loaded);
+        EXPECT_EQ(chapter_check_flag, 1) << c.room;  // the room main's resume path clears it
+    }
+}
+
+TEST_F(RoomLoop, RoomHooksStartAtTheirDefaultsAndARoomThatStoresNoneKeepsThePrevious) {
+    for (Handler h : handler_table) ASSERT_EQ(h, do_nothing);
+    EXPECT_EQ(room_depth_hook(17, 300), 455);
+    EXPECT_EQ(room_shear_hook(17, 300), 0.0f);
+    EXPECT_EQ(room_walk_hook, walk_via_zone_graph);
+    EXPECT_EQ(room_sound_detail_hook, do_nothing);
+    i16 x = 12, y = 34;
+    room_walk_snap_hook(&x, &y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+
+    static RoomWaitHook seen_in_a08 = nullptr;
+    seen_in_a08 = nullptr;
+    room_mains[ROOM_A05] = [] {
+        room_wait_hook = [] { record("a05 wait"); };
+        room_depth_hook = [](i16, i16) -> u16 { return 300; };
+        room_id = 1080;
+    };
+    room_mains[ROOM_A08] = [] {
+        seen_in_a08 = room_wait_hook;
+        room_id = 255;
+    };
+    room_id = 1050;
+    run_room_loop();
+    ASSERT_NE(seen_in_a08, nullptr);
+    seen_in_a08();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a05 wait 255"}));
+    EXPECT_EQ(room_depth_hook(0, 0), 300);
+    reset_room_hooks();
+    EXPECT_EQ(room_depth_hook(0, 0), 455);
+    EXPECT_EQ(room_wait_hook, do_nothing);
 }
 
 TEST_F(RoomLoop, ALoadedGameNamingAChapterStartStartsThatChapter) {

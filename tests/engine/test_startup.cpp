@@ -145,7 +145,14 @@ TEST(Tables, SineAndCosineHaveExactZerosAndSinglePrecisionValues) {
     EXPECT_EQ(sin_table[180], 0.0f);
     EXPECT_EQ(sin_table[0], 0.0f);
     f32 angle = 30.0f * 0.017453292f;
-    EXPECT_EQ(sin_table[30], std::sin(angle));
+    EXPECT_EQ(sin_table[30], static_cast<f32>(std::sin(static_cast<double>(angle))));
+    // Degrees where the single-precision functions are one step off the
+    // correctly rounded value of the single-precision angle.
+    EXPECT_EQ(sin_table[13], 0x1.ccb322p-3f);
+    EXPECT_EQ(sin_table[19], 0x1.4d61bcp-2f);
+    EXPECT_EQ(sin_table[22], 0x1.7f98dep-2f);
+    EXPECT_EQ(cos_table[103], -0x1.ccb31cp-3f);
+    EXPECT_EQ(sin_table[188], -0x1.1d06cap-3f);
 }
 
 TEST(Tables, GreyTableRoundsHalvesUpInBothLayouts) {

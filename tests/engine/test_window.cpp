@@ -1,6 +1,7 @@
 // The window procedure: latches, Esc, the Space pause, the double-click
 // quick exit, activation, and the frame pump.
 #include <cstring>
+#include <vector>
 
 #include "engine/startup.h"
 #include "engine/timer.h"
@@ -195,6 +196,81 @@ TEST_F(Window, WhilePausedTheGameStandsStillInsideThePump) {
     pump_frame();
     EXPECT_EQ(pause_on, 0u);
     EXPECT_GE(plat::ticks_ms() - before, 300u);
+}
+
+// What the game looks like from the timer while the pause loop runs.
+struct PauseSnapshot {
+    u32 pause_on, game_paused, sound_paused, by_pause;
+    u8 refresh;
+    u16 x;
+};
+std::vector<PauseSnapshot> pause_snapshots;
+void snapshot_pause() {
+    pause_snapshots.push_back(
+        {pause_on, game_paused, sound_paused, sound_paused_by_pause, refresh_tick_flag.load(), cursor_x});
+}
+
+TEST_F(Window, ThePausePausesTheSoundAndFreezesThePumpUntilTheSecondSpace) {
+    pause_snapshots.clear();
+    ASSERT_TRUE(plat::start_timer(snapshot_pause));
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text("key space\nwait 5\nmove 700 500\nwait 5\nkey space\n", &error));
+    cursor_x = 40;
+    cursor_y = 50;
+    refresh_tick_flag.store(2);
+    letter_latch_h = 1;
+    pump_frame();
+    ASSERT_GE(pause_snapshots.size(), 10u);
+    for (const PauseSnapshot& p : pause_snapshots) {
+        EXPECT_EQ(p.pause_on, 1u);
+        EXPECT_EQ(p.game_paused, 1u);
+        EXPECT_EQ(p.sound_paused, 1u);
+        EXPECT_EQ(p.by_pause, 1u);
+        // The pump does nothing after its message: the repaint tick waits,
+        // and the pointer does not follow the mouse.
+        EXPECT_EQ(p.refresh, 2);
+        EXPECT_EQ(p.x, 40);
+    }
+    EXPECT_EQ(cursor_x, 40);
+    EXPECT_EQ(cursor_y, 50);
+    // Resumed: sound back, latches cleared, the pointer put where it was.
+    EXPECT_EQ(pause_on + game_paused + sound_paused + sound_paused_by_pause, 0u);
+    EXPECT_EQ(letter_latch_h, 0);
+    EXPECT_EQ(plat::headless::warped_x(), 40);
+    EXPECT_EQ(plat::headless::warped_y(), 50);
+    plat::stop_timer();
+}
+
+TEST_F(Window, SoundPausedBeforeThePauseIsNotResumedByIt) {
+    sound_paused = 1;  // paused by someone else (a menu)
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text("key space\nwait 3\nkey space\n", &error));
+    pump_frame();
+    EXPECT_EQ(pause_on, 0u);
+    EXPECT_EQ(sound_paused_by_pause, 0u);
+    EXPECT_EQ(sound_paused, 1u);
+}
+
+TEST_F(Window, EscInACutsceneEndsThePause) {
+    cutscene_running = 1;
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text("key space\nwait 3\nkey esc\n", &error));
+    pump_frame();
+    EXPECT_EQ(pause_on, 0u);
+    EXPECT_EQ(game_paused, 0u);
+    EXPECT_EQ(skip_flag, 1u);
+    EXPECT_EQ(menu_request, 0);
+    EXPECT_EQ(sound_paused, 0u);
+}
+
+TEST_F(Window, ClosingTheWindowEndsThePause) {
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text("key space\nwait 3\nclose\n", &error));
+    pump_frame();
+    EXPECT_EQ(pause_on, 0u);
+    EXPECT_EQ(game_paused, 0u);
+    EXPECT_EQ(quit_requested.load(), 1u);
+    EXPECT_EQ(room_id, 255);
 }
 
 TEST_F(Window, SpaceDoesNotPauseInMenusHelpOrChapterPreparation) {

@@ -97,12 +97,23 @@ TEST_F(Headless, MalformedScriptLinesAreNamed) {
         {"move 1 2\nkey nosuchkey\n", "line 2"},
         {"fly 1 2\n", "line 1"},
         {"wheel 2\n", "line 1"},
+        {"char ab\n", "line 1"},
+        {"char \xE4\xB8\x80\n", "line 1"},  // a character code page 1252 lacks
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(plat::headless::load_script_text(c.text, &error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST_F(Headless, ScriptCharactersAreCodePage1252Bytes) {
+    std::string error;
+    // A UTF-8 umlaut and euro sign, and a byte that is already code page 1252.
+    ASSERT_TRUE(plat::headless::load_script_text("char \xC3\xA4\nchar \xE2\x82\xAC\nchar \xF6\n", &error)) << error;
+    std::vector<u8> chars;
+    for (const plat::Message& m : drain()) chars.push_back(m.ch);
+    EXPECT_EQ(chars, (std::vector<u8>{0xE4, 0x80, 0xF6}));
 }
 
 TEST_F(Headless, MaxTicksClosesTheWindow) {

@@ -1,0 +1,121 @@
+// The game program as a user starts it: its command line, its exit status,
+// the start-up messages on an empty data folder and a headless run of the
+// demo data to its end.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/options.h"
+#include "tests/support/support.h"
+#include "tools/forge/demo.h"
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class Program : public ::testing::Test {
+   protected:
+    // Runs the game with these arguments, with a settings folder of its own.
+    GameRun run(const std::string& args, const std::string& env = "") {
+        std::string out = dir_ / "out.txt", err = dir_ / "err.txt";
+        std::string command = "env XDG_CONFIG_HOME='" + (dir_ / "config") + "' " + env + " '" ZEF_GAME "' " +
+                              args + " >'" + out + "' 2>'" + err + "' </dev/null";
+        int raw = std::system(command.c_str());
+        GameRun r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        auto o = test::read_file(out), e = test::read_file(err);
+        r.out.assign(o.begin(), o.end());
+        r.err.assign(e.begin(), e.end());
+        return r;
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(Program, AnEmptyDataFolderShowsThePathThenError9AndExits1) {
+    forge::make_folders(dir_ / "empty");
+    GameRun r = run("--backend headless --data '" + (dir_ / "empty") + "' --trace '" + (dir_ / "trace.txt") + "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    // Headless, each box goes to stderr as "CAPTION: text".
+    EXPECT_EQ(r.err,
+              "ERROR: File not found: RESOURCE\\RESOURCE.000\n"
+              "ERROR: Zefaron2 konnte nicht richtig installiert werden. Bitte versuchen Sie es erneut.\n");
+    auto trace = test::read_file(dir_ / "trace.txt");
+    std::string t(trace.begin(), trace.end());
+    EXPECT_NE(t.find("box ERROR: File not found: RESOURCE\\RESOURCE.000\n"), std::string::npos);
+    EXPECT_EQ(t.find("room "), std::string::npos);
+}
+
+TEST_F(Program, TheDemoDataStartsAndEndsWithZero) {
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    std::string common = "--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --trace '" + (dir_ / "trace.txt") + "'";
+    auto trace = [&] {
+        auto bytes = test::read_file(dir_ / "trace.txt");
+        return std::string(bytes.begin(), bytes.end());
+    };
+    // Cut short inside the start-up video: the end comes as a closed window.
+    GameRun r = run(common + " --max-ticks 200", "ZEFARON2_ADAPTER_CHOICE=0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(trace().find("video DATAVI02.001"), std::string::npos) << trace();
+    EXPECT_EQ(trace().find("room "), std::string::npos) << trace();
+    // Esc skips the video; the room loop starts the new game, whose first
+    // room is not built yet, and the game ends in order.
+    forge::write_text(dir_ / "script.txt", "wait 20\nkey esc\n");
+    r = run(common + " --max-ticks 3000 --script '" + (dir_ / "script.txt") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string t = trace();
+    ASSERT_NE(t.find("room "), std::string::npos) << t;
+    EXPECT_EQ(t.substr(t.find("room ")), "room 9000\nroom 9020\n");
+    EXPECT_EQ(t.find("box "), std::string::npos) << t;
+}
+
+TEST_F(Program, HelpListsEveryOptionAndABadCommandLineIsStatus2) {
+    GameRun r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--data", "--source", "--backend", "--window", "--script", "--frames", "--max-ticks",
+                               "--display", "--no-gamma", "--seed", "--trace", "--help"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    for (const char* bad : {"--bogus", "--max-ticks", "--max-ticks -5", "--backend x11", "--seed 4294967296"}) {
+        GameRun b = run(bad);
+        EXPECT_EQ(b.status, 2) << bad;
+        EXPECT_NE(b.err.find("usage: zefaron2"), std::string::npos) << bad;
+    }
+}
+
+TEST(CommandLine, ParsesEveryOption) {
+    const char* argv[] = {"zefaron2", "--data",  "D",      "--backend", "headless", "--window", "--script",
+                          "S",        "--frames", "F",     "--max-ticks", "42",     "--seed",   "0",
+                          "--trace",  "T",       "--source", "SRC",     "--display", "555,32", "--no-gamma"};
+    GameOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_command_line(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;
+    EXPECT_EQ(o.platform.data_root, "D");
+    EXPECT_EQ(o.platform.backend, plat::Backend::Headless);
+    EXPECT_TRUE(o.platform.backend_given);
+    EXPECT_TRUE(o.platform.windowed);
+    EXPECT_EQ(o.platform.script_file, "S");
+    EXPECT_EQ(o.platform.frames_dir, "F");
+    EXPECT_EQ(o.platform.max_ticks, 42u);
+    // A seed of 0 is a seed like any other, not "take the clock".
+    EXPECT_TRUE(o.seed_given);
+    EXPECT_EQ(o.seed, 0u);
+    EXPECT_EQ(o.trace_file, "T");
+    EXPECT_EQ(o.source_dir, "SRC");
+    EXPECT_TRUE(o.platform.display.layout555);
+    EXPECT_FALSE(o.platform.display.depth24);
+    EXPECT_FALSE(o.platform.display.gamma);
+
+    const char* none[] = {"zefaron2"};
+    GameOptions d;
+    ASSERT_TRUE(parse_command_line(1, none, &d, &error));
+    EXPECT_FALSE(d.seed_given);
+    EXPECT_FALSE(d.platform.backend_given);
+    EXPECT_EQ(d.platform.data_root, ".");
+}
+
+}  // namespace
