@@ -290,6 +290,7 @@ bool read_room_pictures(FILE* f, bool with_zone_graph) {
     if (pixels == 0 || pixels > kZoneMapBytes || pixels * 2 > kBackgroundBytes)
         return refuse("the room's size does not fit the pictures");
     if (!background_pixels || !room_view_picture || !zone_map) return refuse("no room pictures");
+    if (room_block_count < 3) return refuse("the block tables name no background, zone map and zone tables");
     const u32 sizes[3] = {block_size_table[0], block_size_table[1], block_size_table[2]};
     if (sizes[0] > kBackgroundBytes) return refuse("the background is larger than its picture");
     if (!zone_blocks_fit(f, sizes[0], sizes[1], sizes[2], with_zone_graph)) return false;
@@ -308,7 +309,8 @@ bool read_room_pictures(FILE* f, bool with_zone_graph) {
 FILE* open_room_data_file(const char* name) { return open_checked(name); }
 
 bool read_room_zone_blocks(FILE* f, u8 map_block, bool with_zone_graph) {
-    if (map_block + 1 >= kSpritePoolBanks) return refuse("a block lies beyond the block tables");
+    if (map_block + 1 >= kSpritePoolBanks || map_block + 1u >= room_block_count)
+        return refuse("a block lies beyond the block tables");
     if (!seek_to(f, block_offset_table[map_block])) return false;
     const u32 map_bytes = block_size_table[map_block], table_bytes = block_size_table[map_block + 1];
     return zone_blocks_fit(f, 0, map_bytes, table_bytes, with_zone_graph) && read_zone_map_block(f, map_bytes) &&
@@ -316,7 +318,7 @@ bool read_room_zone_blocks(FILE* f, u8 map_block, bool with_zone_graph) {
 }
 
 bool read_room_bank(FILE* f, u8 block) {
-    if (block >= kSpritePoolBanks) return refuse("a bank lies beyond the block tables");
+    if (block >= kSpritePoolBanks || block >= room_block_count) return refuse("a bank lies beyond the block tables");
     u32 bytes = block_size_table[block];
     if (!fits_pool(sprite_pool_end, bytes)) return refuse("the banks do not fit the sprite pool");
     if (!read_exactly(f, sprite_pool + sprite_pool_end, bytes)) return false;
@@ -345,7 +347,7 @@ bool read_room_bank_run(FILE* f, u8 first_block, u8 count) {
 }
 
 bool read_room_block_into(FILE* f, u8 block, u32 bytes, u32 pool_offset, u8 bank) {
-    if (block >= kSpritePoolBanks || (bank != 255 && bank >= kSpritePoolBanks))
+    if (block >= kSpritePoolBanks || block >= room_block_count || (bank != 255 && bank >= kSpritePoolBanks))
         return refuse("a bank lies beyond the block tables");
     if (!fits_pool(pool_offset, bytes)) return refuse("a bank does not fit the sprite pool");
     if (!seek_to(f, block_offset_table[block]) || !read_exactly(f, sprite_pool + pool_offset, bytes)) return false;
@@ -356,7 +358,7 @@ bool read_room_block_into(FILE* f, u8 block, u32 bytes, u32 pool_offset, u8 bank
 bool read_room_blocks_at(FILE* f, u8 first_block, u8 count, u32 pool_offset, u8 first_bank) {
     const u32 last_block = first_block + static_cast<u32>(count);
     if (count == 0) return true;
-    if (last_block > kSpritePoolBanks || (first_bank != 255 && first_bank + static_cast<u32>(count) > kSpritePoolBanks))
+    if (last_block > kSpritePoolBanks || last_block > room_block_count || (first_bank != 255 && first_bank + static_cast<u32>(count) > kSpritePoolBanks))
         return refuse("a bank lies beyond the block tables");
     // All of them must fit before any is read or recorded.
     u64 total = 0;

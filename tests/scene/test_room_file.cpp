@@ -712,6 +712,7 @@ TEST_F(RoomFile, DamagedFilesAreRefusedAndTheGameGoesToTheMainMenu) {
     const Damage damages[] = {
         {"a table length not a multiple of 4", [](Bytes& f) { put32(f, 0, 22); }, true},
         {"a table length beyond 80 entries", [](Bytes& f) { put32(f, 0, 324); }, true},
+        {"tables without blocks 0-2", [](Bytes& f) { put32(f, 0, 8); }, true},
         {"a file cut in its tables", [](Bytes& f) { f.resize(30); }, true},
         {"a file cut in the background", [](Bytes& f) { f.resize(4 + 40 + 100); }, true},
         {"a file cut in the zone graph", [](Bytes& f) { f.resize(f.size() - 200000); }, true},
@@ -747,6 +748,27 @@ TEST_F(RoomFile, DamagedFilesAreRefusedAndTheGameGoesToTheMainMenu) {
             EXPECT_EQ(zone_walkable_table[1], 0x66);
         }
         calls.clear();
+    }
+}
+
+TEST_F(RoomFile, BanksTheFileLacksAreRefused) {
+    RoomFilePlan plan = small_plan();
+    plan.banks = {bank_of(10, 1), bank_of(10, 2)};  // blocks 4 and 5 of 6
+    write_room(forge::build_room_file(plan));
+    const RoomBankRun run{5, 2};
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form ? "a run" : "a fixed count");
+        plat::headless::clear_message_boxes();
+        room_id = 1100;
+        RoomLoader room = loader();
+        room.bank_form = form ? BANKS_IN_RUNS : BANKS_FIXED_COUNT;
+        room.bank_count = 3;
+        room.bank_runs = &run;
+        room.bank_run_count = 1;
+        EXPECT_FALSE(load_room(room));
+        EXPECT_EQ(room_id, kRoomFailedId);
+        EXPECT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(sprite_pool_offsets[6], kNoBank);
     }
 }
 
