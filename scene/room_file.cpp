@@ -358,7 +358,8 @@ bool read_room_block_into(FILE* f, u8 block, u32 bytes, u32 pool_offset, u8 bank
 bool read_room_blocks_at(FILE* f, u8 first_block, u8 count, u32 pool_offset, u8 first_bank) {
     const u32 last_block = first_block + static_cast<u32>(count);
     if (count == 0) return true;
-    if (last_block > kSpritePoolBanks || last_block > room_block_count || (first_bank != 255 && first_bank + static_cast<u32>(count) > kSpritePoolBanks))
+    const bool banks_beyond = first_bank != 255 && first_bank + static_cast<u32>(count) > kSpritePoolBanks;
+    if (last_block > kSpritePoolBanks || last_block > room_block_count || banks_beyond)
         return refuse("a bank lies beyond the block tables");
     // All of them must fit before any is read or recorded.
     u64 total = 0;

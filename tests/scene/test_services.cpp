@@ -97,7 +97,8 @@ TEST_F(Services, ConsumingInputTakesEveryLatchAndHurriesTheSpeakers) {
             mouth_tick[slot].store(1);
         }
         EXPECT_EQ(consume_input(), c.taken);
-        EXPECT_EQ(left_click_latch | right_click_latch | enter_latch | menu_request, c.taken ? 0 : c.left | c.right | c.enter | c.escape);
+        const u8 pending = left_click_latch | right_click_latch | enter_latch | menu_request;
+        EXPECT_EQ(pending, c.taken ? 0 : c.left | c.right | c.enter | c.escape);
         const bool hurried[2] = {c.taken && c.player_speaking, c.taken && c.other_speaking};
         for (int slot = 0; slot < 2; ++slot) {
             EXPECT_EQ(mouth_period[slot].load(), hurried[slot] ? 15 : 40) << "slot " << slot;
