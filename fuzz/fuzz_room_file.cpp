@@ -19,6 +19,8 @@
 //           (tag >> 1) % 21 crossing points, u16 x and u16 y each
 //   then the room file without its zone graph: the graph built from the
 //   records is put in after blocks 0-2.
+// After a load the single steps run again over the same file (zone data
+// from block byte 4, blocks at bank 4's place, a block appended).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +189,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         walk_via_zone_graph(walk_target.x, walk_target.y, static_cast<i16>(3 * room_width / 4),
                             static_cast<i16>(room_height / 2), 255, 0);
         if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        // The single steps over the same file: its zone data read again from
+        // a block the input names, blocks read at a bank's place, a block of
+        // the room's own appended; one message at most.
+        plat::headless::clear_message_boxes();
+        if (FILE* again = open_room_data_file("RESOURCE.Z01")) {
+            u8 block = in.u8_at(4) % kSpritePoolBanks;
+            if (read_room_tables(again, true) && read_room_zone_blocks(again, block, with_graph)) decode_zone_map();
+            if (sprite_pool_offsets[4] != kNoBank)
+                read_room_blocks_at(again, block, in.u8_at(3) % 4, sprite_pool_offsets[4], 4);
+            std::fclose(again);
+        }
+        append_room_bank(in.u8_at(3) % kSpritePoolBanks, zone_map_rle, zone_map_rle_bytes);
+        if (plat::headless::message_boxes().size() > 1) __builtin_trap();
+        if (sprite_pool_end > kSpritePoolLimitOffset) __builtin_trap();
         if (sprite_pool_offsets[4] != kNoBank) reload_room_banks("RESOURCE.Z01", in.u8_at(4) % kSpritePoolBanks, 4, 1);
     }
     plat::headless::clear_message_boxes();

@@ -232,31 +232,19 @@ bool read_room_tables(FILE* f, bool clear) {
     return true;
 }
 
-bool read_room_pictures(FILE* f, bool with_zone_graph) {
-    u64 pixels = static_cast<u64>(room_width) * room_height;
-    if (pixels == 0 || pixels > kZoneMapBytes || pixels * 2 > kBackgroundBytes)
-        return refuse("the room's size does not fit the pictures");
-    if (!background_pixels || !room_view_picture || !zone_map) return refuse("no room pictures");
-    const u32 sizes[3] = {block_size_table[0], block_size_table[1], block_size_table[2]};
-    if (sizes[0] > kBackgroundBytes) return refuse("the background is larger than its picture");
-    if (sizes[1] > kZoneMapRleBytes) return refuse("the zone map is larger than its buffer");
-    if (sizes[2] > kZoneTableBytes) return refuse("the zone tables are larger than their area");
-    u64 needed = static_cast<u64>(sizes[0]) + sizes[1] + sizes[2];
-    if (with_zone_graph) needed += kZoneWaypointBytes + kZoneRouteBytes;
-    if (bytes_left(f) < needed) return refuse("the file is short");
+namespace {
 
-    // Block 0; a shorter picture leaves the rest of the room black.
-    u8* background = reinterpret_cast<u8*>(background_pixels);
-    if (!read_exactly(f, background, sizes[0])) return false;
-    pixels_from_file_order(background_pixels, sizes[0] / 2);
-    if (pixels * 2 > sizes[0]) std::memset(background + sizes[0], 0, pixels * 2 - sizes[0]);
-    background_unconverted = true;
+// Block 1: the zone map runs, whole.
+bool read_zone_map_block(FILE* f, u32 bytes) {
+    if (!read_exactly(f, zone_map_rle, bytes)) return false;
+    zone_map_rle_bytes = bytes;
+    return true;
+}
 
-    if (!read_exactly(f, zone_map_rle, sizes[1])) return false;
-    zone_map_rle_bytes = sizes[1];
-
+// Block 2: the four zone tables; values beyond their tables' ranges read as 0.
+bool read_zone_tables_block(FILE* f, u32 bytes) {
     u8 tables[kZoneTableBytes] = {};
-    if (!read_exactly(f, tables, sizes[2])) return false;
+    if (!read_exactly(f, tables, bytes)) return false;
     std::memcpy(zone_walkable_table, tables, 256);
     std::memcpy(zone_hotspot_table, tables + 256, 256);
     std::memcpy(zone_extra_table, tables + 512, 256);
@@ -268,22 +256,69 @@ bool read_room_pictures(FILE* f, bool with_zone_graph) {
         if (light_zone_table[zone] > kLastLightZone) light_zone_table[zone] = 0, ++beyond;
     }
     if (beyond) trace_line("room file %s: %u zone table entries beyond their ranges read as 0", file_name, beyond);
-
-    if (with_zone_graph) {
-        static u8 points[kZoneWaypointBytes];
-        if (!read_exactly(f, points, kZoneWaypointBytes)) return false;
-        ZoneWaypoint* point = &zone_waypoints[0][0][0];
-        for (u32 i = 0; i < kZoneWaypointBytes / 4; ++i)
-            point[i] = {static_cast<u16>(points[4 * i] | (points[4 * i + 1] << 8)),
-                        static_cast<u16>(points[4 * i + 2] | (points[4 * i + 3] << 8))};
-        if (!read_exactly(f, zone_routes, kZoneRouteBytes)) return false;
-        zone_graph_read = true;
-    }
     return true;
 }
 
+// The zone graph at its fixed sizes: the crossing points, then the routes.
+bool read_zone_graph(FILE* f) {
+    static u8 points[kZoneWaypointBytes];
+    if (!read_exactly(f, points, kZoneWaypointBytes)) return false;
+    ZoneWaypoint* point = &zone_waypoints[0][0][0];
+    for (u32 i = 0; i < kZoneWaypointBytes / 4; ++i)
+        point[i] = {static_cast<u16>(points[4 * i] | (points[4 * i + 1] << 8)),
+                    static_cast<u16>(points[4 * i + 2] | (points[4 * i + 3] << 8))};
+    if (!read_exactly(f, zone_routes, kZoneRouteBytes)) return false;
+    zone_graph_read = true;
+    return true;
+}
+
+// Whether the zone map and zone table blocks fit their buffers, and the
+// file holds them (and the graph) from where it stands.
+bool zone_blocks_fit(FILE* f, u64 before, u32 map_bytes, u32 table_bytes, bool with_zone_graph) {
+    if (map_bytes > kZoneMapRleBytes) return refuse("the zone map is larger than its buffer");
+    if (table_bytes > kZoneTableBytes) return refuse("the zone tables are larger than their area");
+    u64 needed = before + map_bytes + table_bytes;
+    if (with_zone_graph) needed += kZoneWaypointBytes + kZoneRouteBytes;
+    if (bytes_left(f) < needed) return refuse("the file is short");
+    return true;
+}
+
+}  // namespace
+
+bool read_room_pictures(FILE* f, bool with_zone_graph) {
+    u64 pixels = static_cast<u64>(room_width) * room_height;
+    if (pixels == 0 || pixels > kZoneMapBytes || pixels * 2 > kBackgroundBytes)
+        return refuse("the room's size does not fit the pictures");
+    if (!background_pixels || !room_view_picture || !zone_map) return refuse("no room pictures");
+    if (room_block_count < 3) return refuse("the block tables name no background, zone map and zone tables");
+    const u32 sizes[3] = {block_size_table[0], block_size_table[1], block_size_table[2]};
+    if (sizes[0] > kBackgroundBytes) return refuse("the background is larger than its picture");
+    if (!zone_blocks_fit(f, sizes[0], sizes[1], sizes[2], with_zone_graph)) return false;
+
+    // Block 0; a shorter picture leaves the rest of the room black.
+    u8* background = reinterpret_cast<u8*>(background_pixels);
+    if (!read_exactly(f, background, sizes[0])) return false;
+    pixels_from_file_order(background_pixels, sizes[0] / 2);
+    if (pixels * 2 > sizes[0]) std::memset(background + sizes[0], 0, pixels * 2 - sizes[0]);
+    background_unconverted = true;
+
+    return read_zone_map_block(f, sizes[1]) && read_zone_tables_block(f, sizes[2]) &&
+           (!with_zone_graph || read_zone_graph(f));
+}
+
+FILE* open_room_data_file(const char* name) { return open_checked(name); }
+
+bool read_room_zone_blocks(FILE* f, u8 map_block, bool with_zone_graph) {
+    if (map_block + 1 >= kSpritePoolBanks || map_block + 1u >= room_block_count)
+        return refuse("a block lies beyond the block tables");
+    if (!seek_to(f, block_offset_table[map_block])) return false;
+    const u32 map_bytes = block_size_table[map_block], table_bytes = block_size_table[map_block + 1];
+    return zone_blocks_fit(f, 0, map_bytes, table_bytes, with_zone_graph) && read_zone_map_block(f, map_bytes) &&
+           read_zone_tables_block(f, table_bytes) && (!with_zone_graph || read_zone_graph(f));
+}
+
 bool read_room_bank(FILE* f, u8 block) {
-    if (block >= kSpritePoolBanks) return refuse("a bank lies beyond the block tables");
+    if (block >= kSpritePoolBanks || block >= room_block_count) return refuse("a bank lies beyond the block tables");
     u32 bytes = block_size_table[block];
     if (!fits_pool(sprite_pool_end, bytes)) return refuse("the banks do not fit the sprite pool");
     if (!read_exactly(f, sprite_pool + sprite_pool_end, bytes)) return false;
@@ -312,11 +347,44 @@ bool read_room_bank_run(FILE* f, u8 first_block, u8 count) {
 }
 
 bool read_room_block_into(FILE* f, u8 block, u32 bytes, u32 pool_offset, u8 bank) {
-    if (block >= kSpritePoolBanks || (bank != 255 && bank >= kSpritePoolBanks))
+    if (block >= kSpritePoolBanks || block >= room_block_count || (bank != 255 && bank >= kSpritePoolBanks))
         return refuse("a bank lies beyond the block tables");
     if (!fits_pool(pool_offset, bytes)) return refuse("a bank does not fit the sprite pool");
     if (!seek_to(f, block_offset_table[block]) || !read_exactly(f, sprite_pool + pool_offset, bytes)) return false;
     if (bank != 255) record_bank(bank, pool_offset, bytes);
+    return true;
+}
+
+bool read_room_blocks_at(FILE* f, u8 first_block, u8 count, u32 pool_offset, u8 first_bank) {
+    const u32 last_block = first_block + static_cast<u32>(count);
+    if (count == 0) return true;
+    const bool banks_beyond = first_bank != 255 && first_bank + static_cast<u32>(count) > kSpritePoolBanks;
+    if (last_block > kSpritePoolBanks || last_block > room_block_count || banks_beyond)
+        return refuse("a bank lies beyond the block tables");
+    // All of them must fit before any is read or recorded.
+    u64 total = 0;
+    for (u32 i = 0; i < count; ++i) total += block_size_table[first_block + i];
+    if (total > 0xFFFFFFFFu || !fits_pool(pool_offset, static_cast<u32>(total)))
+        return refuse("the banks do not fit the sprite pool");
+    if (!seek_to(f, block_offset_table[first_block])) return false;
+    const bool appended = pool_offset == sprite_pool_end;
+    u32 at = pool_offset;
+    for (u32 i = 0; i < count; ++i) {
+        u32 bytes = block_size_table[first_block + i];
+        if (!read_exactly(f, sprite_pool + at, bytes)) return false;
+        if (first_bank != 255) record_bank(static_cast<u8>(first_bank + i), at, bytes);
+        at += bytes;
+    }
+    if (appended) sprite_pool_end = at;
+    return true;
+}
+
+bool append_room_bank(u8 bank, const void* bytes, u32 length) {
+    if (bank >= kSpritePoolBanks) return refuse("a bank lies beyond the block tables");
+    if (!fits_pool(sprite_pool_end, length)) return refuse("the banks do not fit the sprite pool");
+    if (length) std::memmove(sprite_pool + sprite_pool_end, bytes, length);
+    record_bank(bank, sprite_pool_end, length);
+    sprite_pool_end += length;
     return true;
 }
 

@@ -190,6 +190,21 @@ bool read_room_block_into(FILE* file, u8 block, u32 bytes, u32 pool_offset, u8 b
 // Alternative banks in place: blocks first_block.. read with the sizes and
 // at the places of banks first_bank.., which they then stand for.
 bool read_room_banks_in_place(FILE* file, u8 first_block, u8 first_bank, u8 count);
+// Blocks first_block.. (a seek to the first, then on in the file), each with
+// its own size, laid one after another in the pool from pool_offset and
+// recorded as banks first_bank.. (255: recorded nowhere). Started at the
+// pool's running end, they move it on past them.
+bool read_room_blocks_at(FILE* file, u8 first_block, u8 count, u32 pool_offset, u8 first_bank);
+// A block of the room's own appended to the pool and recorded as a bank.
+bool append_room_bank(u8 bank, const void* bytes, u32 length);
+// A second file that holds zone data for the room (its tables are read with
+// read_room_tables and take the place of the room file's); the pool is left
+// as it is. Null when it is missing (the file-not-found message was shown).
+FILE* open_room_data_file(const char* name);
+// The zone map runs from block map_block (a seek to it), the four zone
+// tables from the block after it and, with a graph, the crossing points and
+// routes that follow: in the place of those the room file gave.
+bool read_room_zone_blocks(FILE* file, u8 map_block, bool with_zone_graph);
 // On a 5-5-5 display: the background and every picture bank read since the
 // last conversion, each once (banks that name one place, once for all).
 void convert_room_pictures();

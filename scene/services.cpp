@@ -151,13 +151,15 @@ void restore_under_cursor() {
     int right = pointer_drawn_right > kScreenW ? kScreenW : pointer_drawn_right;
     int bottom = pointer_drawn_bottom > kScreenH ? kScreenH : pointer_drawn_bottom;
     if (right <= left || bottom <= top) return;
-    u8* pixels = lock_surface(primary_surface);
+    u32 pitch = 0;
+    u8* pixels = lock_surface(primary_surface, &pitch);
     if (!pixels) return;
+    if (!pitch) pitch = back_pitch;
     u16 row[kScreenW];
     u32 bytes = display_bpp / 8;
     for (int y = top; y < bottom; ++y) {
         compose_screen_row(y, left, right - left, row);
-        put_display_row(pixels + static_cast<size_t>(y) * back_pitch + static_cast<size_t>(left) * bytes, row,
+        put_display_row(pixels + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * bytes, row,
                         right - left);
     }
     unlock_surface(primary_surface);

@@ -82,7 +82,9 @@ void draw_occluders_over_player(u32 bank);
 void draw_occluders_in_view(u32 bank);
 
 // Blends colour over the work picture through the shape's coverage at
-// opacity level 0-100, clipped to the room and the view.
+// opacity level 0-100, clipped to the room and the view. The shape is read
+// only where sprite_data_bytes finds it (the engine block or the second
+// actor's block); anywhere else nothing is drawn.
 void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y);
 // Copies the background under the shape's runs, clipped alike.
 void erase_mask_sprite(const u8* sprite, i16 x, i16 y);

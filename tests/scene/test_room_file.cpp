@@ -545,6 +545,195 @@ TEST_F(RoomFile, AZoneGraphThatCannotCarryAWalkIsReportedAtLoadAndLeavesThePlaye
     EXPECT_EQ(path_table[1].zone, 2);
 }
 
+// The zone data of another file: blocks 4-10 small banks, block 11 the zone
+// map runs (zone 7 on the left, 8 on the right), block 12 the zone tables,
+// then the zone graph.
+Bytes other_zone_file() {
+    RoomFilePlan plan = small_plan();
+    for (int i = 0; i < 7; ++i) plan.banks.push_back(bank_of(6, static_cast<u8>(100 + i)));
+    std::vector<u8> zones;
+    for (int y = 0; y < kSmallHeight; ++y)
+        for (int x = 0; x < kSmallWidth; ++x) zones.push_back(x < 10 ? 7 : 8);
+    plan.banks.push_back(forge::build_zone_runs(zones));
+    Bytes tables(1024, 0);
+    tables[7] = 3;           // zone 7: walk area 3
+    tables[8] = 4;           // zone 8: walk area 4
+    tables[256 + 8] = 5;     // zone 8: hotspot 5
+    tables[256 + 9] = 31;    // beyond the hotspots
+    tables[768 + 7] = 9;     // zone 7: light zone 9
+    plan.banks.push_back(tables);
+    forge::ZoneGraph graph;
+    graph.add_crossing(3, 4, 9, 5);
+    graph.add_crossing(4, 3, 10, 5);
+    graph.set_route(3, 4, {4});
+    graph.set_route(4, 3, {3});
+    plan.banks.push_back(graph.bytes());
+    return forge::build_room_file(plan);
+}
+
+// A room that takes its zone map, zone tables and graph from another file
+// after reading its own, one step at a time.
+bool load_with_zones_from(const char* other) {
+    RoomLoader room;
+    room.shows_player = false;
+    begin_room_load(room);
+    init_data();
+    FILE* f = open_room_file(kName);
+    if (!f) return abandon_room_load(nullptr);
+    if (!read_room_tables(f, true) || !read_room_pictures(f, true) || !read_room_banks_until_empty(f, 4))
+        return abandon_room_load(f);
+    std::fclose(f);
+    FILE* g = open_room_data_file(other);
+    if (!g) return abandon_room_load(nullptr);
+    if (!read_room_tables(g, true) || !read_room_zone_blocks(g, 11, true)) return abandon_room_load(g);
+    std::fclose(g);
+    convert_room_pictures();
+    copy_room_zone_tables(true);
+    decode_zone_map();
+    finish_room_load();
+    return true;
+}
+
+TEST_F(RoomFile, ARoomMayReadItsZoneDataFromAnotherFile) {
+    RoomFilePlan plan = small_plan();
+    plan.banks = {bank_of(10, 1), bank_of(20, 2)};
+    write_room(forge::build_room_file(plan));
+    write_room(other_zone_file(), "RESOURCE.001");
+    ASSERT_TRUE(load_with_zones_from("RESOURCE.001"));
+    EXPECT_TRUE(boxes().empty());
+    // The room's own picture and banks...
+    EXPECT_EQ(background_pixels[5], background_pixel(5, 0));
+    EXPECT_EQ(sprite_pool_offsets[4], 0u);
+    EXPECT_EQ(sprite_pool_offsets[5], 10u);
+    EXPECT_EQ(sprite_pool_end, 30u);
+    EXPECT_EQ(sprite_pool[10], 2);
+    // ...and the other file's zones.
+    EXPECT_EQ(zone_map[9], 7);
+    EXPECT_EQ(zone_map[10], 8);
+    EXPECT_EQ(zone_map[kSmallWidth * kSmallHeight - 1], 8);
+    EXPECT_EQ(zone_walkable_table[7], 3);
+    EXPECT_EQ(zone_walkable_table_saved[8], 4);
+    EXPECT_EQ(zone_walkable_table[1], 0);
+    EXPECT_EQ(zone_hotspot_table_saved[8], 5);
+    EXPECT_EQ(zone_hotspot_table[9], 0);
+    EXPECT_EQ(light_zone_table[7], 9);
+    EXPECT_EQ(zone_waypoints[3][4][0].x, 9);
+    EXPECT_EQ(zone_waypoints[1][2][0].x, kCrossingListEnd);
+    EXPECT_EQ(zone_routes[4][3][0], 3);
+    EXPECT_EQ(validate_zone_graph(), 0u);
+
+    // The other file missing, or its zone map beyond its buffer: refused,
+    // and the room's banks stay as they were read.
+    for (const char* what : {"missing", "damaged"}) {
+        SCOPED_TRACE(what);
+        plat::headless::clear_message_boxes();
+        room_id = 1100;
+        Bytes other = other_zone_file();
+        // The size entry of block 11 in a file of 14 entries.
+        for (int i = 0; i < 4; ++i) other[4 + 14 * 4 + 4 * 11 + i] = static_cast<u8>((kZoneMapRleBytes + 3) >> (8 * i));
+        write_room(other, "RESOURCE.002");
+        EXPECT_FALSE(load_with_zones_from(std::string(what) == "missing" ? "RESOURCE.X77" : "RESOURCE.002"));
+        EXPECT_EQ(room_id, kRoomFailedId);
+        EXPECT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(sprite_pool_offsets[5], 10u);
+        EXPECT_EQ(busy_icon_on.load(), 0u);
+    }
+}
+
+TEST_F(RoomFile, ARoomMayAppendBlocksOfItsOwn) {
+    RoomFilePlan plan = small_plan();
+    plan.banks = {bank_of(10, 1), bank_of(20, 2), {}};
+    write_room(forge::build_room_file(plan));
+    RoomLoader room = loader();
+    ASSERT_TRUE(load_room(room));
+    // The zone map runs and the zone tables kept as the banks after the last.
+    const u32 runs = zone_map_rle_bytes;
+    ASSERT_TRUE(append_room_bank(6, zone_map_rle, runs));
+    ASSERT_TRUE(append_room_bank(7, zone_walkable_table, 256));
+    EXPECT_EQ(sprite_pool_offsets[6], 30u);
+    EXPECT_EQ(sprite_pool_offsets[7], 30u + runs);
+    EXPECT_EQ(sprite_pool_end, 30u + runs + 256);
+    EXPECT_EQ(std::memcmp(sprite_pool + 30, zone_map_rle, runs), 0);
+    EXPECT_EQ(sprite_pool[30 + runs + 2], 2);
+    // Past the pool's end or the tables: refused, nothing recorded.
+    plat::headless::clear_message_boxes();
+    EXPECT_FALSE(append_room_bank(8, sprite_pool, kSpritePoolLimitOffset));
+    EXPECT_FALSE(append_room_bank(kSpritePoolBanks, zone_map_rle, 1));
+    EXPECT_EQ(sprite_pool_offsets[8], kNoBank);
+    EXPECT_EQ(sprite_pool_end, 30u + runs + 256);
+    EXPECT_EQ(room_id, kRoomFailedId);
+}
+
+// Blocks 4-6 small data banks; blocks 7 and 8 a sprite set and a data block,
+// blocks 9 and 10 a shorter pair of the same kinds.
+RoomFilePlan pairs_plan() {
+    RoomFilePlan plan = small_plan();
+    forge::SpriteFrame frame;
+    frame.runs.push_back({0, 0, 1, {0xF800}, {77}});
+    frame.runs.push_back({1, 0, 0, {0xFFFF}, {}});
+    frame.runs.push_back({2, 0, 0, {0x07E0, 0x07E0}, {}});
+    plan.banks = {bank_of(10, 1), bank_of(10, 2), bank_of(10, 3), forge::build_sprite_set({frame}), bank_of(30, 5),
+                  conversion_plan().banks[0], bank_of(12, 6)};
+    return plan;
+}
+
+TEST_F(RoomFile, BlocksReadAtAPlaceTakeTheirOwnSizes) {
+    const RoomFilePlan plan = pairs_plan();
+    const u32 long_set = static_cast<u32>(plan.banks[3].size()), short_set = static_cast<u32>(plan.banks[5].size());
+    ASSERT_GT(long_set, short_set);
+    write_room(forge::build_room_file(plan));
+    use_555();
+    RoomLoader room = loader();
+    room.bank_form = BANKS_FIXED_COUNT;
+    room.sprite_sets = {1, {7}};
+
+    // An entry that reads the short pair in the place of banks 7 and 8, appended.
+    room.bank_count = 3;
+    room.alternative_banks = [](FILE* f) { return read_room_blocks_at(f, 9, 2, sprite_pool_end, 7); };
+    ASSERT_TRUE(load_room(room));
+    EXPECT_EQ(sprite_pool_offsets[7], 30u);
+    EXPECT_EQ(sprite_pool_offsets[8], 30u + short_set);
+    EXPECT_EQ(sprite_pool_end, 30u + short_set + 12);
+    EXPECT_EQ(set_pixels(7), (std::vector<u32>{0x7FFF, 9, 0x03E0}));  // converted once
+    EXPECT_EQ(sprite_pool[30 + short_set], 6);
+
+    // The normal pair, and during play the short pair read again from bank
+    // 7's place: each block with its own size, bank 8 right after bank 7,
+    // the running end where it was.
+    room.bank_count = 5;
+    room.alternative_banks = nullptr;
+    ASSERT_TRUE(load_room(room));
+    EXPECT_EQ(set_pixels(7), (std::vector<u32>{0x7C00, 77, 0x7FFF}));
+    const u32 end = sprite_pool_end;
+    EXPECT_EQ(end, 30u + long_set + 30);
+    show_busy_icon();
+    FILE* f = open_room_data_file(kName);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(read_room_tables(f, true));
+    ASSERT_TRUE(read_room_blocks_at(f, 9, 2, sprite_pool_offsets[7], 7));
+    std::fclose(f);
+    convert_room_pictures();
+    hide_busy_icon();
+    EXPECT_EQ(sprite_pool_offsets[7], 30u);
+    EXPECT_EQ(sprite_pool_offsets[8], 30u + short_set);
+    EXPECT_EQ(sprite_pool_end, end);
+    EXPECT_EQ(set_pixels(7), (std::vector<u32>{0x7FFF, 9, 0x03E0}));
+    Bytes data = bank_of(12, 6);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), sprite_pool + 30 + short_set));  // data: as stored
+    EXPECT_TRUE(boxes().empty());
+
+    // Beyond the pool's end, or beyond the block tables: refused, nothing recorded.
+    f = open_room_data_file(kName);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(read_room_tables(f, true));
+    EXPECT_FALSE(read_room_blocks_at(f, 7, 2, kSpritePoolLimitOffset - 50, 7));
+    EXPECT_FALSE(read_room_blocks_at(f, 79, 2, sprite_pool_end, 7));
+    EXPECT_EQ(sprite_pool_offsets[7], 30u);
+    EXPECT_EQ(room_id, kRoomFailedId);
+    EXPECT_EQ(boxes().size(), 1u);
+    std::fclose(f);
+}
+
 // A file changed after it was built.
 struct Damage {
     const char* what;
@@ -563,6 +752,7 @@ TEST_F(RoomFile, DamagedFilesAreRefusedAndTheGameGoesToTheMainMenu) {
     const Damage damages[] = {
         {"a table length not a multiple of 4", [](Bytes& f) { put32(f, 0, 22); }, true},
         {"a table length beyond 80 entries", [](Bytes& f) { put32(f, 0, 324); }, true},
+        {"tables without blocks 0-2", [](Bytes& f) { put32(f, 0, 8); }, true},
         {"a file cut in its tables", [](Bytes& f) { f.resize(30); }, true},
         {"a file cut in the background", [](Bytes& f) { f.resize(4 + 40 + 100); }, true},
         {"a file cut in the zone graph", [](Bytes& f) { f.resize(f.size() - 200000); }, true},
@@ -598,6 +788,27 @@ TEST_F(RoomFile, DamagedFilesAreRefusedAndTheGameGoesToTheMainMenu) {
             EXPECT_EQ(zone_walkable_table[1], 0x66);
         }
         calls.clear();
+    }
+}
+
+TEST_F(RoomFile, BanksTheFileLacksAreRefused) {
+    RoomFilePlan plan = small_plan();
+    plan.banks = {bank_of(10, 1), bank_of(10, 2)};  // blocks 4 and 5 of 6
+    write_room(forge::build_room_file(plan));
+    const RoomBankRun run{5, 2};
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form ? "a run" : "a fixed count");
+        plat::headless::clear_message_boxes();
+        room_id = 1100;
+        RoomLoader room = loader();
+        room.bank_form = form ? BANKS_IN_RUNS : BANKS_FIXED_COUNT;
+        room.bank_count = 3;
+        room.bank_runs = &run;
+        room.bank_run_count = 1;
+        EXPECT_FALSE(load_room(room));
+        EXPECT_EQ(room_id, kRoomFailedId);
+        EXPECT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(sprite_pool_offsets[6], kNoBank);
     }
 }
 

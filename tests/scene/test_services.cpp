@@ -9,6 +9,7 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/random.h"
+#include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
@@ -17,9 +18,11 @@
 #include "scene/inventory.h"
 #include "scene/room_file.h"
 #include "scene/services.h"
+#include "scene/speech.h"
 #include "scene/view.h"
 #include "scene/walk.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 
@@ -67,6 +70,44 @@ TEST_F(Services, TheCameraFollowsThePlayerWithinTheLimits) {
     }
 }
 
+TEST_F(Services, ConsumingInputTakesEveryLatchAndHurriesTheSpeakers) {
+    struct Case {
+        const char* what;
+        u8 left, right, enter, escape;
+        u8 player_speaking, other_speaking;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"nothing pending", 0, 0, 0, 0, 1, 1, false},
+        {"a click", 1, 0, 0, 0, 0, 0, true},
+        {"a right click, the player speaking", 0, 1, 0, 0, 1, 0, true},
+        {"Enter, the other speaker speaking", 0, 0, 1, 0, 0, 1, true},
+        {"Escape and a click, both speaking", 1, 0, 0, 1, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        left_click_latch = c.left;
+        right_click_latch = c.right;
+        enter_latch = c.enter;
+        menu_request = c.escape;
+        speech_active = c.player_speaking;
+        other_speech_active = c.other_speaking;
+        for (int slot = 0; slot < 2; ++slot) {
+            mouth_period[slot].store(40);
+            mouth_tick[slot].store(1);
+        }
+        EXPECT_EQ(consume_input(), c.taken);
+        const u8 pending = left_click_latch | right_click_latch | enter_latch | menu_request;
+        EXPECT_EQ(pending, c.taken ? 0 : c.left | c.right | c.enter | c.escape);
+        const bool hurried[2] = {c.taken && c.player_speaking, c.taken && c.other_speaking};
+        for (int slot = 0; slot < 2; ++slot) {
+            EXPECT_EQ(mouth_period[slot].load(), hurried[slot] ? 15 : 40) << "slot " << slot;
+            EXPECT_EQ(mouth_tick[slot].load(), hurried[slot] ? 2 : 1) << "slot " << slot;
+        }
+    }
+    speech_active = other_speech_active = 0;
+}
+
 TEST_F(Services, TheBusyIconStartsAtItsFirstFrame) {
     busy_icon_frame.store(17);
     show_busy_icon();
@@ -99,6 +140,38 @@ TEST_F(Services, EscapeInASequenceOpensTheMenuAndSaysWhetherToEnd) {
     EXPECT_TRUE(handle_escape_in_sequence());
     chapter_check_flag = 0;
     free_engine_memory();
+}
+
+// The camera with the sound running: the listener goes where the view is.
+class CameraSound : public test::SoundTest {};
+
+TEST_F(CameraSound, TheListenerFollowsTheView) {
+    start_sound_and_timer();
+    ASSERT_TRUE(plat::headless::write_audio_to(dir_.path() + "/out.wav"));
+    player_step.x = 1300;
+    player_step.y = 300;
+    scroll_anchor_x = 512;
+    scroll_anchor_y = 200;
+    scroll_factor_x = 1.0f;
+    scroll_factor_y = 0.5f;
+    scroll_min_x = scroll_min_y = 0;
+    scroll_max_x = 664;
+    scroll_max_y = 1000;
+    update_camera();
+    ASSERT_EQ(scroll_x, 664);
+    ASSERT_EQ(scroll_y, 50);
+    // An effect at (scroll_x + 512, scroll_max_y - scroll_y) sits on the
+    // listener: full level and centred, the pattern exactly.
+    ASSERT_EQ(play_effect(test::kPatternEffect, 1176.0f, 950.0f, 0.0f, 1.0f, 1), 0);
+    ticks(2);
+    plat::close_audio();
+    forge::Frames out = recorded_frames(dir_.path() + "/out.wav");
+    forge::Frames pattern = test::sound_pattern();
+    ASSERT_GE(out.size(), 2u * 300);
+    for (size_t f = 0; f < 300; ++f) {
+        ASSERT_EQ(out[2 * f], pattern[f]) << f;
+        ASSERT_EQ(out[2 * f + 1], pattern[f]) << f;
+    }
 }
 
 // The sheet cell the pointer shows for the state around it.
