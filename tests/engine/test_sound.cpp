@@ -44,6 +44,12 @@ TEST_F(Sound, StartUpLoadsInterfaceSamplesOneAndTwo) {
 TEST_F(Sound, WithoutADeviceTheGameRunsSilent) {
     plat::headless::set_audio_open_fails(true);
     EXPECT_EQ(start_sound(), 0u);
+    // The fixed interface samples are named as in any fresh game (a save holds them).
+    EXPECT_EQ(g_archive.count, test::kGEntries);
+    EXPECT_EQ(ui_sample_entry[1], 0);
+    EXPECT_EQ(ui_sample_entry[2], 1);
+    EXPECT_EQ(ui_sample_volume[2], 0.8f);
+    EXPECT_EQ(ui_sample_memory[1], nullptr);
     ASSERT_TRUE(plat::start_timer(timer_callback));
     load_chapter_sound(1);
     play_music(0, test::kMusic, 1, 1.0f, 0.5f, 1000);

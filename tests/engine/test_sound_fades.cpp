@@ -99,6 +99,20 @@ TEST_F(Fades, AFadeEndsWithItsStream) {
     EXPECT_NE(music_stream_handles[0].load(), nullptr);
     EXPECT_FLOAT_EQ(music_volume[0], 0.9f);
 
+    // A fade begun on an empty channel is not the stream's opened there later.
+    fade_voice_stream(0, 1.0f, 0.0f, 300, 1);
+    fade_music_stream(3, 1.0f, 0.0f, 300, 1);
+    ticks(5);
+    play_voice(0, 1, 0.9f, 0.5f);
+    play_music(3, test::kLongMusic, 1, 0.9f, 0.9f, 0);
+    EXPECT_FALSE(fade_running(FadeKind::Voice, 0));
+    EXPECT_FALSE(fade_running(FadeKind::Music, 3));
+    ticks(30);
+    EXPECT_NE(voice_stream_handles[0].load(), nullptr);
+    EXPECT_NE(music_stream_handles[3].load(), nullptr);
+    EXPECT_FLOAT_EQ(voice_volume[0], 0.9f);
+    EXPECT_FLOAT_EQ(music_volume[3], 0.9f);
+
     play_voice(1, 1, 1.0f, 0.2f);
     fade_voice_stream(1, 1.0f, 0.5f, 300, 1);
     close_voice_stream(1);
