@@ -1,4 +1,7 @@
 // Volume fades, stepped every 10 ms by the timer.
+#include <atomic>
+#include <thread>
+
 #include "engine/sound.h"
 #include "engine/sound_fades.h"
 #include "engine/window.h"
@@ -151,6 +154,31 @@ TEST_F(Fades, MusicFadesWaitForPausedMusicWhileOthersGoOn) {
     ticks(70);
     EXPECT_EQ(music_volume[0], 0.0f);
     EXPECT_FALSE(fade_running(FadeKind::Music, 0));
+}
+
+// As with the SDL timer: fades stepped on a thread of their own close
+// streams while this thread opens, fades and asks about them (a run for the
+// sanitizers: a status read outside the lock would touch a freed stream).
+TEST_F(Fades, StepsOnAnotherThreadRaceWithNothing) {
+    std::atomic<bool> stop{false};
+    std::thread timer([&] {
+        while (!stop) {
+            step_fades();
+            std::this_thread::yield();
+        }
+    });
+    int closed = 0;
+    for (int i = 0; i < 300; ++i) {
+        play_voice(0, 1, 1.0f, 0.5f);
+        fade_voice_stream(0, 1.0f, 0.0f, 20, 1);
+        play_music(1, test::kMusic, 1, 1.0f, 1.0f, 0);
+        fade_music_stream(1, 1.0f, 0.0f, 10, 1);
+        for (int k = 0; k < 50 && voice_stream_status(0) != SOUND_STATUS_DONE; ++k) std::this_thread::yield();
+        if (music_stream_length_ms(1) == 0) ++closed;
+    }
+    stop = true;
+    timer.join();
+    EXPECT_GT(closed, 0);
 }
 
 TEST_F(Fades, ChannelsOutsideTheTablesAreIgnored) {
