@@ -187,11 +187,13 @@ u32 start_sound() {
     if (!media::startup(media::Output::Device, plat::backend() == plat::Backend::Sdl)) {
         // Silent: the tables still name the shared archive's entries and the
         // two fixed interface samples, so that a game saved now restores as
-        // any other. Nothing is read into memory (no file callbacks are set).
+        // any other; nothing is read for a sample that cannot play.
         read_archive_index_g("RESOURCE.S00");
-        load_ui_sample(1, 0, 0);
+        for (int s = 1; s <= 2; ++s) {
+            ui_sample_entry[s] = s - 1;
+            ui_sample_from_s[s] = 0;
+        }
         reset_ui_sample_1_volume();
-        load_ui_sample(2, 1, 0);
         reset_ui_sample_2_volume();
         return 0;
     }

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/archive.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_archive.h"
+#include "engine/sound_snapshot.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
@@ -50,6 +52,13 @@ TEST_F(Sound, WithoutADeviceTheGameRunsSilent) {
     EXPECT_EQ(ui_sample_entry[2], 1);
     EXPECT_EQ(ui_sample_volume[2], 0.8f);
     EXPECT_EQ(ui_sample_memory[1], nullptr);
+    std::vector<u8> record(SOUND_SNAPSHOT_SIZE);
+    u32 at = 0;
+    take_sound_snapshot(record.data(), &at);
+    for (int s = 0; s < UI_SAMPLES; ++s) {
+        i32 entry = record[288 + 4 * s] | record[289 + 4 * s] << 8 | record[290 + 4 * s] << 16 | record[291 + 4 * s] << 24;
+        EXPECT_EQ(entry, s == 1 ? 0 : s == 2 ? 1 : -1) << s;
+    }
     ASSERT_TRUE(plat::start_timer(timer_callback));
     load_chapter_sound(1);
     play_music(0, test::kMusic, 1, 1.0f, 0.5f, 1000);
