@@ -115,6 +115,30 @@ TEST_F(Sound, RoomSamplesLoadByChapterAndSlot80IsIgnored) {
     load_chapter_sound(6);
     EXPECT_NE(room_samples[52], nullptr);
     EXPECT_EQ(room_samples[4], nullptr);
+
+    // Every chapter's groups of four slots; other chapters load none.
+    const std::vector<std::vector<int>> groups = {
+        {},
+        {0, 4, 12},
+        {0, 24, 28, 32, 36, 40, 12, 16},
+        {0, 24, 28, 32, 44, 16},
+        {0, 4, 8, 12, 16, 20, 36},
+        {4, 16, 24, 32, 36, 44},
+        {52, 16, 12, 24, 36, 0, 40, 28},
+        {},
+    };
+    for (u8 chapter = 0; chapter < groups.size(); ++chapter) {
+        load_room_samples(chapter);
+        bool expected[ROOM_SAMPLE_SLOTS] = {};
+        for (int base : groups[chapter])
+            for (int slot = base; slot < base + 4; ++slot) expected[slot] = true;
+        for (int slot = 0; slot < ROOM_SAMPLE_SLOTS; ++slot) {
+            EXPECT_EQ(room_samples[slot] != nullptr, expected[slot]) << int(chapter) << " " << slot;
+            if (expected[slot]) {
+                EXPECT_GT(media::sample_length_ms(room_samples[slot]), 0) << slot;
+            }
+        }
+    }
 }
 
 TEST_F(Sound, MusicDisabledPlaysAtZeroAndKeepsItsVolume) {
