@@ -184,7 +184,19 @@ u32 start_sound() {
     // Every table holds "nothing" even when the device cannot open, so a
     // silent game saves and restores like any other.
     reset_channel_state();
-    if (!media::startup(media::Output::Device, plat::backend() == plat::Backend::Sdl)) return 0;
+    if (!media::startup(media::Output::Device, plat::backend() == plat::Backend::Sdl)) {
+        // Silent: the tables still name the shared archive's entries and the
+        // two fixed interface samples, so that a game saved now restores as
+        // any other; nothing is read for a sample that cannot play.
+        read_archive_index_g("RESOURCE.S00");
+        for (int s = 1; s <= 2; ++s) {
+            ui_sample_entry[s] = s - 1;
+            ui_sample_from_s[s] = 0;
+        }
+        reset_ui_sample_1_volume();
+        reset_ui_sample_2_volume();
+        return 0;
+    }
     media::FileCallbacks callbacks;
     callbacks.open = archive_file_open;
     callbacks.close = archive_file_close;
@@ -225,6 +237,8 @@ void stop_sound() {
 
 i32 voice_stream_status(i8 channel) {
     if (channel < 0 || channel >= VOICE_CHANNELS) return SOUND_STATUS_DONE;
+    // Under the lock: a fade on the timer thread may close the stream.
+    SoundLock lock(sound_mutex);
     return media::stream_status(voice_stream_handles[channel].load());
 }
 
@@ -282,6 +296,8 @@ void open_music_stream(i8 channel, char letter, u32 entry) {
     if (!in_range(channel, MUSIC_CHANNELS)) return;
     SoundLock lock(sound_mutex);
     close_music_stream(channel);
+    // A fade started while the channel was empty is not the new stream's.
+    cancel_fade(FadeKind::Music, channel);
     music_stream_handles[channel] = open_stream(stream_driver, letter, entry);
     music_stream_entry[channel] = static_cast<i32>(entry);
     music_stream_letter[channel] = letter;
@@ -302,6 +318,7 @@ void open_music_stream_g(i8 channel, u32 entry) { open_music_stream(channel, 'G'
 
 i32 music_stream_length_ms(i8 channel) {
     if (!in_range(channel, MUSIC_CHANNELS)) return 0;
+    SoundLock lock(sound_mutex);
     return media::stream_length_ms(music_stream_handles[channel].load());
 }
 
@@ -356,6 +373,7 @@ void open_voice_stream(i8 channel, u32 entry) {
     if (!in_range(channel, VOICE_CHANNELS)) return;
     SoundLock lock(sound_mutex);
     close_voice_stream(channel);
+    cancel_fade(FadeKind::Voice, channel);
     voice_stream_handles[channel] = open_stream(positional_driver, 'V', entry);
     voice_stream_entry[channel] = static_cast<i32>(entry);
 }

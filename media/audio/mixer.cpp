@@ -25,8 +25,6 @@ constexpr int kChunk = 256;
 constexpr u64 kRingFrames = 16384;
 // Frames decoded per call of a decoder.
 constexpr u32 kDecodeFrames = 2048;
-// What a stream decodes at once when it starts, with decoding on a thread.
-constexpr u64 kPrefillFrames = 4096;
 // Loop boundaries a stream's buffer can hold; a very short looping stream
 // fills its buffer with at most this many passes.
 constexpr u32 kBoundaries = 64;
@@ -81,6 +79,10 @@ struct Stream {
     std::unique_ptr<Decoder> decoder;
     std::shared_ptr<SoundFeed> feed;
     std::vector<i16> scratch;
+    // A new position for the decoder, taken by the next fill: the decoder
+    // reads (and so runs the file callbacks) only where the fills run.
+    bool seek_pending = false;
+    u64 seek_frame = 0;
     i32 decode_loops_left = 1;
     bool decode_done = false;
     bool pass_from_start = true;
@@ -161,7 +163,8 @@ void reset_ring(Stream& s) {
 
 // Puts the decoder at a frame with a number of passes to go. Decode lock held.
 void seek_decoder(Stream& s, u64 frame, i32 loops) {
-    if (s.decoder) s.decoder->seek(frame);
+    s.seek_pending = true;
+    s.seek_frame = frame;
     s.decode_loops_left = loops;
     s.decode_done = false;
     s.frames_in_pass = 0;
@@ -173,6 +176,10 @@ void fill(Stream& s, u64 want) {
     Mixer& m = mixer();
     const u32 ch = s.voice.channels;
     if (!s.decoder) return;  // a fed stream fills as it mixes
+    if (s.seek_pending) {
+        s.seek_pending = false;
+        s.decoder->seek(s.seek_frame);
+    }
     while (!s.decode_done) {
         u64 space;
         {
@@ -237,12 +244,9 @@ void decoder_main() {
     }
 }
 
-// After a change of position or loops: decode a little at once when a thread
-// decodes, so that the device does not wait for the first frames.
-void prefill_if_threaded(Stream& s) {
-    if (mixer().threaded) fill(s, kPrefillFrames);
-    mixer().wake.notify_one();
-}
+// After a start or a change of position or loops: the decoding thread fills
+// the stream's buffer at once (until it has, the voice waits where it is).
+void wake_decoder() { mixer().wake.notify_one(); }
 
 // --- mixing --------------------------------------------------------------------
 
@@ -951,7 +955,7 @@ void start_stream(Stream* s) {
         v.status = kStatusPlaying;
         v.fresh = false;
     }
-    prefill_if_threaded(*s);
+    wake_decoder();
 }
 
 void pause_stream(Stream* s, bool pause) {
@@ -976,7 +980,7 @@ void pause_stream(Stream* s, bool pause) {
             started = true;
         }
     }
-    if (started) prefill_if_threaded(*s);
+    if (started) wake_decoder();
 }
 
 i32 stream_status(Stream* s) {
@@ -1005,7 +1009,7 @@ void set_stream_loop_count(Stream* s, i32 loops) {
         reset_ring(*s);
         s->voice.phase = 0;
     }
-    if (playing) prefill_if_threaded(*s);
+    if (playing) wake_decoder();
 }
 
 i32 stream_loop_count(Stream* s) {
@@ -1040,7 +1044,7 @@ void set_stream_ms_position(Stream* s, i32 ms) {
         s->voice.position = frame;
         s->voice.phase = 0;
     }
-    if (playing) prefill_if_threaded(*s);
+    if (playing) wake_decoder();
 }
 
 i32 stream_length_ms(Stream* s) {

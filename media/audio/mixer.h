@@ -51,9 +51,12 @@
 //
 // Threads: every call here may come from any thread; the mixer's state is
 // guarded by one lock. With decoding on a thread, a thread of the mixer's own
-// keeps every stream's buffer full and runs the file callbacks; the pull
-// only mixes what is decoded. Without it, the pull decodes what it needs
-// first, on the calling thread.
+// keeps every stream's buffer full and runs the file callbacks of a stream's
+// reading and seeking (a new position is taken there, at its next fill);
+// only opening a stream (its header) and reading a whole file run them on
+// the caller's thread. The pull only mixes what is decoded; a started stream
+// waits silently, where it is, until its first frames are. Without the
+// thread, the pull decodes what it needs first, on the calling thread.
 //
 // Fed streams: a stream whose sound its owner hands over as it comes (a
 // video's sound track, decoded as its frames are). The mixer pulls the

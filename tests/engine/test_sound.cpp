@@ -3,11 +3,13 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/archive.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_archive.h"
+#include "engine/sound_snapshot.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
@@ -44,6 +46,19 @@ TEST_F(Sound, StartUpLoadsInterfaceSamplesOneAndTwo) {
 TEST_F(Sound, WithoutADeviceTheGameRunsSilent) {
     plat::headless::set_audio_open_fails(true);
     EXPECT_EQ(start_sound(), 0u);
+    // The fixed interface samples are named as in any fresh game (a save holds them).
+    EXPECT_EQ(g_archive.count, test::kGEntries);
+    EXPECT_EQ(ui_sample_entry[1], 0);
+    EXPECT_EQ(ui_sample_entry[2], 1);
+    EXPECT_EQ(ui_sample_volume[2], 0.8f);
+    EXPECT_EQ(ui_sample_memory[1], nullptr);
+    std::vector<u8> record(SOUND_SNAPSHOT_SIZE);
+    u32 at = 0;
+    take_sound_snapshot(record.data(), &at);
+    for (int s = 0; s < UI_SAMPLES; ++s) {
+        i32 entry = record[288 + 4 * s] | record[289 + 4 * s] << 8 | record[290 + 4 * s] << 16 | record[291 + 4 * s] << 24;
+        EXPECT_EQ(entry, s == 1 ? 0 : s == 2 ? 1 : -1) << s;
+    }
     ASSERT_TRUE(plat::start_timer(timer_callback));
     load_chapter_sound(1);
     play_music(0, test::kMusic, 1, 1.0f, 0.5f, 1000);
@@ -100,6 +115,30 @@ TEST_F(Sound, RoomSamplesLoadByChapterAndSlot80IsIgnored) {
     load_chapter_sound(6);
     EXPECT_NE(room_samples[52], nullptr);
     EXPECT_EQ(room_samples[4], nullptr);
+
+    // Every chapter's groups of four slots; other chapters load none.
+    const std::vector<std::vector<int>> groups = {
+        {},
+        {0, 4, 12},
+        {0, 24, 28, 32, 36, 40, 12, 16},
+        {0, 24, 28, 32, 44, 16},
+        {0, 4, 8, 12, 16, 20, 36},
+        {4, 16, 24, 32, 36, 44},
+        {52, 16, 12, 24, 36, 0, 40, 28},
+        {},
+    };
+    for (u8 chapter = 0; chapter < groups.size(); ++chapter) {
+        load_room_samples(chapter);
+        bool expected[ROOM_SAMPLE_SLOTS] = {};
+        for (int base : groups[chapter])
+            for (int slot = base; slot < base + 4; ++slot) expected[slot] = true;
+        for (int slot = 0; slot < ROOM_SAMPLE_SLOTS; ++slot) {
+            EXPECT_EQ(room_samples[slot] != nullptr, expected[slot]) << int(chapter) << " " << slot;
+            if (expected[slot]) {
+                EXPECT_GT(media::sample_length_ms(room_samples[slot]), 0) << slot;
+            }
+        }
+    }
 }
 
 TEST_F(Sound, MusicDisabledPlaysAtZeroAndKeepsItsVolume) {

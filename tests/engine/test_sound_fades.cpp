@@ -1,4 +1,7 @@
 // Volume fades, stepped every 10 ms by the timer.
+#include <atomic>
+#include <thread>
+
 #include "engine/sound.h"
 #include "engine/sound_fades.h"
 #include "engine/window.h"
@@ -99,6 +102,20 @@ TEST_F(Fades, AFadeEndsWithItsStream) {
     EXPECT_NE(music_stream_handles[0].load(), nullptr);
     EXPECT_FLOAT_EQ(music_volume[0], 0.9f);
 
+    // A fade begun on an empty channel is not the stream's opened there later.
+    fade_voice_stream(0, 1.0f, 0.0f, 300, 1);
+    fade_music_stream(3, 1.0f, 0.0f, 300, 1);
+    ticks(5);
+    play_voice(0, 1, 0.9f, 0.5f);
+    play_music(3, test::kLongMusic, 1, 0.9f, 0.9f, 0);
+    EXPECT_FALSE(fade_running(FadeKind::Voice, 0));
+    EXPECT_FALSE(fade_running(FadeKind::Music, 3));
+    ticks(30);
+    EXPECT_NE(voice_stream_handles[0].load(), nullptr);
+    EXPECT_NE(music_stream_handles[3].load(), nullptr);
+    EXPECT_FLOAT_EQ(voice_volume[0], 0.9f);
+    EXPECT_FLOAT_EQ(music_volume[3], 0.9f);
+
     play_voice(1, 1, 1.0f, 0.2f);
     fade_voice_stream(1, 1.0f, 0.5f, 300, 1);
     close_voice_stream(1);
@@ -137,6 +154,31 @@ TEST_F(Fades, MusicFadesWaitForPausedMusicWhileOthersGoOn) {
     ticks(70);
     EXPECT_EQ(music_volume[0], 0.0f);
     EXPECT_FALSE(fade_running(FadeKind::Music, 0));
+}
+
+// As with the SDL timer: fades stepped on a thread of their own close
+// streams while this thread opens, fades and asks about them (a run for the
+// sanitizers: a status read outside the lock would touch a freed stream).
+TEST_F(Fades, StepsOnAnotherThreadRaceWithNothing) {
+    std::atomic<bool> stop{false};
+    std::thread timer([&] {
+        while (!stop) {
+            step_fades();
+            std::this_thread::yield();
+        }
+    });
+    int closed = 0;
+    for (int i = 0; i < 300; ++i) {
+        play_voice(0, 1, 1.0f, 0.5f);
+        fade_voice_stream(0, 1.0f, 0.0f, 20, 1);
+        play_music(1, test::kMusic, 1, 1.0f, 1.0f, 0);
+        fade_music_stream(1, 1.0f, 0.0f, 10, 1);
+        for (int k = 0; k < 50 && voice_stream_status(0) != SOUND_STATUS_DONE; ++k) std::this_thread::yield();
+        if (music_stream_length_ms(1) == 0) ++closed;
+    }
+    stop = true;
+    timer.join();
+    EXPECT_GT(closed, 0);
 }
 
 TEST_F(Fades, ChannelsOutsideTheTablesAreIgnored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -502,6 +503,64 @@ TEST(MixerThreads, StreamsDecodeOnTheirOwnThread) {
     EXPECT_GT(loud.load(), 50);
     media::shutdown();
     EXPECT_EQ(test::open_count(), 0);
+}
+
+// With decoding on a thread, a started stream is read and sought only
+// there: starting, placing, looping, pausing and mixing on this thread run
+// no file callback here.
+std::atomic<bool> watching{false};
+std::thread::id watched_thread;
+std::atomic<int> calls_here{0}, calls_elsewhere{0};
+media::FileCallbacks plain_callbacks;
+
+void note_call() {
+    if (!watching) return;
+    if (std::this_thread::get_id() == watched_thread)
+        ++calls_here;
+    else
+        ++calls_elsewhere;
+}
+
+TEST(MixerThreads, StartedStreamsAreReadOnTheDecodingThread) {
+    test::memory_files().clear();
+    Bytes mp3;
+    ASSERT_TRUE(forge::encode_mp3(forge::make_tone(44100, 2, 44100, 440.0f, 0.5f), 2, 44100, 96000, &mp3, nullptr));
+    test::memory_files()["M0000.mp3"] = mp3;
+    test::memory_files()["S0000.wav"] = forge::build_wav_ima_adpcm(forge::make_tone(22050, 1, 22050, 300.0f, 0.5f), 1, 22050, 256);
+    ASSERT_TRUE(media::startup(media::Output::Manual, true));
+    plain_callbacks = test::memory_file_callbacks();
+    media::FileCallbacks callbacks = plain_callbacks;
+    callbacks.seek = [](void* handle, i32 offset, u32 origin) {
+        note_call();
+        return plain_callbacks.seek(handle, offset, origin);
+    };
+    callbacks.read = [](void* handle, void* buffer, u32 count) {
+        note_call();
+        return plain_callbacks.read(handle, buffer, count);
+    };
+    media::set_file_callbacks(callbacks);
+    media::Driver* d = media::open_driver(44100, 16, 2);
+    media::Stream* music = media::open_stream(d, "M0000.mp3");
+    media::Stream* sound = media::open_stream(d, "S0000.wav");
+    ASSERT_TRUE(music && sound);
+    watched_thread = std::this_thread::get_id();
+    watching = true;
+    media::set_stream_ms_position(music, 250);
+    media::start_stream(music);
+    media::start_stream(sound);
+    media::set_stream_loop_count(sound, 2);
+    Frames out(2 * 441);
+    for (int i = 0; i < 100; ++i) {
+        if (i == 20) media::set_stream_ms_position(sound, 700);
+        if (i == 30) media::pause_stream(music, true);
+        if (i == 40) media::pause_stream(music, false);
+        media::mix(out.data(), 441);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    watching = false;
+    EXPECT_EQ(calls_here.load(), 0);
+    EXPECT_GT(calls_elsewhere.load(), 0);
+    media::shutdown();
 }
 
 }  // namespace
