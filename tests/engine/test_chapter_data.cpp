@@ -237,6 +237,83 @@ TEST_F(Install, AShortReadFailsTheFileAndTheCleanUpSparesFilesItDidNotWrite) {
     EXPECT_EQ(data_bytes("DATAV\\DATAVC40.001"), std::vector<u8>(10, 1));
 }
 
+// Bytes of a size no forge filler writes quickly: a pattern by position.
+std::vector<u8> patterned(size_t bytes, u8 seed) {
+    std::vector<u8> out(bytes);
+    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<u8>((i * 31 + (i >> 9)) ^ seed);
+    return out;
+}
+
+TEST_F(Install, FilesBelowOneStepAndBlocksAboveTheBufferAreCopiedWhole) {
+    start(partial_head(0));
+    write_disc(5, 100);
+    // 28 MB in the last video; the first room file stays under 1% of the
+    // whole and yet is larger than the copy buffer.
+    std::vector<u8> big = patterned(28u << 20, 1), small = patterned(270u << 10, 2);
+    ASSERT_TRUE(forge::write_file(forge::disc_path(disc(), "DATAV\\DATAVD67.001"), big));
+    ASSERT_TRUE(forge::write_file(forge::disc_path(disc(), name_of(5, 3)), small));
+    ASSERT_TRUE(load_install_screen());
+    ASSERT_EQ(measure_source_chapter(5), 1u);
+    compute_copy_weights();
+    ASSERT_EQ(install_copy_weights[3], 0);
+    u32 sum = 0;
+    for (u32 i = 0; i < install_file_count; ++i) sum += install_copy_weights[i];
+    EXPECT_EQ(sum, 100u);
+    EXPECT_GT(install_block_sizes[install_file_count - 1], 256u << 10);
+    EXPECT_EQ(copy_chapter_files(5), 1u);
+    EXPECT_EQ(install_progress, 100);
+    EXPECT_TRUE(data_bytes(name_of(5, 3)) == small);
+    EXPECT_TRUE(data_bytes("DATAV\\DATAVD67.001") == big);
+    for (u32 i = 4; i + 1 < chapter_file_count(5); ++i)
+        EXPECT_EQ(data_bytes(name_of(5, i)), disc_bytes(name_of(5, i))) << i;
+    EXPECT_EQ(temp_files(), 0);
+}
+
+TEST_F(Install, AChapterOfEmptyFilesTakesAllHundredStepsOnItsLastFile) {
+    start(partial_head(0));
+    write_disc(6);
+    for (u32 i = 0; i < chapter_file_count(6); ++i)
+        ASSERT_EQ(truncate(forge::disc_path(disc(), name_of(6, i)).c_str(), 0), 0);
+    ASSERT_TRUE(load_install_screen());
+    ASSERT_EQ(measure_source_chapter(6), 1u);
+    EXPECT_EQ(install_total_bytes, 0u);
+    compute_copy_weights();
+    EXPECT_EQ(install_copy_weights[install_file_count - 1], 100);
+    EXPECT_EQ(copy_chapter_files(6), 1u);
+    EXPECT_EQ(install_progress, 100);
+    for (u32 i = 0; i < chapter_file_count(6); ++i) {
+        ASSERT_TRUE(data_has(name_of(6, i))) << i;
+        EXPECT_TRUE(data_bytes(name_of(6, i)).empty()) << i;
+    }
+}
+
+TEST_F(Install, AWriteTheDiskRefusesFailsTheFileAndLeavesNoTemporaryName) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    start(partial_head(0));
+    write_disc(2, 3000);
+    ASSERT_TRUE(load_install_screen());
+    ASSERT_EQ(measure_source_chapter(2), 1u);
+    compute_copy_weights();
+    // The eighth file's temporary name leads to a device that is always full.
+    ASSERT_EQ(symlink("/dev/full", data("RESOURCE/RESOURCE.C05.TMP").c_str()), 0);
+    EXPECT_EQ(copy_chapter_files(2), 0u);
+    for (u32 i = 0; i < 7; ++i) EXPECT_EQ(data_bytes(name_of(2, i)), disc_bytes(name_of(2, i))) << i;
+    EXPECT_FALSE(data_has(name_of(2, 7)));
+    struct stat st;
+    EXPECT_NE(lstat(data("RESOURCE/RESOURCE.C05.TMP").c_str(), &st), 0);
+}
+
+TEST_F(Install, ADamagedInstalledChapterByteCountsAsNothingInstalled) {
+    start(partial_head(200));
+    write_disc(2);
+    press_space_when_installed(2);
+    room_id = 3000;
+    EXPECT_EQ(prepare_chapter_data(2), 1);
+    EXPECT_TRUE(boxes().empty());
+    expect_installed_as_on_disc(2);
+    EXPECT_EQ(head_byte(1), 2);
+}
+
 TEST_F(Install, ASourceFileMissingWhileMeasuringNamesItAndCopiesNothing) {
     start(partial_head(0));
     write_disc(2);
