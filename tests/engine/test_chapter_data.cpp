@@ -314,6 +314,35 @@ TEST_F(Install, ADamagedInstalledChapterByteCountsAsNothingInstalled) {
     EXPECT_EQ(head_byte(1), 2);
 }
 
+TEST_F(Install, ADamagedInstallScreenEndsWithError9AndCopiesNothing) {
+    start(partial_head(0));
+    write_disc(2);
+    struct Case {
+        u32 item;
+        u32 size;
+    } cases[] = {
+        {267, 100},          // shorter than the six bar strips
+        {264, 0xFFFFFFF0u},  // larger than the sprite pool and the file
+        {268, 20},           // shorter than the digit strip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        u32 kept = item_sizes[c.item];
+        item_sizes[c.item] = c.size;
+        archive_damaged = 0;
+        quit_requested.store(0);
+        plat::headless::clear_message_boxes();
+        room_id = 3000;
+        EXPECT_EQ(prepare_chapter_data(2), 0);
+        item_sizes[c.item] = kept;
+        EXPECT_EQ(room_id, 255);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].rfind("ERROR: ", 0), 0u) << boxes()[0];
+        EXPECT_EQ(chapter_install_running, 0u);
+        expect_none_of(2);
+    }
+}
+
 TEST_F(Install, ASourceFileMissingWhileMeasuringNamesItAndCopiesNothing) {
     start(partial_head(0));
     write_disc(2);
