@@ -423,6 +423,30 @@ TEST_F(Install, ClosingTheWindowAtTheNoSpacePanelCopiesNothing) {
     EXPECT_EQ(head_byte(1), 0);
 }
 
+TEST_F(Install, TheSpaceCheckCountsBeyond32Bits) {
+    constexpr u64 GB = u64(1) << 30;
+    start(partial_head(0));
+    ASSERT_TRUE(load_install_screen());
+    struct Case {
+        u64 freed, total, free;
+        u32 enough;
+    } cases[] = {
+        {6 * GB, 5 * GB, 0, 1},          // smaller than what goes: the disk is not asked
+        {1 * GB, 6 * GB, 5 * GB + 1, 1},  // the difference fits
+        {1 * GB, 6 * GB, 5 * GB, 0},      // just not: the panel, until the window closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        install_freed_bytes = c.freed;
+        install_total_bytes = c.total;
+        plat::headless::set_free_disk_bytes(c.free);
+        u64 before = ticks();
+        if (!c.enough) at_tick(before + 30, close_window);
+        EXPECT_EQ(check_disk_space(2), c.enough);
+        EXPECT_EQ(ticks() > before, !c.enough);
+    }
+}
+
 // --- weights ---------------------------------------------------------------------
 
 TEST(InstallWeights, CopyStepsCarryTheFractionsAndAlwaysSumTo100) {
