@@ -278,6 +278,9 @@ u8 prepare_chapter_data(u8 chapter) {
         return 1;
     }
 
+    // A damaged head byte names no chapter whose files could be removed
+    // (and no panel frame): nothing is installed then.
+    if (installed_chapter > 6) installed_chapter = 0;
     chapter_install_running = 1;
     i16 saved_scroll_x = scroll_x, saved_scroll_y = scroll_y;
     u16 saved_width = room_width, saved_height = room_height;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/archive.h"
@@ -82,8 +83,7 @@ void ChapterTest::start(const forge::ArchiveHead& head, const char* display) {
     forge::add_engine_items(archive, false);
     for (int chapter = 2; chapter <= 6; ++chapter)
         archive.items[forge::item::kChapterBackgrounds + chapter - 1] = forge::chapter_background_item(chapter);
-    write_data(head);
-    write_archive(archive);
+    write_data(archive);
     ASSERT_TRUE(forge::write_file(data("DATAA/DATAAA.000"), tone_archive(600.0f)));
 
     plat::shutdown();
@@ -144,8 +144,11 @@ int ChapterTest::temp_files() const {
 }
 
 u8 ChapterTest::head_byte(int index) const {
-    std::vector<u8> bytes = read_file(data("RESOURCE/RESOURCE.000"));
-    return bytes.size() > static_cast<size_t>(index) ? bytes[index] : 0xEE;
+    u8 head[16] = {};
+    FILE* f = std::fopen(data("RESOURCE/RESOURCE.000").c_str(), "rb");
+    size_t got = f ? std::fread(head, 1, sizeof head, f) : 0;
+    if (f) std::fclose(f);
+    return got > static_cast<size_t>(index) ? head[index] : 0xEE;
 }
 
 void ChapterTest::press_space_when_installed(u8 chapter) {

@@ -24,6 +24,10 @@ void EngineTest::write_data(const forge::ArchiveHead& head) {
     forge::Resource000 archive;
     archive.head = head;
     forge::add_engine_items(archive, false);
+    write_data(archive);
+}
+
+void EngineTest::write_data(const forge::Resource000& archive) {
     write_archive(archive);
     ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.003"),
                                   forge::build_phrase_table(forge::placeholder_phrases())));

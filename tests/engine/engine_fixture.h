@@ -18,6 +18,8 @@ class EngineTest : public HeadlessTest {
     // RESOURCE.000 with every engine item (small), the head given, RESOURCE.003,
     // the general sound archive and a small start-up video.
     void write_data(const forge::ArchiveHead& head = {});
+    // The same with an archive of the test's own.
+    void write_data(const forge::Resource000& archive);
     void write_archive(const forge::Resource000& archive);
     void write_ini(const char* value = "{0,0,0,0,0,0,0,0,0,0,0}");
     // Restarts the platform with a --display list and gamma or not.

@@ -237,6 +237,112 @@ TEST_F(Install, AShortReadFailsTheFileAndTheCleanUpSparesFilesItDidNotWrite) {
     EXPECT_EQ(data_bytes("DATAV\\DATAVC40.001"), std::vector<u8>(10, 1));
 }
 
+// Bytes of a size no forge filler writes quickly: a pattern by position.
+std::vector<u8> patterned(size_t bytes, u8 seed) {
+    std::vector<u8> out(bytes);
+    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<u8>((i * 31 + (i >> 9)) ^ seed);
+    return out;
+}
+
+TEST_F(Install, FilesBelowOneStepAndBlocksAboveTheBufferAreCopiedWhole) {
+    start(partial_head(0));
+    write_disc(5, 100);
+    // 28 MB in the last video; the first room file stays under 1% of the
+    // whole and yet is larger than the copy buffer.
+    std::vector<u8> big = patterned(28u << 20, 1), small = patterned(270u << 10, 2);
+    ASSERT_TRUE(forge::write_file(forge::disc_path(disc(), "DATAV\\DATAVD67.001"), big));
+    ASSERT_TRUE(forge::write_file(forge::disc_path(disc(), name_of(5, 3)), small));
+    ASSERT_TRUE(load_install_screen());
+    ASSERT_EQ(measure_source_chapter(5), 1u);
+    compute_copy_weights();
+    ASSERT_EQ(install_copy_weights[3], 0);
+    u32 sum = 0;
+    for (u32 i = 0; i < install_file_count; ++i) sum += install_copy_weights[i];
+    EXPECT_EQ(sum, 100u);
+    EXPECT_GT(install_block_sizes[install_file_count - 1], 256u << 10);
+    EXPECT_EQ(copy_chapter_files(5), 1u);
+    EXPECT_EQ(install_progress, 100);
+    EXPECT_TRUE(data_bytes(name_of(5, 3)) == small);
+    EXPECT_TRUE(data_bytes("DATAV\\DATAVD67.001") == big);
+    for (u32 i = 4; i + 1 < chapter_file_count(5); ++i)
+        EXPECT_EQ(data_bytes(name_of(5, i)), disc_bytes(name_of(5, i))) << i;
+    EXPECT_EQ(temp_files(), 0);
+}
+
+TEST_F(Install, AChapterOfEmptyFilesTakesAllHundredStepsOnItsLastFile) {
+    start(partial_head(0));
+    write_disc(6);
+    for (u32 i = 0; i < chapter_file_count(6); ++i)
+        ASSERT_EQ(truncate(forge::disc_path(disc(), name_of(6, i)).c_str(), 0), 0);
+    ASSERT_TRUE(load_install_screen());
+    ASSERT_EQ(measure_source_chapter(6), 1u);
+    EXPECT_EQ(install_total_bytes, 0u);
+    compute_copy_weights();
+    EXPECT_EQ(install_copy_weights[install_file_count - 1], 100);
+    EXPECT_EQ(copy_chapter_files(6), 1u);
+    EXPECT_EQ(install_progress, 100);
+    for (u32 i = 0; i < chapter_file_count(6); ++i) {
+        ASSERT_TRUE(data_has(name_of(6, i))) << i;
+        EXPECT_TRUE(data_bytes(name_of(6, i)).empty()) << i;
+    }
+}
+
+TEST_F(Install, AWriteTheDiskRefusesFailsTheFileAndLeavesNoTemporaryName) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    start(partial_head(0));
+    write_disc(2, 3000);
+    ASSERT_TRUE(load_install_screen());
+    ASSERT_EQ(measure_source_chapter(2), 1u);
+    compute_copy_weights();
+    // The eighth file's temporary name leads to a device that is always full.
+    ASSERT_EQ(symlink("/dev/full", data("RESOURCE/RESOURCE.C05.TMP").c_str()), 0);
+    EXPECT_EQ(copy_chapter_files(2), 0u);
+    for (u32 i = 0; i < 7; ++i) EXPECT_EQ(data_bytes(name_of(2, i)), disc_bytes(name_of(2, i))) << i;
+    EXPECT_FALSE(data_has(name_of(2, 7)));
+    struct stat st;
+    EXPECT_NE(lstat(data("RESOURCE/RESOURCE.C05.TMP").c_str(), &st), 0);
+}
+
+TEST_F(Install, ADamagedInstalledChapterByteCountsAsNothingInstalled) {
+    start(partial_head(200));
+    write_disc(2);
+    press_space_when_installed(2);
+    room_id = 3000;
+    EXPECT_EQ(prepare_chapter_data(2), 1);
+    EXPECT_TRUE(boxes().empty());
+    expect_installed_as_on_disc(2);
+    EXPECT_EQ(head_byte(1), 2);
+}
+
+TEST_F(Install, ADamagedInstallScreenEndsWithError9AndCopiesNothing) {
+    start(partial_head(0));
+    write_disc(2);
+    struct Case {
+        u32 item;
+        u32 size;
+    } cases[] = {
+        {267, 100},          // shorter than the six bar strips
+        {264, 0xFFFFFFF0u},  // larger than the sprite pool and the file
+        {268, 20},           // shorter than the digit strip
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        u32 kept = item_sizes[c.item];
+        item_sizes[c.item] = c.size;
+        archive_damaged = 0;
+        quit_requested.store(0);
+        plat::headless::clear_message_boxes();
+        room_id = 3000;
+        EXPECT_EQ(prepare_chapter_data(2), 0);
+        item_sizes[c.item] = kept;
+        EXPECT_EQ(room_id, 255);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].rfind("ERROR: ", 0), 0u) << boxes()[0];
+        EXPECT_EQ(chapter_install_running, 0u);
+        expect_none_of(2);
+    }
+}
+
 TEST_F(Install, ASourceFileMissingWhileMeasuringNamesItAndCopiesNothing) {
     start(partial_head(0));
     write_disc(2);
@@ -315,6 +421,30 @@ TEST_F(Install, ClosingTheWindowAtTheNoSpacePanelCopiesNothing) {
     EXPECT_TRUE(boxes().empty());
     expect_none_of(2);
     EXPECT_EQ(head_byte(1), 0);
+}
+
+TEST_F(Install, TheSpaceCheckCountsBeyond32Bits) {
+    constexpr u64 GB = u64(1) << 30;
+    start(partial_head(0));
+    ASSERT_TRUE(load_install_screen());
+    struct Case {
+        u64 freed, total, free;
+        u32 enough;
+    } cases[] = {
+        {6 * GB, 5 * GB, 0, 1},          // smaller than what goes: the disk is not asked
+        {1 * GB, 6 * GB, 5 * GB + 1, 1},  // the difference fits
+        {1 * GB, 6 * GB, 5 * GB, 0},      // just not: the panel, until the window closes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        install_freed_bytes = c.freed;
+        install_total_bytes = c.total;
+        plat::headless::set_free_disk_bytes(c.free);
+        u64 before = ticks();
+        if (!c.enough) at_tick(before + 30, close_window);
+        EXPECT_EQ(check_disk_space(2), c.enough);
+        EXPECT_EQ(ticks() > before, !c.enough);
+    }
 }
 
 // --- weights ---------------------------------------------------------------------

@@ -83,6 +83,33 @@ TEST_F(ChapterRoomLoop, ALoadedGameInAnInstalledChapterEntersItsRoom) {
     EXPECT_TRUE(boxes().empty());
 }
 
+// What a game loaded from the menu of the no-space panel leaves behind.
+void load_a_chapter_3_game() {
+    room_id = 7101;
+    chapter_check_flag = 1;
+    menu_request = 1;
+}
+
+TEST_F(ChapterRoomLoop, AGameLoadedAtTheNoSpacePanelMakesItsOwnChapterReadyInstead) {
+    forge::ArchiveHead head;
+    head.install_type = 1;
+    head.installed_chapter = 0;
+    start(head);
+    write_disc(2);  // chapter 3 is not on the disc
+    plat::headless::set_free_disk_bytes(0);
+    at_tick(350, load_a_chapter_3_game);
+    loaded_chapter = 1;
+    room_id = 3000;
+    run_room_loop();
+    // Chapter 2 was left at the panel; chapter 3's preparation failed on its
+    // first file; the main menu came once.
+    EXPECT_EQ(calls, (std::vector<std::string>{"menu 6000"}));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find("RESOURCE.M03"), std::string::npos) << boxes()[0];
+    EXPECT_EQ(installed_chapter, 0);
+    EXPECT_FALSE(data_has("RESOURCE\\RESOURCE.M02"));
+}
+
 TEST_F(ChapterRoomLoop, TheEndOfTheGameRecordsChapter7) {
     forge::ArchiveHead head;
     head.install_type = 2;

@@ -1,5 +1,7 @@
 #include <cstdlib>
 
+#include "platform/backend.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/support.h"
 
@@ -47,6 +49,40 @@ TEST_F(Files, ListsOnlyFilesOfAFolder) {
     auto names = plat::list_data_folder("savegame");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"SAVEGAME.001", "SAVEGAME.002"}));
+}
+
+TEST_F(Files, RenameReplacesTheFileUnderWhateverCaseItIsStored) {
+    ASSERT_TRUE(forge::write_text(data("resource/resource.c05"), "old"));
+    // A temporary name made through the game's spelling lands in the same folder.
+    FILE* f = plat::open_data("RESOURCE\\RESOURCE.C05.TMP", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    std::fclose(f);
+    EXPECT_TRUE(plat::rename_data("RESOURCE\\RESOURCE.C05.TMP", "RESOURCE\\RESOURCE.C05"));
+    EXPECT_EQ(plat::list_data_folder("RESOURCE"), (std::vector<std::string>{"resource.c05"}));
+    EXPECT_EQ(test::read_file(data("resource/resource.c05")), (std::vector<u8>{'n', 'e', 'w'}));
+    EXPECT_FALSE(plat::rename_data("RESOURCE\\RESOURCE.C05.TMP", "RESOURCE\\RESOURCE.C05"));
+    EXPECT_FALSE(plat::delete_data("RESOURCE\\RESOURCE.C05.TMP"));
+}
+
+TEST_F(Files, AnInstallSourceIsReadCaseInsensitivelyToo) {
+    std::string disc = dir_.path() + "/disc";
+    ASSERT_TRUE(forge::write_text(disc + "/datav/datava01.001", "v"));
+    FILE* f = plat::open_below(disc, "DATAV\\DATAVA01.001", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'v');
+    std::fclose(f);
+    EXPECT_EQ(plat::open_below(disc, "DATAV\\DATAVA02.001", "rb"), nullptr);
+    EXPECT_EQ(plat::open_below(disc, "DATAV", "rb"), nullptr);
+}
+
+TEST_F(Files, FreeDiskSpace) {
+    // Headless: the value a test sets.
+    plat::headless::set_free_disk_bytes(u64(5) << 32);
+    EXPECT_EQ(plat::free_disk_bytes(), u64(5) << 32);
+    // The real query: some space where the test writes, none for a missing folder.
+    EXPECT_GT(plat::detail::statvfs_free_bytes(dir_.path()), 0u);
+    EXPECT_EQ(plat::detail::statvfs_free_bytes(dir_.path() + "/missing"), 0u);
 }
 
 TEST_F(Files, SettingsLiveInTheConfigFolder) {
