@@ -94,6 +94,9 @@ bool read_fonts(FILE* f) {
 }
 
 void open_lipsync_table() {
+    // A second start-up (a test, a restart) must not leave the first stream open.
+    if (lipsync_file) std::fclose(lipsync_file);
+    lipsync_file = nullptr;
     lipsync_available = 0;
     lipsync_file = plat::open_data("RESOURCE\\RESOURCE.004", "rb");
     if (!lipsync_file) return;
@@ -308,10 +311,9 @@ void load_chapter_pictures(u8 flag) {
         if (ok) {
             std::memcpy(pause_mask_layer, layers, kPauseLayerBytes);
             std::memcpy(pause_colour_layer, layers + kPauseLayerBytes / 2, kPauseLayerBytes);
-            if (rgb555) {
-                convert_pixels_to_555(pause_mask_layer, kPauseLayerBytes / 2);
-                convert_pixels_to_555(pause_colour_layer, kPauseLayerBytes / 2);
-            }
+            // Only the colour layer is a picture; the mask keeps its 5-6-5
+            // values (a converted 255 would no longer mean "keep the pixel").
+            if (rgb555) convert_pixels_to_555(pause_colour_layer, kPauseLayerBytes / 2);
         }
     } else {
         ok = read_background(f, loaded_chapter);

@@ -83,7 +83,11 @@ void load_pointer_sheet(u32 item) {
     u32 bytes = 0;
     if (!read_archive_item(item, sheet_picture, kSheetPictureBytes, &bytes)) return;
     u16* picture = reinterpret_cast<u16*>(sheet_picture);
-    if (rgb555) convert_pixels_to_555(picture, kSheetWidth * kSheetHeight);
+    // A short sheet leaves no pixels of the last chapter's sheet behind (they
+    // would be converted a second time).
+    const u32 pixels = bytes / 2 < kSheetWidth * kSheetHeight ? bytes / 2 : kSheetWidth * kSheetHeight;
+    std::memset(picture + pixels, 0, (kSheetWidth * kSheetHeight - pixels) * 2);
+    if (rgb555) convert_pixels_to_555(picture, pixels);
     sheet_key_colour = picture[0];
     build_dimmed_pointer_cells();
     fill_sheet_surface();

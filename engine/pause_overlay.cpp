@@ -16,17 +16,20 @@ namespace {
 // nothing to put back.
 bool area_saved = false;
 
-// One 16-bit pixel under the mask, in the 16-bit layout of the display.
+// One 16-bit pixel under the mask, in the 16-bit layout of the display. The
+// mask is a multiplier, not a picture: it stays 5-6-5 whatever the display,
+// so that its 0 and 255 keep their meaning on a 5-5-5 display too.
 u16 mask_pixel16(u16 p, u16 m) {
+    u32 mr = m >> 11, mg = (m >> 5) & 63, mb = m & 31;
     if (rgb555) {
-        u32 r = ((p >> 10) & 31) * ((m >> 10) & 31) / 31;
-        u32 g = ((p >> 5) & 31) * ((m >> 5) & 31) / 31;
-        u32 b = (p & 31) * (m & 31) / 31;
+        u32 r = ((p >> 10) & 31) * mr / 31;
+        u32 g = ((p >> 5) & 31) * mg / 63;
+        u32 b = (p & 31) * mb / 31;
         return static_cast<u16>((r << 10) | (g << 5) | b);
     }
-    u32 r = (p >> 11) * (m >> 11) / 31;
-    u32 g = ((p >> 5) & 63) * ((m >> 5) & 63) / 63;
-    u32 b = (p & 31) * (m & 31) / 31;
+    u32 r = (p >> 11) * mr / 31;
+    u32 g = ((p >> 5) & 63) * mg / 63;
+    u32 b = (p & 31) * mb / 31;
     return static_cast<u16>((r << 11) | (g << 5) | b);
 }
 

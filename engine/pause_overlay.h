@@ -4,9 +4,10 @@
 #include "platform/types.h"
 
 // The pause picture: 264 x 104 at (386, 337), from two layers of 16-bit
-// values that the archive reader fills. Colour layer: a non-zero value
-// replaces the pixel. Mask layer: 0 leaves black, 255 leaves the pixel, any
-// other value scales each channel by the mask's channel / the channel maximum.
+// values that the archive reader fills. Colour layer (in the display's 16-bit
+// layout): a non-zero value replaces the pixel. Mask layer (always 5-6-5, as
+// stored): 0 leaves black, 255 leaves the pixel, any other value scales each
+// channel by the mask's channel / the channel maximum.
 constexpr int kPauseWidth = 264;
 constexpr int kPauseHeight = 104;
 constexpr int kPauseX = 386;

@@ -19,6 +19,13 @@ struct BoxRecord {
 };
 const std::vector<BoxRecord>& message_boxes();
 void clear_message_boxes();
+// The last list dialog asked (caption and text in code page 1252, the choices).
+struct ListDialogRecord {
+    std::string caption;
+    std::string text;
+    std::vector<std::string> choices;
+};
+const ListDialogRecord& last_list_dialog();
 
 // The answer of the system information version query.
 void set_graphics_version(bool ok, u32 major, u32 minor, char letter);

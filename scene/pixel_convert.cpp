@@ -1,5 +1,7 @@
 #include "scene/pixel_convert.h"
 
+#include <algorithm>
+
 #include "engine/memory.h"
 #include "scene/room_file.h"
 
@@ -43,14 +45,24 @@ void convert_sprite_set_to_555(u8* pool, u32 set_offset, u32 set_bytes) {
     u32 frames = get16(set);
     u64 data_start = 2 + 14ull * frames;
     if (data_start > set_bytes) return;
-    // Frames normally follow each other; data that an earlier frame already
-    // converted (frames sharing runs) is not converted twice.
-    u64 converted_up_to = 0;
+    // Frames may share runs and need not lie in their order: each frame's
+    // runs are converted in the order of their place in the set, and data
+    // that a frame before it already converted is not converted twice.
+    // Key: the frame's start (under 2^32 + 2^20) above its run count.
+    static u64 order[65536];
+    u32 n = 0;
     for (u32 f = 0; f < frames; ++f) {
         const u8* header = set + 2 + 14 * f;
         u64 start = data_start + get32(header);
-        u32 runs = get16(header + 12);
-        if (start < converted_up_to || start > set_bytes) continue;
+        if (start > set_bytes) continue;
+        order[n++] = (start << 16) | get16(header + 12);
+    }
+    std::sort(order, order + n);
+    u64 converted_up_to = 0;
+    for (u32 i = 0; i < n; ++i) {
+        u64 start = order[i] >> 16;
+        u32 runs = static_cast<u32>(order[i] & 0xFFFF);
+        if (start < converted_up_to) continue;
         u8* p = set + start;
         for (u32 r = 0; r < runs && p; ++r) {
             if (end - p < 6) break;

@@ -34,6 +34,7 @@ struct State {
     std::map<std::string, u64> file_versions;
     u64 free_bytes = u64(64) << 30;
     std::vector<BoxRecord> boxes;
+    ListDialogRecord list_dialog;
     std::deque<ScriptEvent> script;
     u64 script_tick = 0;  // due tick of the next line read from a script
     u64 max_ticks = 0;
@@ -408,7 +409,9 @@ void op_show_screen() {
     if (write_screen(state.frames_dir + name)) ++state.frames_written;
 }
 
-int op_choose_from_list(const char*, const char*, const std::vector<std::string>& choices, std::string* error) {
+int op_choose_from_list(const char* caption, const char* text, const std::vector<std::string>& choices,
+                        std::string* error) {
+    state.list_dialog = {caption ? caption : "", text ? text : "", choices};
     const char* answer = std::getenv("ZEFARON2_ADAPTER_CHOICE");
     if (!answer || !*answer) {
         if (error) *error = "no window here: set ZEFARON2_ADAPTER_CHOICE to a display number or to cancel";
@@ -460,6 +463,7 @@ void reset() {
 
 void set_displays(const std::vector<std::string>& names) { state.displays = names; }
 int opened_display() { return state.open_display; }
+const ListDialogRecord& last_list_dialog() { return state.list_dialog; }
 u64 present_count() { return state.presents; }
 u64 frames_written() { return state.frames_written; }
 

@@ -103,6 +103,13 @@ TEST_F(AdapterPick, OnlyAConfirmedChoiceWrites) {
     EXPECT_EQ(run_adapter_setup(), 0);
     EXPECT_EQ(value(), "{0,0,0,0,0,0,0,0,0,0,0}");
     EXPECT_EQ(plat::ini_read("OTHER", "KEY", ""), "kept");
+    // The dialog keeps its own texts; the displays are its choices.
+    const plat::headless::ListDialogRecord& d = plat::headless::last_list_dialog();
+    EXPECT_EQ(d.caption, "Zefaron 2 Grafikkarten-Setup");
+    EXPECT_NE(d.text.find("W\xe4hlen Sie eine Grafikkarte f\xfcr Zefaron 2 aus"), std::string::npos) << d.text;
+    EXPECT_NE(d.text.find("\nGrafik\n"), std::string::npos) << d.text;
+    EXPECT_NE(d.text.find("\nGrafikkarte"), std::string::npos) << d.text;
+    EXPECT_EQ(d.choices, (std::vector<std::string>{"Main", "Beamer", "Side"}));
 }
 
 TEST_F(AdapterPick, TheProgramWritesThePrimaryOrNothing) {

@@ -11,7 +11,11 @@
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "platform/headless.h"
+#include "engine/archive.h"
+#include "scene/pixel_convert.h"
 #include "tests/engine/engine_fixture.h"
+#include "tools/forge/phrases.h"
+#include "tools/forge/resource000.h"
 
 namespace {
 
@@ -191,6 +195,45 @@ TEST_F(Gamma, DimmedPointerCellsKeepTheirKeyColour) {
                 }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A chapter's sheet that is shorter than the sheet leaves nothing of the
+// sheet loaded before it, and every pixel is converted to 5-5-5 once.
+TEST_F(Gamma, AShortPointerSheetIsConvertedOnceAndLeavesNoOldPixels) {
+    auto pixels_of = [](const forge::Bytes& b) {
+        std::vector<u16> out(b.size() / 2);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<u16>(b[2 * i] | (b[2 * i + 1] << 8));
+        return out;
+    };
+    forge::Resource000 a;
+    forge::add_engine_items(a, false);
+    a.items[forge::item::kPointerSheets] = forge::pointer_sheet_item(1);
+    forge::Bytes short_sheet = forge::pointer_sheet_item(2);
+    short_sheet.resize(904 * 2 * 120);
+    a.items[forge::item::kPointerSheets + 1] = short_sheet;
+    write_archive(a);
+    ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.003"),
+                                  forge::build_phrase_table(forge::placeholder_phrases())));
+    start_display("555");
+    ASSERT_EQ(read_archive_head(), 1);
+    load_pointer_sheet_a();
+    load_pointer_sheet_c();
+    const u16* sheet = reinterpret_cast<const u16*>(sheet_picture);
+    std::vector<u16> c = pixels_of(short_sheet);
+    // The first cell row is the sheet as stored (the dimmed cells lie lower).
+    for (int y = 0; y < 60; y += 7)
+        for (int x = 0; x < 904; x += 5) ASSERT_EQ(sheet[y * 904 + x], rgb565_to_555(c[y * 904 + x])) << x << "," << y;
+    // Past the short sheet and the dimmed cells: nothing of chapter A's sheet.
+    for (int y = 120; y < 840; ++y)
+        for (int x = 0; x < 904; ++x) {
+            int cell = (y / 60) * 15 + x / 60;
+            if (x < 900 && cell >= 75 && cell < 75 + 14 * 9) continue;
+            ASSERT_EQ(sheet[y * 904 + x], 0) << x << "," << y;
+        }
 }
 
 }  // namespace

@@ -47,6 +47,41 @@ TEST(PixelConvert, SpriteSetsKeepTheirHeadersAndAlphas) {
     for (size_t i = 100 + set.size(); i < pool.size(); ++i) ASSERT_EQ(pool[i], 0xEE);
 }
 
+// Frames whose runs lie in another order than the frames, and two frames
+// that share their runs: every pixel is converted exactly once.
+TEST(PixelConvert, SpriteSetFramesInAnyOrderAreConvertedOnce) {
+    forge::SpriteFrame f0{0, 2, 0, 0, {run(0, 0, 0, {0xFFFF, 0xF800})}};
+    forge::SpriteFrame f1{0, 1, 1, 1, {run(0, 1, 1, {0x07E0}, {0x40})}};
+    forge::Bytes set = forge::build_sprite_set({f0, f1});
+    // Swap the two frames' data offsets and add a third frame sharing frame 0's runs.
+    const size_t h0 = 2, h1 = 2 + 14;
+    forge::Bytes three(set.begin(), set.begin() + 2);
+    three[0] = 3;
+    forge::Bytes headers(set.begin() + 2, set.begin() + 2 + 28);
+    forge::Bytes data(set.begin() + 2 + 28, set.end());
+    u32 off0 = set[h0] | (set[h0 + 1] << 8), off1 = set[h1] | (set[h1 + 1] << 8);
+    u32 len0 = off1 - off0, len1 = static_cast<u32>(data.size()) - off1;
+    // New data: frame 1's runs first, then frame 0's.
+    forge::Bytes swapped(data.begin() + off1, data.end());
+    swapped.insert(swapped.end(), data.begin() + off0, data.begin() + off1);
+    forge::Bytes h_f0(headers.begin(), headers.begin() + 14), h_f1(headers.begin() + 14, headers.end());
+    h_f0[0] = static_cast<u8>(len1);
+    h_f1[0] = 0;
+    three.insert(three.end(), h_f0.begin(), h_f0.end());
+    three.insert(three.end(), h_f1.begin(), h_f1.end());
+    three.insert(three.end(), h_f0.begin(), h_f0.end());
+    three.insert(three.end(), swapped.begin(), swapped.end());
+    ASSERT_EQ(three.size(), 2u + 42 + len0 + len1);
+    convert_sprite_set_to_555(three.data(), 0, static_cast<u32>(three.size()));
+    const u8* runs = three.data() + 2 + 42;
+    // Frame 1's run: one 3-byte pixel; then frame 0's run of two pixels.
+    EXPECT_EQ(runs[6] | (runs[7] << 8), 0x03E0);
+    EXPECT_EQ(runs[8], 0x40);
+    const u8* r0 = runs + len1;
+    EXPECT_EQ(r0[6] | (r0[7] << 8), 0x7FFF);
+    EXPECT_EQ(r0[8] | (r0[9] << 8), 0x7C00);
+}
+
 TEST(PixelConvert, CorruptSetsAreNeverReadPastTheirEnd) {
     forge::SpriteFrame f{0, 3, 0, 0, {run(0, 0, 1, {0xFFFF, 0xFFFF, 0xFFFF}, {1, 2, 3})}};
     forge::Bytes set = forge::build_sprite_set({f});

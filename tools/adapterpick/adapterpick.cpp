@@ -102,7 +102,7 @@ int run_adapter_setup() {
     const char* text =
         "W\xe4hlen Sie eine Grafikkarte f\xfcr Zefaron 2 aus\n\n"
         "Grafik\n"
-        "Grafikkarte:";
+        "Grafikkarte";
     std::string why;
     int choice = plat::choose_from_list("Zefaron 2 Grafikkarten-Setup", text, choices, &why);
     if (choice == -2) std::fprintf(stderr, "adapterpick: %s; nothing was written\n", why.c_str());
