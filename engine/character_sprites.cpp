@@ -160,7 +160,7 @@ void load_sprite_set() {
             if (FILE* sp2 = open_sprite_file(2)) {
                 if (kSp2SecondActorEntry < tables.count && tables.sizes[kSp2SecondActorEntry] >= 4 &&
                     std::fseek(sp2, static_cast<long>(tables.offsets[kSp2SecondActorEntry]), SEEK_SET) == 0)
-                    load_second_actor_frames(sp2);
+                    load_second_actor_frames(sp2, tables.sizes[kSp2SecondActorEntry]);
                 std::fclose(sp2);
             }
         }
@@ -229,10 +229,15 @@ void load_player_extra_banks() {
     std::fclose(f);
 }
 
-bool load_second_actor_frames(FILE* stream) {
+bool load_second_actor_frames(FILE* stream, u32 entry_bytes) {
     u8 word[4];
-    if (!second_actor_block || std::fread(word, 1, 4, stream) != 4) return false;
+    if (!second_actor_block || entry_bytes < 4 || std::fread(word, 1, 4, stream) != 4) return false;
     u32 bytes = get32(word);
+    if (bytes > entry_bytes - 4) {
+        // A count beyond the entry would take the following entries' bytes for frames.
+        trace_line("the second actor's frames (%u bytes) run past their entry", bytes);
+        return false;
+    }
     if (bytes > kSecondActorBytes) {
         trace_line("the second actor's frames (%u bytes) do not fit their block", bytes);
         return false;

@@ -68,5 +68,5 @@ int read_sprite_set(u8 action);
 void load_player_extra_banks();
 // From the stream's position: u32 byte count n, then n bytes into the second
 // actor block. False (the block kept) when they do not fit or are short.
-bool load_second_actor_frames(FILE* stream);
+bool load_second_actor_frames(FILE* stream, u32 entry_bytes);
 void load_sp2_frames(u8 bank);

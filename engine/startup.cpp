@@ -271,7 +271,8 @@ void room_loop_pass() {
             record_chapter_reached(7);
             break;
         case 5841:
-            if (!prepare_chapter_data(6)) break;
+            // A failure leads to the main menu; a window closed at the end panel ends the game.
+            if (!prepare_chapter_data(6) || room_id == 255) break;
             if (!room_mains[ROOM_H04]) {
                 room_id = 255;
                 break;

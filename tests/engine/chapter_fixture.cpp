@@ -27,6 +27,7 @@ namespace {
 u64 tick_count_now = 0;
 u8 space_chapter = 0;
 bool space_sent = false;
+bool close_instead = false;  // the end panel is left by closing the window
 struct TimedAction {
     u64 tick;
     void (*fn)();
@@ -42,8 +43,12 @@ void test_tick() {
     if (history.empty() || history.back() != installed_chapter) history.push_back(installed_chapter);
     if (space_chapter && !space_sent && installed_chapter == space_chapter) {
         plat::Message m;
-        m.type = plat::MsgType::KeyDown;
-        m.key = plat::Key::Space;
+        if (close_instead) {
+            m.type = plat::MsgType::Close;
+        } else {
+            m.type = plat::MsgType::KeyDown;
+            m.key = plat::Key::Space;
+        }
         plat::post_message(m);
         space_sent = true;
     }
@@ -68,6 +73,7 @@ void ChapterTest::SetUp() {
     tick_count_now = 0;
     space_chapter = 0;
     space_sent = false;
+    close_instead = false;
     actions.clear();
     history.clear();
 }
@@ -154,6 +160,12 @@ u8 ChapterTest::head_byte(int index) const {
 void ChapterTest::press_space_when_installed(u8 chapter) {
     space_chapter = chapter;
     space_sent = false;
+    close_instead = false;
+}
+
+void ChapterTest::close_window_when_installed(u8 chapter) {
+    press_space_when_installed(chapter);
+    close_instead = true;
 }
 
 void ChapterTest::at_tick(u64 tick, void (*fn)()) { actions.push_back({tick, fn}); }

@@ -34,6 +34,8 @@ class ChapterTest : public EngineTest {
 
     // Space is pressed once installed_chapter has become `chapter`.
     static void press_space_when_installed(u8 chapter);
+    // The same moment, but the window is closed at the end panel instead.
+    static void close_window_when_installed(u8 chapter);
     // fn runs on the timer tick `tick` (counted from start).
     static void at_tick(u64 tick, void (*fn)());
     // Every value installed_chapter took, one entry per change.

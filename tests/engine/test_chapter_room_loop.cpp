@@ -2,6 +2,7 @@
 // chapter start, from room 5841 and from a loaded game reaches the main menu
 // once, with one message and no chapter entered; the end records chapter 7.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/archive.h"
@@ -109,6 +110,29 @@ TEST_F(ChapterRoomLoop, AGameLoadedAtTheNoSpacePanelMakesItsOwnChapterReadyInste
     EXPECT_EQ(installed_chapter, 0);
     EXPECT_FALSE(data_has("RESOURCE\\RESOURCE.M02"));
 }
+
+// The window closed at the end panel: the files are in, the chapter is not entered.
+class ClosingAtTheEndPanel : public ChapterRoomLoop, public ::testing::WithParamInterface<std::pair<u16, u8>> {};
+
+TEST_P(ClosingAtTheEndPanel, EntersNoChapter) {
+    auto [room, chapter] = GetParam();
+    forge::ArchiveHead head;
+    head.install_type = 1;
+    head.installed_chapter = 0;
+    start(head);
+    write_disc(chapter);
+    close_window_when_installed(chapter);
+    loaded_chapter = 1;
+    room_id = room;
+    run_room_loop();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(installed_chapter, chapter);
+    EXPECT_EQ(room_id, 255);
+    EXPECT_TRUE(boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChapterStartAndFinale, ClosingAtTheEndPanel,
+                         ::testing::Values(std::pair<u16, u8>{3000, 2}, std::pair<u16, u8>{5841, 6}));
 
 TEST_F(ChapterRoomLoop, TheEndOfTheGameRecordsChapter7) {
     forge::ArchiveHead head;

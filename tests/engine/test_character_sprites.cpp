@@ -225,6 +225,21 @@ TEST_F(CharacterSprites, DamagedEffectFramesAndActorsAreRefused) {
     EXPECT_EQ(sprite_pool_end, 0u);
 }
 
+TEST_F(CharacterSprites, ASecondActorCountBeyondItsEntryIsRefused) {
+    forge::SpriteFile f = outfits(2);
+    forge::Bytes actor = forge::build_second_actor(forge::Bytes(100, 0x66));
+    actor[0] = 200;  // claims twice what the entry holds; the effect frames follow in the file
+    f.entries[kSp2SecondActorEntry] = actor;
+    f.entries[kSp2EffectFramesEntry] =
+        forge::build_effect_frames({forge::disc_mask_sprite(3)}, 1, 0, [](u32, u32) { return 0u; });
+    write_set(2, f);
+    std::memset(second_actor_block, 0x11, 8);
+    room_id = 2010;
+    load_sprite_set();
+    EXPECT_EQ(second_actor_block[0], 0x11);
+    EXPECT_EQ(last_sprite_set, 2);
+}
+
 TEST_F(CharacterSprites, DamagedTablesAreError9) {
     forge::Bytes file = forge::build_sprite_file(outfits(1));
     file[0] = 0x03;  // table length not a multiple of 4
