@@ -359,22 +359,27 @@ u32 measure_source_chapter(u8 chapter) {
     return 1;
 }
 
+// A file's whole percent of the total; the fractions carry over and add a
+// step to the file at which they reach one. An empty total gives 0.
+static u32 carried_percent(u64 size, u64 total, f64& carry) {
+    if (total == 0) return 0;
+    f64 x = static_cast<f64>(size) * 100.0 / static_cast<f64>(total);
+    u32 w = static_cast<u32>(x);
+    carry += x - w;
+    if (carry >= 1.0) {
+        carry -= 1.0;
+        ++w;
+    }
+    return w;
+}
+
 void compute_copy_weights() {
     u32 n = install_file_count;
     if (n == 0) return;
     u32 sum = 0;
     f64 carry = 0.0;
     for (u32 i = 0; i < n; ++i) {
-        u32 w = 0;
-        if (install_total_bytes > 0) {
-            f64 x = static_cast<f64>(install_file_sizes[i]) * 100.0 / static_cast<f64>(install_total_bytes);
-            w = static_cast<u32>(x);
-            carry += x - w;
-            if (carry >= 1.0) {
-                carry -= 1.0;
-                ++w;
-            }
-        }
+        u32 w = carried_percent(install_file_sizes[i], install_total_bytes, carry);
         if (sum + w > 100) w = 100 - sum;
         install_copy_weights[i] = static_cast<u8>(w);
         install_block_sizes[i] = w ? install_file_sizes[i] / w : 0;
@@ -394,16 +399,7 @@ void compute_delete_weights() {
     u32 sum = 0;
     f64 carry = 0.0;
     for (u32 i = 0; i < n; ++i) {
-        u32 w = 0;
-        if (install_freed_bytes > 0) {
-            f64 x = static_cast<f64>(installed_file_sizes[i]) * 100.0 / static_cast<f64>(install_freed_bytes);
-            w = static_cast<u32>(x);
-            carry += x - w;
-            if (carry >= 1.0) {
-                carry -= 1.0;
-                ++w;
-            }
-        }
+        u32 w = carried_percent(installed_file_sizes[i], install_freed_bytes, carry);
         if (sum + w > 100) w = 0;
         install_delete_weights[i] = static_cast<u8>(w);
         sum += w;
