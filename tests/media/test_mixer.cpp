@@ -458,14 +458,19 @@ TEST_F(Mixer, AFedStreamIsResampledPausedAndTakesItsVoicesSettings) {
     EXPECT_EQ(feed.use_count(), 1);
 }
 
-// Streams decoded on the mixer's own thread while another thread pulls the
-// mix and this one changes the voice: a run for the thread sanitizer.
-TEST(MixerThreads, StreamsDecodeOnTheirOwnThread) {
+// An MP3 music stream and an IMA ADPCM sound stream, for the threading tests.
+void put_thread_test_streams() {
     test::memory_files().clear();
     Bytes mp3;
     ASSERT_TRUE(forge::encode_mp3(forge::make_tone(44100, 2, 44100, 440.0f, 0.5f), 2, 44100, 96000, &mp3, nullptr));
     test::memory_files()["M0000.mp3"] = mp3;
     test::memory_files()["S0000.wav"] = forge::build_wav_ima_adpcm(forge::make_tone(22050, 1, 22050, 300.0f, 0.5f), 1, 22050, 256);
+}
+
+// Streams decoded on the mixer's own thread while another thread pulls the
+// mix and this one changes the voice: a run for the thread sanitizer.
+TEST(MixerThreads, StreamsDecodeOnTheirOwnThread) {
+    ASSERT_NO_FATAL_FAILURE(put_thread_test_streams());
     ASSERT_TRUE(media::startup(media::Output::Manual, true));
     media::set_file_callbacks(test::memory_file_callbacks());
     media::Driver* d = media::open_driver(44100, 16, 2);
@@ -522,11 +527,7 @@ void note_call() {
 }
 
 TEST(MixerThreads, StartedStreamsAreReadOnTheDecodingThread) {
-    test::memory_files().clear();
-    Bytes mp3;
-    ASSERT_TRUE(forge::encode_mp3(forge::make_tone(44100, 2, 44100, 440.0f, 0.5f), 2, 44100, 96000, &mp3, nullptr));
-    test::memory_files()["M0000.mp3"] = mp3;
-    test::memory_files()["S0000.wav"] = forge::build_wav_ima_adpcm(forge::make_tone(22050, 1, 22050, 300.0f, 0.5f), 1, 22050, 256);
+    ASSERT_NO_FATAL_FAILURE(put_thread_test_streams());
     ASSERT_TRUE(media::startup(media::Output::Manual, true));
     plain_callbacks = test::memory_file_callbacks();
     media::FileCallbacks callbacks = plain_callbacks;

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "tests/platform/sdl_window.h"
 
 namespace {
 
@@ -21,15 +22,7 @@ using plat::MsgType;
 class SdlInput : public ::testing::Test {
    protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        plat::Options o;
-        o.backend = plat::Backend::Sdl;
-        o.backend_given = true;
-        o.windowed = true;
-        std::string error;
-        ASSERT_TRUE(plat::init(o, &error)) << error;
-        ASSERT_TRUE(plat::create_window("test"));
+        ASSERT_NO_FATAL_FAILURE(test::open_sdl_test_window());
         ASSERT_NE(plat::sdl::sdl_window(), nullptr);
         drain();
     }
