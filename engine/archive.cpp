@@ -1,6 +1,5 @@
 #include "engine/archive.h"
 
-#include <bit>
 #include <cstring>
 
 #include "engine/errors.h"
@@ -11,6 +10,7 @@
 #include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/dialogue.h"
 #include "scene/inventory.h"
@@ -61,8 +61,6 @@ constexpr u32 kMenuPicturesItem = 120;
 constexpr u32 kPauseLayersItem = 155;
 constexpr u32 kPauseLayerBytes = kPauseWidth * kPauseHeight * 2;
 constexpr u32 kFirstEffectBankItem = 164;
-
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 // Opens the archive for reading and measures it.
 FILE* open_archive() {
@@ -135,27 +133,21 @@ bool read_background(FILE* f, u8 chapter) {
 
 }  // namespace
 
-void pixels_from_file_order(u16* pixels, u32 count) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (u32 i = 0; i < count; ++i) pixels[i] = static_cast<u16>((pixels[i] >> 8) | (pixels[i] << 8));
-    } else {
-        (void)pixels;
-        (void)count;
-    }
-}
+void pixels_from_file_order(u16* pixels, u32 count) { le::words_to_host_order(pixels, count); }
 
 bool read_archive_tables(FILE* f, u64 file_size) {
     u8 head[kArchiveHeadBytes + 4];
     if (file_size < sizeof head || std::fread(head, 1, sizeof head, f) != sizeof head) return false;
-    u32 table_bytes = get32(head + kArchiveHeadBytes);
+    u32 table_bytes = le::Reader(head, sizeof head).u32_at(kArchiveHeadBytes);
     if (table_bytes % 4 != 0 || table_bytes / 4 > kArchiveMaxItems) return false;
     u32 count = table_bytes / 4;
     if (sizeof head + 2ull * table_bytes > file_size) return false;
     u8 tables[2 * kArchiveMaxItems * 4];
     if (std::fread(tables, 1, 2 * table_bytes, f) != 2 * table_bytes) return false;
+    le::Reader r(tables, 2 * table_bytes);
     for (u32 i = 0; i < count; ++i) {
-        u32 offset = get32(tables + 4 * i);
-        u32 size = get32(tables + table_bytes + 4 * i);
+        u32 offset = r.u32_at(4 * i);
+        u32 size = r.u32_at(table_bytes + 4 * i);
         if (static_cast<u64>(offset) + size > file_size) return false;
         item_offsets[i] = offset;
         item_sizes[i] = size;

@@ -16,6 +16,7 @@
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/pixel_convert.h"
 #include "scene/room_file.h"
@@ -65,8 +66,6 @@ enum class InstallResult { Ready, Failed, Abandoned };
 
 bool leaving() { return quit_requested.load() || room_id == 255; }
 
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-
 void write_head_byte(long offset, u8 value) {
     FILE* f = open_data_file("RESOURCE.000", "rb+");
     if (!f) return;
@@ -80,15 +79,15 @@ void write_head_byte(long offset, u8 value) {
 bool frame_box(u32 set, u16 frame, i32* x, i32* width, i32* top, i32* last_row) {
     u32 bytes = sprite_data_bytes(sprite_pool, set);
     if (bytes < 2) return false;
-    const u8* p = sprite_pool + set;
-    u16 count = get16(p);
+    le::Reader r(sprite_pool + set, bytes);
+    u16 count = r.u16_at(0);
     if (frame >= count || 2u + 14u * (frame + 1u) > bytes) return false;
-    const u8* h = p + 2 + 14 * frame;
-    *x = get16(h + 4);
-    *width = get16(h + 6);
-    *top = get16(h + 8);
-    *last_row = get16(h + 10);
-    return true;
+    const size_t h = 2 + 14 * frame;
+    *x = r.u16_at(h + 4);
+    *width = r.u16_at(h + 6);
+    *top = r.u16_at(h + 8);
+    *last_row = r.u16_at(h + 10);
+    return r.ok();
 }
 
 void blit_box(i32 x, i32 width, i32 top, i32 last_row) {

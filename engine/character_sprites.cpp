@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "engine/startup.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 #include "scene/head_effect.h"
 #include "scene/pixel_convert.h"
 #include "scene/player_actions.h"
@@ -29,8 +30,6 @@ u32 player_extra_bank_bytes[2][kExtraBanksPerRecord];
 namespace {
 
 SpriteFileTables tables;
-
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 // Opens the sprite file of a set and reads its tables; a damaged file is
 // reported like a damaged archive.
@@ -74,8 +73,8 @@ void load_character_set(FILE* f, u32 e, int slot, u8* walking, u8* character) {
     u32 bytes = 0;
     if (read_entry(f, e, colours, sizeof colours, &bytes)) {
         player_palette_counts[slot] = static_cast<u16>(bytes / 2);
-        for (u32 i = 0; i < bytes / 2; ++i)
-            player_palettes[slot][i] = static_cast<u16>(colours[2 * i] | (colours[2 * i + 1] << 8));
+        le::Reader r(colours, bytes);
+        for (u32 i = 0; i < bytes / 2; ++i) player_palettes[slot][i] = r.read_u16();
     }
     read_entry(f, e + 1, character_frames[slot], kCharacterFrameTableBytes);
     for (u32 k = 0; k < kWalkingBanks; ++k)
@@ -101,14 +100,15 @@ u8 sprite_set_for_room(u16 id) {
 bool read_sprite_file_tables(FILE* f, u64 file_size, SpriteFileTables* out) {
     u8 word[4];
     if (file_size < 4 || std::fread(word, 1, 4, f) != 4) return false;
-    u32 table_bytes = get32(word);
+    u32 table_bytes = le::Reader(word, sizeof word).u32_at(0);
     if (table_bytes % 4 != 0 || table_bytes / 4 > kSpriteFileMaxEntries) return false;
     if (4 + 2ull * table_bytes > file_size) return false;
     static u8 raw[2 * kSpriteFileMaxEntries * 4];
     if (std::fread(raw, 1, 2 * table_bytes, f) != 2 * table_bytes) return false;
     u32 count = table_bytes / 4;
+    le::Reader r(raw, 2 * table_bytes);
     for (u32 i = 0; i < count; ++i) {
-        u32 offset = get32(raw + 4 * i), size = get32(raw + table_bytes + 4 * i);
+        u32 offset = r.u32_at(4 * i), size = r.u32_at(table_bytes + 4 * i);
         if (static_cast<u64>(offset) + size > file_size) return false;
         out->offsets[i] = offset;
         out->sizes[i] = size;
@@ -232,7 +232,7 @@ void load_player_extra_banks() {
 bool load_second_actor_frames(FILE* stream, u32 entry_bytes) {
     u8 word[4];
     if (!second_actor_block || entry_bytes < 4 || std::fread(word, 1, 4, stream) != 4) return false;
-    u32 bytes = get32(word);
+    u32 bytes = le::Reader(word, sizeof word).u32_at(0);
     if (bytes > entry_bytes - 4) {
         // A count beyond the entry would take the following entries' bytes for frames.
         trace_line("the second actor's frames (%u bytes) run past their entry", bytes);
@@ -257,7 +257,8 @@ void load_sp2_frames(u8 bank) {
     bool ok = e < tables.count && tables.sizes[e] >= sizeof head &&
               std::fseek(f, static_cast<long>(tables.offsets[e]), SEEK_SET) == 0 &&
               std::fread(head, 1, sizeof head, f) == sizeof head;
-    u32 frames = ok ? get32(head) : 0, shape_bytes = ok ? get32(head + 4) : 0, colour = ok ? get32(head + 8) : 0;
+    le::Reader h(head, ok ? sizeof head : 0);
+    u32 frames = h.read_u32(), shape_bytes = h.read_u32(), colour = h.read_u32();
     u64 record_bytes = static_cast<u64>(frames) * kEffectFrameRecordBytes;
     u64 table_bytes = static_cast<u64>(frames) * 88 * sizeof(const u8*);
     u8* at = sprite_pool + sprite_pool_end;
@@ -273,8 +274,9 @@ void load_sp2_frames(u8 bank) {
         return;
     }
     // Every shape offset must lie inside the shapes read.
+    le::Reader records(scratch_region, record_bytes);
     for (u64 i = 0; i < record_bytes; i += 4) {
-        if (get32(scratch_region + i) >= shape_bytes) {
+        if (records.u32_at(i) >= shape_bytes) {
             trace_line("RESOURCE.SP2: an effect frame points outside its shapes");
             return;
         }
@@ -283,7 +285,7 @@ void load_sp2_frames(u8 bank) {
     const u8** table = reinterpret_cast<const u8**>(scratch_region + record_bytes);
     for (u32 frame = 0; frame < frames; ++frame)
         for (u32 cell = 0; cell < 88; ++cell)
-            table[cell * frames + frame] = at + get32(scratch_region + frame * kEffectFrameRecordBytes + cell * 4);
+            table[cell * frames + frame] = at + records.u32_at(frame * kEffectFrameRecordBytes + cell * 4);
     sprite_pool_offsets[bank] = sprite_pool_end;
     sprite_pool_offsets[bank + 1] = sprite_pool_end + shape_bytes;
     sprite_pool_end += shape_bytes;

@@ -13,6 +13,7 @@
 #include "engine/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
@@ -105,10 +106,11 @@ void decode_zone_map() {
     if (total > kZoneMapBytes) total = kZoneMapBytes;
     u32 end = zone_map_rle_bytes < kZoneMapRleBytes ? zone_map_rle_bytes : kZoneMapRleBytes;
     u64 written = 0;
+    le::Reader runs(zone_map_rle, end);
     for (u32 at = 0; written < total && at + 3 <= end; at += 3) {
-        u64 count = zone_map_rle[at + 1] | (zone_map_rle[at + 2] << 8);
+        u64 count = runs.u16_at(at + 1);
         if (count > total - written) count = total - written;
-        std::memset(zone_map + written, zone_map_rle[at], count);
+        std::memset(zone_map + written, runs.u8_at(at), count);
         written += count;
     }
     if (written < total) std::memset(zone_map + written, 0, total - written);

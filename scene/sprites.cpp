@@ -9,6 +9,7 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 #include "scene/room_file.h"
 #include "scene/view.h"
 #include "scene/walk.h"
@@ -22,9 +23,6 @@ constexpr int kViewWidth = 1024;
 constexpr int kViewHeight = 600;
 constexpr u32 kFrameHeaderBytes = 14;
 constexpr u32 kMaskHeaderBytes = 10;
-
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 // The two room pictures, when the room's size fits them.
 struct RoomPictures {
@@ -68,14 +66,14 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
     if (!room_pictures(&room)) return;
     const u32 head = long_count ? 7 : 6;
     for (u32 k = 0; k < runs; ++k) {
-        if (static_cast<size_t>(end - p) < head) return;
-        int x = get16(p), y = get16(p + 2);
-        u8 kind = p[4];
-        u32 count = long_count ? get16(p + 5) : p[5];
+        le::Reader run(p, static_cast<size_t>(end - p));
+        if (run.size() < head) return;
+        int x = run.u16_at(0), y = run.u16_at(2);
+        u8 kind = run.u8_at(4);
+        u32 count = long_count ? run.u16_at(5) : run.u8_at(5);
         u32 step = kind == 1 ? 3 : 2;
-        const u8* pixels = p + head;
-        if (static_cast<u64>(end - pixels) < static_cast<u64>(count) * step) return;
-        p = pixels + count * step;
+        if (!run.fits(head, static_cast<u64>(count) * step)) return;
+        p += head + count * step;
 
         int column = x + dx, row = y + dy, skip = 0, n = static_cast<int>(count);
         if (column < 0) {
@@ -85,7 +83,7 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
         }
         if (column + n > room.width) n = room.width - column;
         if (row < 0 || row >= room.height || n <= 0) continue;
-        const u8* src = pixels + static_cast<size_t>(skip) * step;
+        size_t src = head + static_cast<size_t>(skip) * step;  // within the run
         size_t at = static_cast<size_t>(row) * room.width + column;
         u16* view = room.view + at;
         u16* background = room.background + at;
@@ -94,25 +92,27 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
             case RunOp::Paint: {
                 u16* dst = op == RunOp::Draw ? view : background;
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3) dst[i] = blend_alpha_pixel(get16(src), dst[i], src[2]);
+                    for (int i = 0; i < n; ++i, src += 3)
+                        dst[i] = blend_alpha_pixel(run.u16_at(src), dst[i], run.u8_at(src + 2));
                 } else {
-                    for (int i = 0; i < n; ++i, src += 2) dst[i] = get16(src);
+                    for (int i = 0; i < n; ++i, src += 2) dst[i] = run.u16_at(src);
                 }
                 break;
             }
             case RunOp::DrawForeground:
                 if (kind == 1) {
                     for (int i = 0; i < n; ++i, src += 3)
-                        if (view[i] != background[i]) view[i] = blend_alpha_pixel(get16(src), view[i], src[2]);
+                        if (view[i] != background[i])
+                            view[i] = blend_alpha_pixel(run.u16_at(src), view[i], run.u8_at(src + 2));
                 } else {
-                    for (int i = 0; i < n; ++i, src += 2) view[i] = get16(src);
+                    for (int i = 0; i < n; ++i, src += 2) view[i] = run.u16_at(src);
                 }
                 break;
             case RunOp::Erase: std::memcpy(view, background, static_cast<size_t>(n) * 2); break;
             case RunOp::Stamp:
                 if (!mask) return;
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3) mask[at + i] = src[2];
+                    for (int i = 0; i < n; ++i, src += 3) mask[at + i] = run.u8_at(src + 2);
                 } else {
                     std::memset(mask + at, 255, static_cast<size_t>(n));
                 }
@@ -135,21 +135,21 @@ bool find_frame(const u8* pool, u32 bank, u16 frame, Frame* out) {
     u32 bytes = sprite_data_bytes(pool, bank);
     if (bytes < 2) return false;
     const u8* set = pool + bank;
-    u16 count = get16(set);
+    le::Reader r(set, bytes);
+    u16 count = r.u16_at(0);
     if (check_frame_index(count, frame)) frame = 0;
     if (frame >= count) return false;
     u64 header = 2 + static_cast<u64>(kFrameHeaderBytes) * frame;
     if (header + kFrameHeaderBytes > bytes) return false;
-    const u8* h = set + header;
-    out->x = get16(h + 4);
-    out->width = get16(h + 6);
-    out->top = get16(h + 8);
-    out->last_row = get16(h + 10);
+    out->x = r.u16_at(header + 4);
+    out->width = r.u16_at(header + 6);
+    out->top = r.u16_at(header + 8);
+    out->last_row = r.u16_at(header + 10);
     out->end = set + bytes;
-    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + get32(h);
+    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + r.u32_at(header);
     if (data <= bytes) {
         out->runs = set + data;
-        out->run_count = get16(h + 12);
+        out->run_count = r.u16_at(header + 12);
     } else {
         out->runs = out->end;
         out->run_count = 0;
@@ -200,7 +200,7 @@ void process_run_list(u32 bank, int dx, int dy, RunOp op) {
     u32 bytes = sprite_data_bytes(sprite_pool, bank);
     if (bytes < 2) return;
     const u8* list = sprite_pool + bank;
-    process_runs(list + 2, list + bytes, get16(list), true, dx, dy, op, nullptr);
+    process_runs(list + 2, list + bytes, le::Reader(list, bytes).u16_at(0), true, dx, dy, op, nullptr);
 }
 
 // Repaints occluder runs over the work picture from the background. Runs
@@ -215,12 +215,13 @@ void paint_occluders(u32 bank, int top, int last_row, bool over_player, int left
     const u8* list = sprite_pool + bank;
     const u8* end = list + bytes;
     const u8* p = list + 2;
-    u32 runs = get16(list);
+    u32 runs = le::Reader(list, bytes).u16_at(0);
     for (u32 k = 0; k < runs; ++k) {
-        if (end - p < 7) return;
-        int x = get16(p), y = get16(p + 2);
-        u8 kind = p[4];
-        int count = get16(p + 5);
+        le::Reader run(p, static_cast<size_t>(end - p));
+        if (run.size() < 7) return;
+        int x = run.u16_at(0), y = run.u16_at(2);
+        u8 kind = run.u8_at(4);
+        int count = run.u16_at(5);
         const u8* alphas = p + 7;
         u32 data = kind == 1 ? static_cast<u32>(count) : 0;
         if (static_cast<u32>(end - alphas) < data) return;
@@ -251,16 +252,17 @@ void process_mask_sprite(const u8* sprite, i16 x, i16 y, bool draw, u16 colour, 
     if (bytes < kMaskHeaderBytes) return;
     const u8* end = sprite + bytes;
     const u8* p = sprite + kMaskHeaderBytes;
-    u32 runs = get16(sprite + 8);
+    u32 runs = le::Reader(sprite, bytes).u16_at(8);
     if (level > 100) level = 100;
     int first_column = scroll_x > 0 ? scroll_x : 0;
     int end_column = scroll_x + kViewWidth < room.width ? scroll_x + kViewWidth : room.width;
     int first_row = scroll_y > 0 ? scroll_y : 0;
     int end_row = scroll_y + kViewHeight < room.height ? scroll_y + kViewHeight : room.height;
     for (u32 k = 0; k < runs; ++k) {
-        if (end - p < 6) return;
-        int column = get16(p) + x, row = get16(p + 2) + y;
-        int count = get16(p + 4);
+        le::Reader run(p, static_cast<size_t>(end - p));
+        if (run.size() < 6) return;
+        int column = run.u16_at(0) + x, row = run.u16_at(2) + y;
+        int count = run.u16_at(4);
         const u8* coverage = p + 6;
         if (end - coverage < count) return;
         p = coverage + count;
