@@ -150,9 +150,9 @@ Bytes build_effect_frames(const std::vector<Bytes>& shapes, u32 frames, u16 colo
 }
 
 Bytes build_second_actor(const Bytes& data) {
-    Bytes out(4 + data.size());
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(data.size() >> (8 * i));
-    std::copy(data.begin(), data.end(), out.begin() + 4);
+    Bytes out;
+    put_u32(out, static_cast<u32>(data.size()));
+    put_bytes(out, data);
     return out;
 }
 
