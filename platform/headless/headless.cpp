@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/backend.h"
+#include "platform/little_endian.h"
 
 namespace plat::headless {
 namespace {
@@ -60,7 +61,13 @@ State state;
 u64 current_tick() { return state.virtual_ms / 10; }
 
 void write_le(FILE* f, u32 v, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+    u8 b[4];
+    le::Writer w(b, sizeof b);
+    if (bytes == 2)
+        w.write_u16(v);
+    else
+        w.write_u32(v);
+    std::fwrite(b, 1, w.position(), f);
 }
 
 // Fixes the RIFF and data sizes of the headless audio file after a write.
@@ -80,7 +87,10 @@ void pull_audio_tick() {
     std::fill(std::begin(state.audio_buffer), std::end(state.audio_buffer), i16(0));
     state.audio_pull(state.audio_buffer, 441, state.audio_user);
     if (state.audio_file) {
-        for (i16 s : state.audio_buffer) write_le(state.audio_file, static_cast<u16>(s), 2);
+        u8 pcm[sizeof state.audio_buffer];
+        le::Writer w(pcm, sizeof pcm);
+        for (i16 s : state.audio_buffer) w.write_u16(static_cast<u16>(s));
+        std::fwrite(pcm, 1, w.position(), state.audio_file);
         state.audio_frames_written += 441;
     }
 }
