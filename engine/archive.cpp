@@ -5,6 +5,7 @@
 #include "engine/errors.h"
 #include "engine/files.h"
 #include "engine/memory.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/trace.h"
@@ -57,10 +58,7 @@ u16 last_panel_item = 65535;
 namespace {
 
 constexpr u32 kChapterPictureBytes = 1024 * 600 * 2;
-constexpr u32 kMenuPicturesItem = 120;
-constexpr u32 kPauseLayersItem = 155;
 constexpr u32 kPauseLayerBytes = kPauseWidth * kPauseHeight * 2;
-constexpr u32 kFirstEffectBankItem = 164;
 
 // Opens the archive for reading and measures it.
 FILE* open_archive() {
@@ -85,10 +83,10 @@ u32 round_half_up(f32 v) {
 }
 
 bool read_fonts(FILE* f) {
-    return read_item_bytes(f, 125, glyph_pixels[0], kGlyphPixelBytes, item_sizes[125]) &&
-           read_item_bytes(f, 126, glyph_table[0], sizeof glyph_table[0], item_sizes[126]) &&
-           read_item_bytes(f, 146, glyph_pixels[1], kGlyphPixelBytes, item_sizes[146]) &&
-           read_item_bytes(f, 147, glyph_table[1], sizeof glyph_table[1], item_sizes[147]);
+    return read_item_bytes(f, kItemFont0Pixels, glyph_pixels[0], kGlyphPixelBytes, item_sizes[kItemFont0Pixels]) &&
+           read_item_bytes(f, kItemFont0Glyphs, glyph_table[0], sizeof glyph_table[0], item_sizes[kItemFont0Glyphs]) &&
+           read_item_bytes(f, kItemFont1Pixels, glyph_pixels[1], kGlyphPixelBytes, item_sizes[kItemFont1Pixels]) &&
+           read_item_bytes(f, kItemFont1Glyphs, glyph_table[1], sizeof glyph_table[1], item_sizes[kItemFont1Glyphs]);
 }
 
 void open_lipsync_table() {
@@ -194,10 +192,10 @@ bool read_archive_item(u32 item, void* dest, u32 capacity, u32* bytes_read) {
 void report_damaged_archive() {
     if (!archive_damaged) {
         archive_damaged = 1;
-        show_error_message(9);
+        show_error_message(kErrorInstallation);
     }
     quit_requested.store(1);
-    room_id = 255;
+    room_id = kRoomQuit;
 }
 
 int read_archive_head() {
@@ -285,21 +283,23 @@ void build_scaling_steps() {
     }
 }
 
-u32 chapter_picture_item(u8 chapter) { return chapter >= 2 && chapter <= 6 ? 139u + chapter : 140u; }
+u32 chapter_picture_item(u8 chapter) {
+    return kItemChapterBackgrounds + (chapter >= 2 && chapter <= 6 ? chapter - 1u : 0u);
+}
 
 void load_chapter_pictures(u8 flag) {
     FILE* f = open_archive();
     if (!f) return;
     bool ok = true;
     if (flag == 1) {
-        ok = read_pixels(f, kMenuPicturesItem, menu_source_pictures, sizeof menu_source_pictures,
+        ok = read_pixels(f, kItemMenuPictures, menu_source_pictures, sizeof menu_source_pictures,
                          sizeof menu_source_pictures);
         if (ok && rgb555) convert_pixels_to_555(menu_source_pictures, kMenuSourcePixels);
         std::memset(menu_state_words, 0, sizeof menu_state_words);
         ok = ok && read_background(f, loaded_chapter);
         // The mask layer, then the colour layer, in one run.
         static u16 layers[kPauseLayerBytes];
-        ok = ok && read_pixels(f, kPauseLayersItem, layers, sizeof layers, 2 * kPauseLayerBytes);
+        ok = ok && read_pixels(f, kItemPauseLayers, layers, sizeof layers, 2 * kPauseLayerBytes);
         if (ok) {
             std::memcpy(pause_mask_layer, layers, kPauseLayerBytes);
             std::memcpy(pause_colour_layer, layers + kPauseLayerBytes / 2, kPauseLayerBytes);
@@ -329,12 +329,12 @@ void load_chapter_background(u8 chapter) {
 void load_panel_pictures() {
     u16 item;
     switch (room_id / 1000) {
-        case 2: item = 184; break;
-        case 3: item = 224; break;
-        case 4: item = 232; break;
-        case 5: item = 248; break;
-        case 7: item = 208; break;
-        default: item = 168; break;
+        case 2: item = kItemPanelPicturesB; break;
+        case 3: item = kItemPanelPicturesC; break;
+        case 4: item = kItemPanelPicturesD; break;
+        case 5: item = kItemPanelPicturesE; break;
+        case 7: item = kItemPanelPicturesG; break;
+        default: item = kItemPanelPicturesA; break;
     }
     if (item == last_panel_item) return;
     FILE* f = open_archive();
@@ -367,7 +367,7 @@ void load_effect_sprite_banks(u8 first_bank) {
     bool ok = true;
     const u8* pool_limit = engine_pool_base + kSpritePoolLimitOffset;
     for (u32 i = 0; i < 4 && ok; ++i) {
-        u32 item = kFirstEffectBankItem + i;
+        u32 item = kItemEffectBanks + i;
         u32 size = item < item_count ? item_sizes[item] : 0;
         u8* at = sprite_pool + sprite_pool_end;
         u64 room = at < pool_limit ? static_cast<u64>(pool_limit - at) : 0;

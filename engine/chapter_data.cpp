@@ -11,6 +11,7 @@
 #include "engine/gamma.h"
 #include "engine/memory.h"
 #include "engine/present.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
@@ -64,7 +65,7 @@ char failed_file[kNameBytes];
 
 enum class InstallResult { Ready, Failed, Abandoned };
 
-bool leaving() { return quit_requested.load() || room_id == 255; }
+bool leaving() { return quit_requested.load() || room_id == kRoomQuit; }
 
 void write_head_byte(long offset, u8 value) {
     FILE* f = open_data_file("RESOURCE.000", "rb+");
@@ -300,7 +301,7 @@ u8 prepare_chapter_data(u8 chapter) {
     }
     if (result == InstallResult::Failed) {
         chapter_check_flag = 0;
-        room_id = 6000;
+        room_id = kRoomMainMenu;
     }
 
     if (!chapter_check_flag) {
@@ -468,7 +469,7 @@ u32 check_disk_space(u8 chapter) {
         if (menu_request) {
             menu_request = 0;
             open_game_menu();
-            if (room_id == 255 || chapter_check_flag) return 0;
+            if (room_id == kRoomQuit || chapter_check_flag) return 0;
             blit_view();
             present_frame();
         }
@@ -634,7 +635,7 @@ bool load_install_screen() {
     }
     u64 capacity = static_cast<u64>(limit - sprite_pool);
     constexpr u32 kItems = 5;
-    u32 first = kInstallScreenFirstItem;
+    u32 first = kItemInstallScreen;
     bool ok = first + kItems <= item_count;
     u64 total = 0;
     u32 sizes[kItems] = {};

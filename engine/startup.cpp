@@ -15,6 +15,7 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/random.h"
+#include "engine/room_ids.h"
 #include "engine/rooms.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
@@ -118,19 +119,19 @@ int engine_startup() {
     u32 packed = 0;
     char text[16];
     if (get_directx_version(&packed, text, sizeof text) != kVersionOk || packed < 9u * 65536u) {
-        show_error_message(2);
+        show_error_message(kErrorGraphicsTooOld);
         return 0;
     }
     display_ready = 0;
     read_install_type();
     if (install_type == 0) {
-        show_error_message(9);
+        show_error_message(kErrorInstallation);
         return 0;
     }
     game_srand(random_seed_given ? random_seed_option : static_cast<u32>(std::time(nullptr)));
     frame_dirty = 0;
     if (!allocate_engine_memory()) {
-        show_error_message(1);
+        show_error_message(kErrorOutOfMemory);
         return 0;
     }
     engine_up = true;
@@ -140,7 +141,7 @@ int engine_startup() {
     }
     u32 display = init_display();
     if (display != 0) {
-        show_error_message(display == 65535 ? 10 : 3);
+        show_error_message(display == kDisplayNoAdapter ? kErrorDisplayNotConfigured : kErrorDisplaySetup);
         engine_shutdown();
         return 0;
     }
@@ -228,15 +229,16 @@ void room_loop_pass() {
         u8 chapter;
         u16 first_room;
     };
-    static const ChapterStart starts[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030},
-                                          {7000, 3, 9040}, {2000, 4, 9050}, {4000, 5, 4120},
-                                          {5000, 6, 5010}};
+    static const ChapterStart starts[] = {
+        {kRoomNewGame, 1, 9020},       {kRoomChapterAStart, 1, 1100}, {kRoomChapterCStart, 2, 9030},
+        {kRoomChapterGStart, 3, 9040}, {kRoomChapterBStart, 4, 9050}, {kRoomChapterDStart, 5, 4120},
+        {kRoomChapterEStart, 6, 5010}};
     for (const ChapterStart& start : starts) {
         if (room_id != start.id) continue;
         // A loaded game that names a chapter start simply starts that chapter.
         chapter_check_flag = 0;
         last_sprite_set = 255;
-        if (!prepare_chapter_data(start.chapter) || room_id == 255) {
+        if (!prepare_chapter_data(start.chapter) || room_id == kRoomQuit) {
             pump_frame_nowait();
             return;
         }
@@ -248,11 +250,11 @@ void room_loop_pass() {
     }
 
     switch (room_id) {
-        case 6000:
+        case kRoomMainMenu:
             if (main_menu) main_menu();
-            else room_id = 255;
+            else room_id = kRoomQuit;
             break;
-        case 5822:
+        case kRoomClosingVideo:
             cutscene_running = 1;
             skip_flag = 0;
             open_video_i11();
@@ -260,21 +262,21 @@ void room_loop_pass() {
             close_video_i11();
             cutscene_running = 0;
             skip_flag = 0;
-            room_id = 6000;
+            room_id = kRoomMainMenu;
             break;
-        case 5840:
+        case kRoomEnding:
             if (!room_mains[ROOM_H04]) {
-                room_id = 255;
+                room_id = kRoomQuit;
                 break;
             }
             room_mains[ROOM_H04]();
             record_chapter_reached(7);
             break;
-        case 5841:
+        case kRoomEndingReplay:
             // A failure leads to the main menu; a window closed at the end panel ends the game.
-            if (!prepare_chapter_data(6) || room_id == 255) break;
+            if (!prepare_chapter_data(6) || room_id == kRoomQuit) break;
             if (!room_mains[ROOM_H04]) {
-                room_id = 255;
+                room_id = kRoomQuit;
                 break;
             }
             room_mains[ROOM_H04]();
@@ -284,7 +286,7 @@ void room_loop_pass() {
             if (room_main_for_id(room_id, &room) && room_mains[room])
                 room_mains[room]();
             else
-                room_id = 255;
+                room_id = kRoomQuit;
             break;
         }
     }
@@ -294,7 +296,7 @@ void room_loop_pass() {
 
 void run_room_loop() {
     for (;;) {
-        while (room_id != 255 && !quit_requested.load()) room_loop_pass();
+        while (room_id != kRoomQuit && !quit_requested.load()) room_loop_pass();
         clear_back_buffer(1);
         if (!load_pending || quit_requested.load()) return;
         room_id = loaded_room_id;
@@ -321,7 +323,7 @@ int game_main() {
     hidden_cursor_y = 384;
     set_cursor_pos(512, 384);
     reset_timer_counters();
-    if (!plat::start_timer(timer_callback)) return fail_start(7);
+    if (!plat::start_timer(timer_callback)) return fail_start(kErrorTimerResources);
     load_phrase_table();
     scroll_x = 0;
     scroll_y = 0;
@@ -332,9 +334,9 @@ int game_main() {
     play_startup_video();
     show_logo_screen();
     play_title_animation();
-    room_id = 9000;
+    room_id = kRoomNewGame;
     load_pointer_sheet_a();
-    if (quit_requested.load()) room_id = 255;
+    if (quit_requested.load()) room_id = kRoomQuit;
     run_room_loop();
     stop_everything();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
@@ -342,7 +343,7 @@ void resolve_click_immediate(i16 sx, i16 sy) {
     if (!speech_active) {
         status_label_frozen = 0;
         action_armed = 0;
-        if (room_id == room && !chapter_check_flag && room_id != 255) give_pointer_back();
+        if (room_id == room && !chapter_check_flag && room_id != kRoomQuit) give_pointer_back();
     }
 }
 

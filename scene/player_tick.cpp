@@ -1,6 +1,7 @@
 #include "scene/player_tick.h"
 
 #include "engine/random.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/startup.h"
 #include "engine/timer.h"
@@ -108,7 +109,7 @@ void arrive(u8 allow_dispatch) {
     if (speech_active) return;
     status_label_frozen = 0;
     action_armed = 0;
-    if (room_id == room && !chapter_check_flag && room_id != 255) give_pointer_back();
+    if (room_id == room && !chapter_check_flag && room_id != kRoomQuit) give_pointer_back();
 }
 
 void step_gesture() {

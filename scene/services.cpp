@@ -1,5 +1,6 @@
 #include "scene/services.h"
 
+#include "engine/room_ids.h"
 #include "scene/video_speech.h"
 
 #include <cstring>
@@ -221,7 +222,7 @@ bool handle_escape_in_sequence() {
         stop_talking(1);
     }
     open_game_menu();
-    if (room_id == 255 || chapter_check_flag) return true;
+    if (room_id == kRoomQuit || chapter_check_flag) return true;
     blit_view();
     present_frame();
     if (other_talking) resume_npc_line();

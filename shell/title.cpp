@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include "engine/room_ids.h"
 #include "engine/startup.h"
 
 u32 main_menu_running;
@@ -10,4 +11,4 @@ void show_logo_screen() {}
 // STAND-IN until the title sequence is built.
 void play_title_animation() {}
 // STAND-IN until the main menu is built: the only choice is to quit.
-void run_main_menu() { room_id = 255; }
+void run_main_menu() { room_id = kRoomQuit; }
