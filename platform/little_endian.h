@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,18 @@ class Reader {
     i16 i16_at(size_t at) { return static_cast<i16>(u16_at(at)); }
     i32 i32_at(size_t at) { return static_cast<i32>(u32_at(at)); }
     f32 f32_at(size_t at) { return std::bit_cast<f32>(u32_at(at)); }
+    // `count` 16-bit values one after another from position `at` into out,
+    // checked once for the whole run (pixel rows); false when they reach past
+    // the end, and then nothing is read.
+    bool u16s_at(size_t at, u16* out, size_t count) {
+        if (count > bytes_.size() / 2 || !fits(at, 2 * count)) return fail();
+        if constexpr (std::endian::native == std::endian::little) {
+            if (count) std::memcpy(out, bytes_.data() + at, 2 * count);
+        } else {
+            for (size_t i = 0; i < count; ++i) out[i] = static_cast<u16>(value_at(at + 2 * i, 2));
+        }
+        return true;
+    }
 
     u8 read_u8() { return static_cast<u8>(next(1)); }
     u16 read_u16() { return static_cast<u16>(next(2)); }

@@ -95,7 +95,7 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
                     for (int i = 0; i < n; ++i, src += 3)
                         dst[i] = blend_alpha_pixel(run.u16_at(src), dst[i], run.u8_at(src + 2));
                 } else {
-                    for (int i = 0; i < n; ++i, src += 2) dst[i] = run.u16_at(src);
+                    run.u16s_at(src, dst, static_cast<size_t>(n));
                 }
                 break;
             }
@@ -105,7 +105,7 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
                         if (view[i] != background[i])
                             view[i] = blend_alpha_pixel(run.u16_at(src), view[i], run.u8_at(src + 2));
                 } else {
-                    for (int i = 0; i < n; ++i, src += 2) view[i] = run.u16_at(src);
+                    run.u16s_at(src, view, static_cast<size_t>(n));
                 }
                 break;
             case RunOp::Erase: std::memcpy(view, background, static_cast<size_t>(n) * 2); break;

@@ -28,6 +28,12 @@ TEST(LittleEndian, ReadsValuesLowByteFirst) {
     EXPECT_EQ(r.left(), 0u);
     EXPECT_TRUE(r.ok());
 
+    u16 words[3] = {};
+    EXPECT_TRUE(r.u16s_at(0, words, 2));
+    EXPECT_EQ(words[0], 0x0201);
+    EXPECT_EQ(words[1], 0x0403);
+    EXPECT_TRUE(r.u16s_at(10, words, 0));
+
     le::Reader from(bytes, 2);
     EXPECT_TRUE(from.skip(4));
     EXPECT_EQ(from.read_bytes(4).front(), 0x00);
@@ -53,6 +59,13 @@ TEST(LittleEndian, ReadPastTheEndIsReportedAndNotPerformed) {
         u32 v = c.width == 1 ? r.u8_at(c.at) : c.width == 2 ? r.u16_at(c.at) : r.u32_at(c.at);
         EXPECT_EQ(v, 0u);
         EXPECT_FALSE(r.ok());
+        // The same reach as a run of 16-bit values (a byte short of the end
+        // for odd widths): the run is refused whole and out is left alone.
+        u16 out[2] = {0x5555, 0x5555};
+        le::Reader run(bytes);
+        EXPECT_FALSE(run.u16s_at(c.at, out, (c.width + 1) / 2));
+        EXPECT_EQ(out[0], 0x5555);
+        EXPECT_FALSE(run.ok());
     }
 }
 
