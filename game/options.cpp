@@ -1,4 +1,4 @@
-#include "engine/options.h"
+#include "game/options.h"
 
 #include <cerrno>
 #include <cstdlib>
