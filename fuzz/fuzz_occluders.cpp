@@ -5,8 +5,8 @@
 // scroll_y, then the list.
 #include "fuzz/sprite_fuzz.h"
 
+#include "engine/view.h"
 #include "platform/little_endian.h"
-#include "scene/view.h"
 #include "scene/walk.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

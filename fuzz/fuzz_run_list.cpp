@@ -5,8 +5,8 @@
 // shape).
 #include "fuzz/sprite_fuzz.h"
 
+#include "engine/view.h"
 #include "platform/little_endian.h"
-#include "scene/view.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start_headless_with_memory();

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "engine/view.h"
 #include "platform/little_endian.h"
-#include "scene/view.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start_headless_with_memory();

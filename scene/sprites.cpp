@@ -11,7 +11,7 @@
 #include "engine/trace.h"
 #include "platform/little_endian.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 
 u8 percent_table[101][256];

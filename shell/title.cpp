@@ -1,7 +1,7 @@
 #include "shell/title.h"
 
+#include "engine/game_state.h"
 #include "engine/room_ids.h"
-#include "engine/startup.h"
 
 u32 main_menu_running;
 u16 menu_state_words[3];
