@@ -45,6 +45,7 @@ u32 install_counter_set;
 u32 install_panel_set;
 u32 install_strips;
 u32 install_digits;
+u32 install_digit_row_width = kInstallDigitStripWidth;
 
 namespace {
 
@@ -448,7 +449,7 @@ void draw_missing_megabytes(const char* digits) {
                 i32 px = x + i;
                 if (px < 0 || px >= 1024) continue;
                 room_view_picture[(kInstallDigitRow + row) * 1024 + px] =
-                    strip[row * kInstallDigitStripWidth + column + i];
+                    strip[row * install_digit_row_width + column + i];
             }
         }
         x += width;
@@ -711,6 +712,15 @@ bool load_install_screen() {
     install_panel_set = offsets[2];
     install_strips = offsets[3];
     install_digits = offsets[4];
+    // The rows of the digit strip may be wider than its ten digits.
+    u32 row_bytes = 2 * kInstallDigitHeight;
+    if (sizes[4] % row_bytes == 0 && sizes[4] / row_bytes >= static_cast<u32>(kInstallDigitStripWidth)) {
+        install_digit_row_width = sizes[4] / row_bytes;
+    } else {
+        install_digit_row_width = kInstallDigitStripWidth;
+        trace_line("RESOURCE.000: the digit strip (item 268) of %u bytes has no whole rows; rows of %d pixels taken",
+                   sizes[4], kInstallDigitStripWidth);
+    }
     u16* strips = reinterpret_cast<u16*>(sprite_pool + install_strips);
     u16* digits = reinterpret_cast<u16*>(sprite_pool + install_digits);
     pixels_from_file_order(strips, sizes[3] / 2);

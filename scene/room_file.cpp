@@ -101,13 +101,14 @@ u32 bank_bytes[kSpritePoolBanks];
 bool bank_unconverted[kSpritePoolBanks];
 bool background_unconverted;
 
-// Refuses the room file: one message a load, and the game leaves the room.
+// Refuses the room file, which is there but damaged: one message a load,
+// naming the file and what is wrong with it, and the game leaves the room.
 bool refuse(const char* why) {
     trace_line("room file %s: %s", file_name, why);
     if (!refused) {
         refused = true;
-        std::string path = std::string(data_folder_for(file_name)) + file_name;
-        show_message_box(path.c_str(), "ERROR: File not found", plat::Icon::Exclamation);
+        std::string text = std::string(data_folder_for(file_name)) + file_name + "\n" + why;
+        show_message_box(text.c_str(), "ERROR: File damaged", plat::Icon::Exclamation);
     }
     room_id = kRoomFailedId;
     return false;

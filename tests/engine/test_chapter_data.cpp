@@ -15,6 +15,7 @@
 #include "engine/archive.h"
 #include "engine/chapter_data.h"
 #include "engine/display.h"
+#include "engine/trace.h"
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/sound_archive.h"
@@ -738,6 +739,52 @@ TEST_F(InstallScreen, TheMissingNumberIsCentredWithItsTexts) {
             EXPECT_EQ(view_row(panel[frame].top + row, at, w),
                       std::vector<u16>(box.begin() + row * w, box.begin() + (row + 1) * w))
                 << frame << " " << row;
+    }
+}
+
+// A digit strip stored with rows wider than its ten digits draws its digits
+// unskewed; a size of no whole rows keeps the usual width and says so.
+TEST_F(InstallScreen, TheDigitStripsRowWidthComesFromItsSize) {
+    std::vector<u16> digits = forge::install_digit_strip();
+    struct Case {
+        u32 row_width;
+        u32 extra_pixels;  // after the last row
+        u32 taken;
+    } cases[] = {{130, 0, 130}, {106, 3, 106}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row_width);
+        std::vector<u16> strip;
+        for (int row = 0; row < 19; ++row) {
+            strip.insert(strip.end(), digits.begin() + row * 106, digits.begin() + (row + 1) * 106);
+            strip.insert(strip.end(), c.row_width - 106, 0x1234);
+        }
+        strip.insert(strip.end(), c.extra_pixels, 0x4321);
+        forge::Resource000 archive;
+        archive.head = partial_head(0);
+        forge::add_engine_items(archive, false);
+        forge::Bytes item;
+        for (u16 v : strip) forge::put_u16(item, v);
+        archive.items[268] = item;
+        write_archive(archive);
+        ASSERT_TRUE(trace_open((dir_ / "trace.txt").c_str()));
+        ASSERT_EQ(read_archive_head(), 1);
+        ASSERT_TRUE(load_install_screen());
+        trace_close();
+        EXPECT_EQ(install_digit_row_width, c.taken);
+        std::vector<u8> trace = test::read_file(dir_ / "trace.txt");
+        bool traced = std::string(trace.begin(), trace.end()).find("digit strip (item 268)") != std::string::npos;
+        EXPECT_EQ(traced, c.extra_pixels != 0);
+
+        std::memset(room_view_picture, 0, 1024 * 600 * 2);
+        draw_missing_megabytes("90");
+        std::vector<forge::SpriteFrame> panel = forge::install_panel_frames();
+        int left = 217 + (590 - (110 + 22 + panel[26].width)) / 2;
+        for (int row = 0; row < 19; ++row) {
+            // '9' from column 95, '0' from column 0 of the strip's own rows.
+            std::vector<u16> expected(digits.begin() + row * 106 + 95, digits.begin() + row * 106 + 106);
+            expected.insert(expected.end(), digits.begin() + row * 106, digits.begin() + row * 106 + 11);
+            EXPECT_EQ(view_row(434 + row, left + 110, 22), expected) << row;
+        }
     }
 }
 

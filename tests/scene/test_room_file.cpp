@@ -780,7 +780,11 @@ TEST_F(RoomFile, DamagedFilesAreRefusedAndTheGameGoesToTheMainMenu) {
 
         EXPECT_FALSE(load_room(loader()));
         EXPECT_EQ(room_id, kRoomFailedId);
-        EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: File not found: RESOURCE\\RESOURCE.X09"}));
+        // The file is there: the box says it is damaged, and why.
+        ASSERT_EQ(boxes().size(), 1u);
+        const std::string prefix = "ERROR: File damaged: RESOURCE\\RESOURCE.X09\n";
+        EXPECT_EQ(boxes()[0].rfind(prefix, 0), 0u) << boxes()[0];
+        EXPECT_GT(boxes()[0].size(), prefix.size() + 5) << boxes()[0];
         EXPECT_EQ(busy_icon_on.load(), 0u);
         EXPECT_EQ(std::find(calls.begin(), calls.end(), "register"), calls.end());
         if (d.tables_untouched) {
