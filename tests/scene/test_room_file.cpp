@@ -594,6 +594,23 @@ bool load_with_zones_from(const char* other) {
     return true;
 }
 
+// A crossing point beyond the room's right or bottom edge is moved to the
+// nearest point inside, so that no walk detours through it.
+TEST_F(RoomFile, CrossingPointsOutsideTheRoomAreMovedInside) {
+    RoomFilePlan plan = small_plan();
+    plan.graph.add_crossing(1, 2, kSmallWidth + 40, 5);
+    plan.graph.add_crossing(2, 1, 3, 60000);
+    write_room(forge::build_room_file(plan));
+    ASSERT_TRUE(load_room(loader()));
+    EXPECT_EQ(zone_waypoints[1][2][0].x, 19);  // inside: as stored
+    EXPECT_EQ(zone_waypoints[1][2][0].y, 10);
+    EXPECT_EQ(zone_waypoints[1][2][1].x, kSmallWidth - 1);
+    EXPECT_EQ(zone_waypoints[1][2][1].y, 5);
+    EXPECT_EQ(zone_waypoints[2][1][1].x, 3);
+    EXPECT_EQ(zone_waypoints[2][1][1].y, kSmallHeight - 1);
+    EXPECT_EQ(zone_waypoints[2][1][2].x, kCrossingListEnd);
+}
+
 TEST_F(RoomFile, ARoomMayReadItsZoneDataFromAnotherFile) {
     RoomFilePlan plan = small_plan();
     plan.banks = {bank_of(10, 1), bank_of(20, 2)};
