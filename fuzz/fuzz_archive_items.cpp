@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "engine/archive.h"
-#include "engine/character_sprites.h"
-#include "engine/chapter_data.h"
+#include "scene/character_sprites.h"
+#include "game/archive_pictures.h"
+#include "game/chapter_data.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/window.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
@@ -28,7 +29,7 @@
 #include "scene/particles.h"
 #include "scene/room_file.h"
 #include "scene/sprites.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
 #include "tools/forge/install_screen.h"

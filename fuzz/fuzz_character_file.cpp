@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

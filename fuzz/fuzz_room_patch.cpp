@@ -17,7 +17,7 @@
 
 #include "engine/display.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
