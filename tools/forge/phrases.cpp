@@ -38,7 +38,9 @@ Bytes build_lipsync_file(const std::vector<LipsyncLine>& lines) {
     constexpr u32 kRecords = 11500, kTable = kRecords * 7;
     Bytes out(kTable, 0), data;
     for (const LipsyncLine& l : lines) {
-        if (l.line >= kRecords || l.mouth.empty()) continue;
+        if (l.line >= kRecords) continue;
+        // A line without mouth codes is voiced without a track: its offset
+        // points at the end of the codes, its count is 0.
         u32 offset = kTable + static_cast<u32>(data.size());
         data.insert(data.end(), l.mouth.begin(), l.mouth.end());
         bool two = !l.second.empty();

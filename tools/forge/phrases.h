@@ -26,9 +26,10 @@ std::vector<PhraseLine> placeholder_phrases();
 
 struct LipsyncLine {
     u32 line;               // the line's index in RESOURCE.003
-    std::vector<u8> mouth;  // one mouth code a 50 ms step
+    std::vector<u8> mouth;  // one mouth code a 50 ms step; none: voiced without a track
     std::vector<u8> second; // empty, or a second track as long as the first
 };
+// Lines not listed have no voice (offset 0).
 Bytes build_lipsync_file(const std::vector<LipsyncLine>& lines);
 
 }  // namespace forge
