@@ -23,6 +23,7 @@ std::vector<forge::PhraseLine> speech_phrase_lines() {
         {501, "Zweiter Teil."},
         {502, "Dritter Teil."},
         {700, "Ohne Stimme."},
+        {701, "Ohne Stimme, zweiter Teil."},
         {800, "Kurze Stimme."},
         {3000, "Platzhalter."},
         {11000000, "Raum null."},
@@ -35,7 +36,7 @@ std::vector<forge::PhraseLine> speech_phrase_lines() {
 
 forge::Bytes speech_lipsync_file() {
     std::vector<forge::LipsyncLine> lines;
-    for (u32 line : {0u, 1u, 2u, 3u, 5u, 6u, 9u, 10u, 11u}) lines.push_back({line, {}, {}});
+    for (u32 line : {0u, 1u, 2u, 3u, 6u, 7u, 10u, 11u, 12u}) lines.push_back({line, {}, {}});
     lines.push_back({LINE_ROOM_1100_ONE, kRecordedMouth, kRecordedEyes});
     return forge::build_lipsync_file(lines);
 }

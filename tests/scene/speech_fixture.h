@@ -14,14 +14,14 @@ namespace test {
 enum SpeechLine : u16 {
     LINE_ONE_PART = 0,        // global (1, 0): one part, voiced
     LINE_THREE_PARTS = 1,     // global (5, 0): three parts, voiced (1-3)
-    LINE_NO_VOICE = 4,        // global (7, 0): lip-sync offset 0
-    LINE_SHORT_VOICE = 5,     // global (8, 0): a voice entry below 500 bytes
-    LINE_PLACEHOLDER = 6,     // global (30, 0)
-    LINE_ROOM_1100_ZERO = 7,  // room 1100 (0, 0): no voice
-    LINE_ROOM_1100_ONE = 8,   // room 1100 (1, 0): two parts, the first with a recorded track and eyes
-    LINE_ROOM_1110_ONE = 10,  // room 1110 (1, 0)
-    LINE_ROOM_8100_ONE = 11,  // room 8100 (1, 0): the table's last line
-    SPEECH_LINES = 12,
+    LINE_NO_VOICE = 4,        // global (7, 0): two parts, lip-sync offset 0
+    LINE_SHORT_VOICE = 6,     // global (8, 0): a voice entry below 500 bytes
+    LINE_PLACEHOLDER = 7,     // global (30, 0)
+    LINE_ROOM_1100_ZERO = 8,  // room 1100 (0, 0): no voice
+    LINE_ROOM_1100_ONE = 9,   // room 1100 (1, 0): two parts, the first with a recorded track and eyes
+    LINE_ROOM_1110_ONE = 11,  // room 1110 (1, 0)
+    LINE_ROOM_8100_ONE = 12,  // room 8100 (1, 0): the table's last line
+    SPEECH_LINES = 13,
 };
 // The recorded tracks of LINE_ROOM_1100_ONE.
 extern const std::vector<u8> kRecordedMouth;

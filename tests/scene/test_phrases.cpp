@@ -36,28 +36,28 @@ class Phrases : public SpeechTest {};
 
 TEST_F(Phrases, TheResidentLinesAndARoomSectionAnswerByBankAndKeys) {
     EXPECT_EQ(text_line_count, u32{test::SPEECH_LINES});
-    EXPECT_EQ(text_group_start[1], 7);
-    EXPECT_EQ(text_group_start[8], 11);
+    EXPECT_EQ(text_group_start[1], 8);
+    EXPECT_EQ(text_group_start[8], 12);
     EXPECT_EQ(record(0), "Ein Satz \xfc" "ber nichts.");
-    EXPECT_EQ(record(6), "Platzhalter.");
+    EXPECT_EQ(record(7), "Platzhalter.");
     EXPECT_EQ(placeholder_text_slot, test::LINE_PLACEHOLDER);
     EXPECT_EQ(placeholder_voice, test::LINE_PLACEHOLDER);
     EXPECT_EQ(placeholder_parts, 1);
 
     load_text_section(1100);
-    EXPECT_EQ(record(7), "Raum null.");
-    EXPECT_EQ(record(8), "Raum eins, erster Teil.");
-    EXPECT_EQ(record(9), "Raum eins, zweiter Teil.");
+    EXPECT_EQ(record(8), "Raum null.");
+    EXPECT_EQ(record(9), "Raum eins, erster Teil.");
+    EXPECT_EQ(record(10), "Raum eins, zweiter Teil.");
     expect_lookups({
         {0, 1, 0, 0, 0, 1},
         {0, 5, 0, 1, 1, 3},
-        {0, 7, 0, 4, kNone, 1},  // found, but its lip-sync record has no offset
-        {0, 8, 0, 5, 5, 1},      // the archive's size is the speech layer's concern
-        {0, 30, 0, 6, 6, 1},
+        {0, 7, 0, 4, kNone, 2},  // found, but its lip-sync record has no offset
+        {0, 8, 0, 6, 6, 1},      // the archive's size is the speech layer's concern
+        {0, 30, 0, 7, 7, 1},
         {0, 30, 1, kNone, kNone, 0},
         {0, 110, 0, kNone, kNone, 0},  // a room line's id is no global phrase
-        {1, 0, 0, 7, kNone, 1},
-        {1, 1, 0, 8, 8, 2},
+        {1, 0, 0, 8, kNone, 1},
+        {1, 1, 0, 9, 9, 2},
         {1, 3, 0, kNone, kNone, 0},  // global phrase 30's id read as a room line
         {2, 1, 0, kNone, kNone, 0},
         {3, 1, 0, kNone, kNone, 0},
@@ -67,15 +67,15 @@ TEST_F(Phrases, TheResidentLinesAndARoomSectionAnswerByBankAndKeys) {
 TEST_F(Phrases, ALaterSectionOverwritesTheFirstAndTheLastSectionEndsWithTheTable) {
     load_text_section(1100);
     load_text_section(1112);  // section 111
-    EXPECT_EQ(text_group_start[1], 7);
-    EXPECT_EQ(record(7), "Nebenraum eins.");
+    EXPECT_EQ(text_group_start[1], 8);
+    EXPECT_EQ(record(8), "Nebenraum eins.");
     expect_lookups({
-        {1, 1, 0, 7, test::LINE_ROOM_1110_ONE, 1},
+        {1, 1, 0, 8, test::LINE_ROOM_1110_ONE, 1},
         {1, 0, 0, kNone, kNone, 0},  // only the first section had it
     });
     load_text_section(8100);
-    EXPECT_EQ(record(7), "Demo eins.");
-    expect_lookups({{1, 1, 0, 7, test::LINE_ROOM_8100_ONE, 1}});
+    EXPECT_EQ(record(8), "Demo eins.");
+    expect_lookups({{1, 1, 0, 8, test::LINE_ROOM_8100_ONE, 1}});
 }
 
 TEST_F(Phrases, Bank1IsEmptyBeforeASectionAndForASectionWithoutLines) {
@@ -94,7 +94,7 @@ TEST_F(Phrases, ASectionThatCannotBeReadLeavesBank1Empty) {
     bytes.resize(bytes.size() - 10);
     ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.003"), bytes));
     load_text_section(1100);
-    expect_lookups({{1, 1, 0, 8, 8, 2}});
+    expect_lookups({{1, 1, 0, 9, 9, 2}});
     load_text_section(8100);
     expect_lookups({{1, 1, 0, kNone, kNone, 0}});
     EXPECT_NE(trace().find("RESOURCE.003: the lines of section 810 cannot be read"), std::string::npos);
