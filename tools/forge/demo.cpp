@@ -133,11 +133,6 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     };
     std::vector<File> files = {
         {"/RESOURCE/RESOURCE.000", build_resource000(archive), false},
-        {"/RESOURCE/RESOURCE.003", build_phrase_table(demo_phrases()), false},
-        {"/RESOURCE/RESOURCE.004", demo_lipsync_file(), false},
-        // The demo room: no chapter's file list names it, so it stays in the
-        // data folder of a partial installation too.
-        {"/RESOURCE/DEMO.810", build_room_file(demo_room_plan()), false},
     };
     for (int set = 1; set <= 5; ++set)
         files.push_back(
@@ -160,6 +155,23 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
+    return write_demo_room_files(folder, error);
+}
+
+bool write_demo_room_files(const std::string& folder, std::string* error) {
+    const std::pair<const char*, Bytes> files[] = {
+        {"/RESOURCE/RESOURCE.003", build_phrase_table(demo_phrases())},
+        {"/RESOURCE/RESOURCE.004", demo_lipsync_file()},
+        // The demo room: no chapter's file list names it, so it stays in the
+        // data folder of a partial installation too.
+        {"/RESOURCE/DEMO.810", build_room_file(demo_room_plan())},
+    };
+    for (const auto& [name, bytes] : files) {
+        if (!write_file(folder + name, bytes)) {
+            *error = "cannot write " + folder + name;
+            return false;
+        }
+    }
     return write_voice_archive(folder, error);
 }
 
