@@ -82,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (text != kNoPhrase && (text >= kTextRecordSlots || parts == 0 || parts > 10)) __builtin_trap();
         find_phrase_voice(bank, key1, key2);
     }
+    // The first part and the next one (or the end of the phrase), on
+    // either slot.
     u8 bank = key2 & 1;
-    say_phrase(bank, key1, key2);
-    while (speech_active) say_phrase(2, 0, 0);
-    say_phrase_other_silent(bank, key1, key2);
+    if (key2 & 2) {
+        say_phrase_other_silent(bank, key1, key2);
+        say_phrase_other_silent(2, 0, 0);
+    } else {
+        say_phrase(bank, key1, key2);
+        say_phrase(2, 0, 0);
+    }
     return 0;
 }
