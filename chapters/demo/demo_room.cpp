@@ -1,6 +1,6 @@
 #include "chapters/demo/demo_room.h"
 
-#include "engine/startup.h"
+#include "engine/game_state.h"
 #include "engine/window.h"
 #include "scene/bar_icons.h"
 #include "scene/clicks.h"
@@ -10,7 +10,7 @@
 #include "scene/room_file.h"
 #include "scene/services.h"
 #include "scene/speech.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 
 namespace {

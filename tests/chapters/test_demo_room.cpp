@@ -13,9 +13,9 @@
 
 #include "engine/archive.h"
 #include "engine/memory.h"
-#include "engine/rooms.h"
+#include "game/rooms.h"
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "platform/headless.h"

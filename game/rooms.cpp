@@ -1,4 +1,4 @@
-#include "engine/rooms.h"
+#include "game/rooms.h"
 
 #include "chapters/demo/demo_room.h"
 
