@@ -50,6 +50,159 @@ inline u16 pack(u32 r, u32 g, u32 b) {
     return static_cast<u16>(((r << red_shift) & red_mask) | ((g << 5) & green_mask) | (b & 31u));
 }
 
+// --- blending runs -------------------------------------------------------------
+//
+// A blended pixel is worked out per channel as the truncated sum of the
+// source's share in single precision and the destination's share in double
+// precision (blend_alpha_reference). That sum lies within 1e-6 of the exact
+// (s x a + d x (255 - a)) / 255, whose fraction is either 0 or at least
+// 1/255: so the result is that quotient truncated, less one exactly where the
+// quotient is whole and the rounding fell below it. The runs below take the
+// quotient in integers, which the compiler vectorises, and look up the
+// rare corrections in tables made from the reference itself.
+
+constexpr u32 kSpan = 256;  // pixels worked out at a time (a run has at most 255)
+
+// x / 255 for x < 65535, without a division.
+inline u32 div255(u32 x) { return (x + 1 + (x >> 8)) >> 8; }
+// x / 1000 for x < 64000 (every channel sum of weights adding up to 1000),
+// without a division; the product stays below 2^32.
+inline u32 div1000(u32 x) { return (x * 67109u) >> 26; }
+
+// The reference arithmetic of one channel: red and green (`source_single`)
+// take the source's product in single precision, blue in double.
+u32 blend_channel_reference(u32 s, u32 d, u8 alpha, bool source_single) {
+    if (alpha == 0) return d;
+    if (alpha == 255) return s;
+    const f32 a = static_cast<f32>(alpha) * 0.003921569f;
+    const f32 b = 1.0f - a;
+    const double share = source_single ? static_cast<double>(static_cast<f32>(s) * a) : static_cast<double>(s) * a;
+    return static_cast<u32>(share + static_cast<double>(d) * b);
+}
+
+// Where the reference comes out one below the quotient: bit d of
+// entry [alpha][s], for channel values up to 63 (red and green) and 31 (blue).
+struct BlendCorrections {
+    u64 red_green[256][64];
+    u32 blue[256][32];
+};
+
+const BlendCorrections& blend_corrections() {
+    static const BlendCorrections* const tables = [] {
+        auto* t = new BlendCorrections{};
+        for (u32 a = 0; a < 256; ++a) {
+            for (u32 s = 0; s < 64; ++s) {
+                for (u32 d = 0; d < 64; ++d) {
+                    const u32 q = div255(s * a + d * (255 - a));
+                    if (q * 255 != s * a + d * (255 - a)) continue;  // never corrected
+                    if (q != blend_channel_reference(s, d, static_cast<u8>(a), true)) t->red_green[a][s] |= u64{1} << d;
+                    if (s < 32 && d < 32 && q != blend_channel_reference(s, d, static_cast<u8>(a), false))
+                        t->blue[a][s] |= 1u << d;
+                }
+            }
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+// The two 16-bit layouts: red's place and green's width.
+template <u32 kRedShift, u32 kGreenBits>
+struct Layout {
+    static constexpr u32 red_shift = kRedShift;
+    static constexpr u32 green_max = (1u << kGreenBits) - 1;
+    static u32 red(u32 p) { return (p >> kRedShift) & 31u; }
+    static u32 green(u32 p) { return (p >> 5) & green_max; }
+    static u32 blue(u32 p) { return p & 31u; }
+    static u32 pack(u32 r, u32 g, u32 b) { return r << kRedShift | g << 5 | b; }
+};
+using Layout565 = Layout<11, 6>;
+using Layout555 = Layout<10, 5>;
+
+// `count` (at most kSpan) pixels of `colours` at `alphas` over `dst`, into `out`.
+template <class L>
+void blend_alpha_span_in(const u16* __restrict dst, const u16* __restrict colours, const u8* __restrict alphas,
+                         u32 count, u16* __restrict out) {
+    u8 whole[kSpan];
+    for (u32 i = 0; i < count; ++i) {
+        const u32 s = colours[i], d = dst[i], a = alphas[i], b = 255 - a;
+        const u32 yr = L::red(s) * a + L::red(d) * b;
+        const u32 yg = L::green(s) * a + L::green(d) * b;
+        const u32 yb = L::blue(s) * a + L::blue(d) * b;
+        const u32 qr = div255(yr), qg = div255(yg), qb = div255(yb);
+        out[i] = static_cast<u16>(L::pack(qr, qg, qb));
+        whole[i] = static_cast<u8>((qr * 255 == yr) | (qg * 255 == yg) | (qb * 255 == yb));
+    }
+    const BlendCorrections& fix = blend_corrections();
+    for (u32 i = 0; i < count; ++i) {
+        if (!whole[i]) continue;
+        const u32 s = colours[i], d = dst[i], a = alphas[i];
+        const u32 r = static_cast<u32>(fix.red_green[a][L::red(s)] >> L::red(d)) & 1u;
+        const u32 g = static_cast<u32>(fix.red_green[a][L::green(s)] >> L::green(d)) & 1u;
+        const u32 b = (fix.blue[a][L::blue(s)] >> L::blue(d)) & 1u;
+        out[i] = static_cast<u16>(out[i] - L::pack(r, g, b));
+    }
+}
+
+enum class Blend16 : u8 { L565, L555, Other };
+
+// The display's layout as the blends know it; any other masks (never set by
+// the display) take the reference pixel by pixel.
+Blend16 blend_layout() {
+    if (red_mask == 0xF800 && green_mask == 0x07E0 && red_shift == 11) return Blend16::L565;
+    if (red_mask == 0x7C00 && green_mask == 0x03E0 && red_shift == 10) return Blend16::L555;
+    return Blend16::Other;
+}
+
+// Blends `count` pixels of `colours` at `alphas` over `dst` in place; with
+// `only_changed`, only where dst differs from it (the foreground run lists).
+void blend_alpha_run(u16* dst, const u16* colours, const u8* alphas, u32 count, const u16* only_changed = nullptr) {
+    const Blend16 layout = blend_layout();
+    u16 out[kSpan];
+    for (u32 done = 0; done < count; done += kSpan) {
+        const u32 n = count - done < kSpan ? count - done : kSpan;
+        u16* d = dst + done;
+        if (layout == Blend16::L565)
+            blend_alpha_span_in<Layout565>(d, colours + done, alphas + done, n, out);
+        else if (layout == Blend16::L555)
+            blend_alpha_span_in<Layout555>(d, colours + done, alphas + done, n, out);
+        else
+            for (u32 i = 0; i < n; ++i) out[i] = blend_alpha_pixel(colours[done + i], d[i], alphas[done + i]);
+        if (only_changed) {
+            const u16* keep = only_changed + done;
+            for (u32 i = 0; i < n; ++i) d[i] = d[i] != keep[i] ? out[i] : d[i];
+        } else {
+            std::memcpy(d, out, n * sizeof(u16));
+        }
+    }
+}
+
+// A run of sprite pixels (u16 colour, u8 alpha each) over dst.
+void blend_sprite_pixels(u16* dst, const u8* src, u32 count, const u16* only_changed) {
+    u16 colours[kSpan];
+    u8 alphas[kSpan];
+    for (u32 done = 0; done < count; done += kSpan) {
+        const u32 n = count - done < kSpan ? count - done : kSpan;
+        const u8* p = src + static_cast<size_t>(done) * 3;
+        for (u32 i = 0; i < n; ++i) {
+            colours[i] = static_cast<u16>(p[3 * i] | p[3 * i + 1] << 8);
+            alphas[i] = p[3 * i + 2];
+        }
+        blend_alpha_run(dst + done, colours, alphas, n, only_changed ? only_changed + done : nullptr);
+    }
+}
+
+// One colour over dst at weights[i] thousandths (the rest dst's).
+template <class L>
+void blend_colour_span_in(u16* __restrict dst, u16 colour, const u16* __restrict weights, u32 count) {
+    const u32 cr = L::red(colour), cg = L::green(colour), cb = L::blue(colour);
+    for (u32 i = 0; i < count; ++i) {
+        const u32 w = weights[i], v = 1000 - w, d = dst[i];
+        dst[i] = static_cast<u16>(L::pack(div1000(cr * w + L::red(d) * v), div1000(cg * w + L::green(d) * v),
+                                          div1000(cb * w + L::blue(d) * v)));
+    }
+}
+
 // What one run of pixels does to the pictures.
 enum class RunOp : u8 {
     Draw,            // into the work picture
@@ -94,7 +247,7 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
             case RunOp::Paint: {
                 u16* dst = op == RunOp::Draw ? view : background;
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3) dst[i] = blend_alpha_pixel(get16(src), dst[i], src[2]);
+                    blend_sprite_pixels(dst, src, static_cast<u32>(n), nullptr);
                 } else {
                     for (int i = 0; i < n; ++i, src += 2) dst[i] = get16(src);
                 }
@@ -102,8 +255,7 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
             }
             case RunOp::DrawForeground:
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3)
-                        if (view[i] != background[i]) view[i] = blend_alpha_pixel(get16(src), view[i], src[2]);
+                    blend_sprite_pixels(view, src, static_cast<u32>(n), background);
                 } else {
                     for (int i = 0; i < n; ++i, src += 2) view[i] = get16(src);
                 }
@@ -235,7 +387,7 @@ void paint_occluders(u32 bank, int top, int last_row, bool over_player, int left
         u16* view = room.view + at;
         const u16* background = room.background + at;
         if (kind == 1) {
-            for (int i = 0; i < n; ++i) view[i] = blend_alpha_pixel(background[i], view[i], alphas[i]);
+            blend_alpha_run(view, background, alphas, static_cast<u32>(n));
         } else {
             std::memcpy(view, background, static_cast<size_t>(n) * 2);
         }
@@ -257,6 +409,9 @@ void process_mask_sprite(const u8* sprite, i16 x, i16 y, bool draw, u16 colour, 
     int end_column = scroll_x + kViewWidth < room.width ? scroll_x + kViewWidth : room.width;
     int first_row = scroll_y > 0 ? scroll_y : 0;
     int end_row = scroll_y + kViewHeight < room.height ? scroll_y + kViewHeight : room.height;
+    // The colour's weight for each coverage byte at this level.
+    u16 weights[256];
+    for (int c = 0; c < 256; ++c) weights[c] = alpha_to_thousandths[percent_table[level][c]];
     for (u32 k = 0; k < runs; ++k) {
         if (end - p < 6) return;
         int column = get16(p) + x, row = get16(p + 2) + y;
@@ -271,9 +426,11 @@ void process_mask_sprite(const u8* sprite, i16 x, i16 y, bool draw, u16 colour, 
         size_t at = static_cast<size_t>(row) * room.width + (column + from);
         u16* view = room.view + at;
         if (draw) {
-            for (int i = 0; i < to - from; ++i) {
-                u32 w = alpha_to_thousandths[percent_table[level][coverage[from + i]]];
-                view[i] = blend_display_pixel(colour, w, view[i], 1000 - w);
+            u16 w[kSpan];
+            for (int done = from; done < to; done += kSpan) {
+                const u32 n = static_cast<u32>(to - done < static_cast<int>(kSpan) ? to - done : kSpan);
+                for (u32 i = 0; i < n; ++i) w[i] = weights[coverage[done + i]];
+                blend_colour_span(view + (done - from), colour, w, n);
             }
         } else {
             std::memcpy(view, room.background + at, static_cast<size_t>(to - from) * 2);
@@ -367,19 +524,23 @@ void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y) {
 void erase_mask_sprite(const u8* sprite, i16 x, i16 y) { process_mask_sprite(sprite, x, y, false, 0, 0); }
 
 u16 blend_alpha_pixel(u16 s, u16 d, u8 alpha) {
-    // What the sums below give at both ends: 255 x the weight is exactly 1.
-    if (alpha == 0) return static_cast<u16>(d & (red_mask | green_mask | 31u));
-    if (alpha == 255) return static_cast<u16>(s & (red_mask | green_mask | 31u));
-    // The weight is taken in single precision, and so are the products of
-    // the source's red and green; the rest is exact.
-    const f32 a = static_cast<f32>(alpha) * 0.003921569f;
-    const f32 b = 1.0f - a;
-    const f32 red = static_cast<f32>(red_of(s)) * a;
-    const f32 green = static_cast<f32>(green_of(s)) * a;
-    u32 r = static_cast<u32>(static_cast<double>(red) + static_cast<double>(red_of(d)) * b);
-    u32 g = static_cast<u32>(static_cast<double>(green) + static_cast<double>(green_of(d)) * b);
-    u32 bl = static_cast<u32>(static_cast<double>(blue_of(s)) * a + static_cast<double>(blue_of(d)) * b);
-    return pack(r, g, bl);
+    return pack(blend_channel_reference(red_of(s), red_of(d), alpha, true),
+                blend_channel_reference(green_of(s), green_of(d), alpha, true),
+                blend_channel_reference(blue_of(s), blue_of(d), alpha, false));
+}
+
+void blend_alpha_span(u16* dst, const u16* colours, const u8* alphas, u32 count) {
+    blend_alpha_run(dst, colours, alphas, count);
+}
+
+void blend_colour_span(u16* dst, u16 colour, const u16* weights, u32 count) {
+    switch (blend_layout()) {
+        case Blend16::L565: blend_colour_span_in<Layout565>(dst, colour, weights, count); break;
+        case Blend16::L555: blend_colour_span_in<Layout555>(dst, colour, weights, count); break;
+        case Blend16::Other:
+            for (u32 i = 0; i < count; ++i) dst[i] = blend_display_pixel(colour, weights[i], dst[i], 1000 - weights[i]);
+            break;
+    }
 }
 
 u16 blend_display_pixel(u16 c1, u32 w1, u16 c2, u32 w2) {
