@@ -42,6 +42,7 @@ struct DisplayState {
     // Pixel to 0x00RRGGBB with the ramp applied: one table for 16-bit
     // pictures, three channel tables for 24 and 32 bits.
     bool tables_valid = false;
+    bool identity = true;  // the ramp leaves every level as it is
     u32 table_bits = 0;
     std::vector<u32> table16;
     u32 table_r[256], table_g[256], table_b[256];
@@ -117,6 +118,9 @@ u8 expand6(u32 v) { return static_cast<u8>((v << 2) | (v >> 4)); }
 
 void build_tables(u32 bits) {
     const u16* ramp = display.ramp;
+    // Only the high byte of an entry counts.
+    display.identity = true;
+    for (int i = 0; i < 768; ++i) display.identity = display.identity && (ramp[i] >> 8) == (i & 255);
     for (int i = 0; i < 256; ++i) {
         display.table_r[i] = static_cast<u32>(ramp[i] >> 8) << 16;
         display.table_g[i] = static_cast<u32>(ramp[256 + i] >> 8) << 8;
@@ -354,14 +358,47 @@ bool read_screen(u32* out, int out_pitch_pixels) { return detail::render_screen(
 
 namespace detail {
 
+// Rows of the front buffer as 0x00RRGGBB with the identity ramp: each
+// channel widened by repeating its top bits, as the ramp tables do, in plain
+// arithmetic the compiler vectorises.
+template <bool k555>
+void expand16_row(const u8* __restrict row, u32* __restrict o) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+        u32 v;
+        u16 p;
+        std::memcpy(&p, row + 2 * x, 2);
+        v = p;
+        const u32 r = k555 ? (v >> 10) & 31 : v >> 11;
+        const u32 g = k555 ? (v >> 5) & 31 : (v >> 5) & 63;
+        const u32 b = v & 31;
+        const u32 r8 = (r << 3) | (r >> 2);
+        const u32 g8 = k555 ? (g << 3) | (g >> 2) : (g << 2) | (g >> 4);
+        const u32 b8 = (b << 3) | (b >> 2);
+        o[x] = r8 << 16 | g8 << 8 | b8;
+    }
+}
+
+void copy32_row(const u8* __restrict row, u32* __restrict o) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+        u32 v;
+        std::memcpy(&v, row + 4 * x, 4);
+        o[x] = v & 0xFFFFFFu;
+    }
+}
+
 bool render_screen(u32* out, int out_pitch) {
     const Surface* f = display.front;
     if (!display.open || !f) return false;
     if (!display.tables_valid || display.table_bits != f->bits) build_tables(f->bits);
+    const bool l555 = hardware().layout555;
     for (int y = 0; y < kScreenHeight; ++y) {
         const u8* row = f->pixels.data() + static_cast<size_t>(y) * f->pitch;
         u32* o = out + static_cast<size_t>(y) * out_pitch;
-        if (f->bits == 16) {
+        if (display.identity && f->bits == 16) {
+            l555 ? expand16_row<true>(row, o) : expand16_row<false>(row, o);
+        } else if (display.identity && f->bits == 32) {
+            copy32_row(row, o);
+        } else if (f->bits == 16) {
             const u32* t = display.table16.data();
             for (int x = 0; x < kScreenWidth; ++x) o[x] = t[row[2 * x] | (row[2 * x + 1] << 8)];
         } else {

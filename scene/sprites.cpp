@@ -53,58 +53,27 @@ inline u16 pack(u32 r, u32 g, u32 b) {
 // --- blending runs -------------------------------------------------------------
 //
 // A blended pixel is worked out per channel as the truncated sum of the
-// source's share in single precision and the destination's share in double
-// precision (blend_alpha_reference). That sum lies within 1e-6 of the exact
-// (s x a + d x (255 - a)) / 255, whose fraction is either 0 or at least
-// 1/255: so the result is that quotient truncated, less one exactly where the
-// quotient is whole and the rounding fell below it. The runs below take the
-// quotient in integers, which the compiler vectorises, and look up the
-// rare corrections in tables made from the reference itself.
+// source's share and the destination's share: the weight in single
+// precision, the source's red and green products too, the sums in double
+// precision. The runs do exactly that, with the layout's shifts fixed at
+// compile time and no call a pixel, in loops the compiler vectorises.
 
 constexpr u32 kSpan = 256;  // pixels worked out at a time (a run has at most 255)
 
-// x / 255 for x < 65535, without a division.
-inline u32 div255(u32 x) { return (x + 1 + (x >> 8)) >> 8; }
 // x / 1000 for x < 64000 (every channel sum of weights adding up to 1000),
 // without a division; the product stays below 2^32.
 inline u32 div1000(u32 x) { return (x * 67109u) >> 26; }
 
-// The reference arithmetic of one channel: red and green (`source_single`)
-// take the source's product in single precision, blue in double.
-u32 blend_channel_reference(u32 s, u32 d, u8 alpha, bool source_single) {
-    if (alpha == 0) return d;
-    if (alpha == 255) return s;
-    const f32 a = static_cast<f32>(alpha) * 0.003921569f;
-    const f32 b = 1.0f - a;
+// One channel: red and green (`source_single`) take the source's product in
+// single precision, blue in double. Alpha 0 and 255 give the destination and
+// the source as they are: 255 x the weight rounds to exactly 1.
+inline u32 blend_channel(u32 s, u32 d, f32 a, f32 b, bool source_single) {
     const double share = source_single ? static_cast<double>(static_cast<f32>(s) * a) : static_cast<double>(s) * a;
-    return static_cast<u32>(share + static_cast<double>(d) * b);
+    // The sum lies in 0..63: a signed conversion, which vectorises, is the same.
+    return static_cast<u32>(static_cast<i32>(share + static_cast<double>(d) * b));
 }
 
-// Where the reference comes out one below the quotient: bit d of
-// entry [alpha][s], for channel values up to 63 (red and green) and 31 (blue).
-struct BlendCorrections {
-    u64 red_green[256][64];
-    u32 blue[256][32];
-};
-
-const BlendCorrections& blend_corrections() {
-    static const BlendCorrections* const tables = [] {
-        auto* t = new BlendCorrections{};
-        for (u32 a = 0; a < 256; ++a) {
-            for (u32 s = 0; s < 64; ++s) {
-                for (u32 d = 0; d < 64; ++d) {
-                    const u32 q = div255(s * a + d * (255 - a));
-                    if (q * 255 != s * a + d * (255 - a)) continue;  // never corrected
-                    if (q != blend_channel_reference(s, d, static_cast<u8>(a), true)) t->red_green[a][s] |= u64{1} << d;
-                    if (s < 32 && d < 32 && q != blend_channel_reference(s, d, static_cast<u8>(a), false))
-                        t->blue[a][s] |= 1u << d;
-                }
-            }
-        }
-        return t;
-    }();
-    return *tables;
-}
+inline f32 alpha_weight(u32 alpha) { return static_cast<f32>(alpha) * 0.003921569f; }
 
 // The two 16-bit layouts: red's place and green's width.
 template <u32 kRedShift, u32 kGreenBits>
@@ -123,24 +92,13 @@ using Layout555 = Layout<10, 5>;
 template <class L>
 void blend_alpha_span_in(const u16* __restrict dst, const u16* __restrict colours, const u8* __restrict alphas,
                          u32 count, u16* __restrict out) {
-    u8 whole[kSpan];
     for (u32 i = 0; i < count; ++i) {
-        const u32 s = colours[i], d = dst[i], a = alphas[i], b = 255 - a;
-        const u32 yr = L::red(s) * a + L::red(d) * b;
-        const u32 yg = L::green(s) * a + L::green(d) * b;
-        const u32 yb = L::blue(s) * a + L::blue(d) * b;
-        const u32 qr = div255(yr), qg = div255(yg), qb = div255(yb);
-        out[i] = static_cast<u16>(L::pack(qr, qg, qb));
-        whole[i] = static_cast<u8>((qr * 255 == yr) | (qg * 255 == yg) | (qb * 255 == yb));
-    }
-    const BlendCorrections& fix = blend_corrections();
-    for (u32 i = 0; i < count; ++i) {
-        if (!whole[i]) continue;
-        const u32 s = colours[i], d = dst[i], a = alphas[i];
-        const u32 r = static_cast<u32>(fix.red_green[a][L::red(s)] >> L::red(d)) & 1u;
-        const u32 g = static_cast<u32>(fix.red_green[a][L::green(s)] >> L::green(d)) & 1u;
-        const u32 b = (fix.blue[a][L::blue(s)] >> L::blue(d)) & 1u;
-        out[i] = static_cast<u16>(out[i] - L::pack(r, g, b));
+        const u32 s = colours[i], d = dst[i];
+        const f32 a = alpha_weight(alphas[i]);
+        const f32 b = 1.0f - a;
+        out[i] = static_cast<u16>(L::pack(blend_channel(L::red(s), L::red(d), a, b, true),
+                                          blend_channel(L::green(s), L::green(d), a, b, true),
+                                          blend_channel(L::blue(s), L::blue(d), a, b, false)));
     }
 }
 
@@ -524,9 +482,13 @@ void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y) {
 void erase_mask_sprite(const u8* sprite, i16 x, i16 y) { process_mask_sprite(sprite, x, y, false, 0, 0); }
 
 u16 blend_alpha_pixel(u16 s, u16 d, u8 alpha) {
-    return pack(blend_channel_reference(red_of(s), red_of(d), alpha, true),
-                blend_channel_reference(green_of(s), green_of(d), alpha, true),
-                blend_channel_reference(blue_of(s), blue_of(d), alpha, false));
+    // What the sums below give at both ends: 255 x the weight is exactly 1.
+    if (alpha == 0) return static_cast<u16>(d & (red_mask | green_mask | 31u));
+    if (alpha == 255) return static_cast<u16>(s & (red_mask | green_mask | 31u));
+    const f32 a = alpha_weight(alpha);
+    const f32 b = 1.0f - a;
+    return pack(blend_channel(red_of(s), red_of(d), a, b, true), blend_channel(green_of(s), green_of(d), a, b, true),
+                blend_channel(blue_of(s), blue_of(d), a, b, false));
 }
 
 void blend_alpha_span(u16* dst, const u16* colours, const u8* alphas, u32 count) {

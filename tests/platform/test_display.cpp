@@ -198,6 +198,50 @@ TEST_F(Display, TheScreenShowsTheFrontBufferThroughTheRamp) {
     EXPECT_EQ(screen_pixel(2, 0), 0x7FFFFFu);
 }
 
+// With the identity ramp every pixel value shows as its channels widened by
+// repeating their top bits, and a ramp off the identity in one entry only
+// changes just the pixels that use it: the fast path and the ramp tables agree.
+TEST_F(Display, EveryPixelValueShowsAlikeWithAndWithoutTheIdentityRamp) {
+    struct Case {
+        const char* list;
+        u32 bits;
+    } cases[] = {{"565", 16}, {"555", 16}, {"32", 32}, {"24", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        restart(c.list);
+        open(c.bits);
+        const bool l555 = std::string(c.list) == "555";
+        const u32 bytes = c.bits / 8;
+        u8* px;
+        u32 pitch;
+        ASSERT_EQ(plat::lock(front, &px, &pitch), plat::DisplayResult::Ok);
+        // Every 16-bit value once; at 24 and 32 bits a spread of colours with a set pad byte.
+        for (u32 i = 0; i < 65536; ++i) {
+            const u32 v = c.bits == 16 ? i : i * 2654435761u;
+            std::memcpy(px + (i / 1024) * pitch + (i % 1024) * bytes, &v, bytes);
+        }
+        plat::unlock(front);
+        auto widened = [&](u32 i) -> u32 {
+            if (c.bits != 16) return (i * 2654435761u) & 0xFFFFFF;
+            const u32 r = l555 ? (i >> 10) & 31 : i >> 11, g = l555 ? (i >> 5) & 31 : (i >> 5) & 63, b = i & 31;
+            const u32 g8 = l555 ? (g << 3 | g >> 2) : (g << 2 | g >> 4);
+            return (r << 3 | r >> 2) << 16 | g8 << 8 | (b << 3 | b >> 2);
+        };
+        std::vector<u32> screen(1024 * 768);
+        ASSERT_TRUE(plat::read_screen(screen.data(), 1024));
+        for (u32 i = 0; i < 65536; ++i) ASSERT_EQ(screen[i], widened(i)) << i;
+        u16 ramp[768];
+        plat::get_gamma_ramp(ramp);
+        ramp[512] = 1 << 8;  // blue 0 shows as 1
+        plat::set_gamma_ramp(ramp);
+        ASSERT_TRUE(plat::read_screen(screen.data(), 1024));
+        for (u32 i = 0; i < 65536; ++i) {
+            const u32 want = widened(i);
+            ASSERT_EQ(screen[i], (want & 0xFF) == 0 ? want | 1 : want) << i;
+        }
+    }
+}
+
 TEST_F(Display, FrontBufferWritesAreShownBeforeTheProgramWaits) {
     open(32);
     plat::Surface* cell = nullptr;
