@@ -358,24 +358,25 @@ bool read_screen(u32* out, int out_pitch_pixels) { return detail::render_screen(
 
 namespace detail {
 
-// Rows of the front buffer as 0x00RRGGBB with the identity ramp: each
-// channel widened by repeating its top bits, as the ramp tables do, in plain
-// arithmetic the compiler vectorises.
+// A row of the front buffer as 0x00RRGGBB with the identity ramp: each
+// channel widened by repeating its top bits, as the ramp tables do. The
+// channels are worked out as 16-bit halves of the result (red; green and
+// blue), which the compiler vectorises eight pixels at a time.
 template <bool k555>
 void expand16_row(const u8* __restrict row, u32* __restrict o) {
+    u16 red[kScreenWidth], green_blue[kScreenWidth];
     for (int x = 0; x < kScreenWidth; ++x) {
-        u32 v;
-        u16 p;
-        std::memcpy(&p, row + 2 * x, 2);
-        v = p;
-        const u32 r = k555 ? (v >> 10) & 31 : v >> 11;
-        const u32 g = k555 ? (v >> 5) & 31 : (v >> 5) & 63;
-        const u32 b = v & 31;
-        const u32 r8 = (r << 3) | (r >> 2);
-        const u32 g8 = k555 ? (g << 3) | (g >> 2) : (g << 2) | (g >> 4);
-        const u32 b8 = (b << 3) | (b >> 2);
-        o[x] = r8 << 16 | g8 << 8 | b8;
+        u16 v;
+        std::memcpy(&v, row + 2 * x, 2);
+        if constexpr (k555) {
+            red[x] = static_cast<u16>(((v >> 7) & 0xF8) | ((v >> 12) & 7));
+            green_blue[x] = static_cast<u16>(((((v >> 2) & 0xF8) | ((v >> 7) & 7)) << 8) | ((v << 3) & 0xF8) | ((v >> 2) & 7));
+        } else {
+            red[x] = static_cast<u16>(((v >> 8) & 0xF8) | (v >> 13));
+            green_blue[x] = static_cast<u16>(((((v >> 3) & 0xFC) | ((v >> 9) & 3)) << 8) | ((v << 3) & 0xF8) | ((v >> 2) & 7));
+        }
     }
+    for (int x = 0; x < kScreenWidth; ++x) o[x] = static_cast<u32>(green_blue[x]) | static_cast<u32>(red[x]) << 16;
 }
 
 void copy32_row(const u8* __restrict row, u32* __restrict o) {
