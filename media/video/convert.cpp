@@ -1,6 +1,6 @@
 // YUV(A) 4:2:0 pictures to the surface layouts through libswscale.
 //
-// The picture is converted in bands of 16 rows by a context made for the
+// The picture is converted in bands of 8 rows by a context made for the
 // width rounded up to 16 pixels: the library's fast path works on 16 pixels
 // and two rows at a time and takes each pixel's chroma from the sample above
 // and left of it, so every band, and every rectangle cut from one, gives the
@@ -22,7 +22,7 @@ namespace media {
 
 namespace {
 
-constexpr i32 kBand = 16;  // rows a band; even, so chroma rows are whole
+constexpr i32 kBand = 8;  // rows a band: even, so chroma rows are whole; small, so its pixels stay in cache
 constexpr i32 kAlign = 16;  // the library writes 16 pixels at a time
 
 static_assert(std::endian::native == std::endian::little, "pixel stores assume a little-endian machine");
@@ -35,12 +35,15 @@ template <PixelLayout L>
 void pack_row(const u32* __restrict in, u8* __restrict out, i32 count) {
     for (i32 i = 0; i < count; ++i) {
         const u32 v = in[i];
-        u16 p;
+        u32 p;
         if constexpr (L == PixelLayout::Rgb565)
-            p = static_cast<u16>(((v >> 8) & 0xF800u) | ((v >> 5) & 0x07E0u) | ((v >> 3) & 0x001Fu));
+            p = ((v >> 8) & 0xF800u) | ((v >> 5) & 0x07E0u) | ((v >> 3) & 0x001Fu);
         else
-            p = static_cast<u16>(((v >> 9) & 0x7C00u) | ((v >> 6) & 0x03E0u) | ((v >> 3) & 0x001Fu));
-        std::memcpy(out + 2 * i, &p, 2);
+            p = ((v >> 9) & 0x7C00u) | ((v >> 6) & 0x03E0u) | ((v >> 3) & 0x001Fu);
+        // Taken as a signed 16-bit value (the same bits), so that the
+        // compiler narrows eight pixels at a time with one signed pack.
+        const i16 bits = static_cast<i16>(static_cast<i32>(p << 16) >> 16);
+        std::memcpy(out + 2 * i, &bits, 2);
     }
 }
 
