@@ -379,6 +379,11 @@ void expand16_row(const u8* __restrict row, u32* __restrict o) {
     for (int x = 0; x < kScreenWidth; ++x) o[x] = static_cast<u32>(green_blue[x]) | static_cast<u32>(red[x]) << 16;
 }
 
+void copy24_row(const u8* __restrict row, u32* __restrict o) {
+    for (int x = 0; x < kScreenWidth; ++x)
+        o[x] = static_cast<u32>(row[3 * x]) | static_cast<u32>(row[3 * x + 1]) << 8 | static_cast<u32>(row[3 * x + 2]) << 16;
+}
+
 void copy32_row(const u8* __restrict row, u32* __restrict o) {
     for (int x = 0; x < kScreenWidth; ++x) {
         u32 v;
@@ -399,6 +404,8 @@ bool render_screen(u32* out, int out_pitch) {
             l555 ? expand16_row<true>(row, o) : expand16_row<false>(row, o);
         } else if (display.identity && f->bits == 32) {
             copy32_row(row, o);
+        } else if (display.identity && f->bits == 24) {
+            copy24_row(row, o);
         } else if (f->bits == 16) {
             const u32* t = display.table16.data();
             for (int x = 0; x < kScreenWidth; ++x) o[x] = t[row[2 * x] | (row[2 * x + 1] << 8)];

@@ -27,10 +27,10 @@ bool write_rows(FILE* file, int width, int height, const u32* pixels, int pitch)
         return false;
     }
     png_init_io(png, file);
-    // Level 1 with the Sub filter: nearly as small as the default settings on
-    // game pictures at a fraction of their time.
+    // Level 1 with the Up filter: a few kilobytes for a game picture at a
+    // fraction of the default settings' time.
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
