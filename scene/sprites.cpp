@@ -60,9 +60,11 @@ inline u16 pack(u32 r, u32 g, u32 b) {
 
 constexpr u32 kSpan = 256;  // pixels worked out at a time (a run has at most 255)
 
-// x / 1000 for x < 64000 (every channel sum of weights adding up to 1000),
-// without a division; the product stays below 2^32.
-inline u32 div1000(u32 x) { return (x * 67109u) >> 26; }
+// x / 1000 for x < 65536 (every channel sum of weights adding up to 1000)
+// without a division, in 16-bit steps the compiler vectorises eight at a
+// time: x / 8 / 125, the last step by a multiply whose error stays below
+// 1/125.
+inline u16 div1000(u16 x) { return static_cast<u16>((static_cast<u32>(x >> 3) * 33555u) >> 22); }
 
 // One channel: red and green (`source_single`) take the source's product in
 // single precision, blue in double. Alpha 0 and 255 give the destination and
@@ -150,14 +152,18 @@ void blend_sprite_pixels(u16* dst, const u8* src, u32 count, const u16* only_cha
     }
 }
 
-// One colour over dst at weights[i] thousandths (the rest dst's).
+// One colour over dst at weights[i] thousandths (the rest dst's). Every
+// product and sum fits 16 bits (63 x 1000 at most).
 template <class L>
 void blend_colour_span_in(u16* __restrict dst, u16 colour, const u16* __restrict weights, u32 count) {
-    const u32 cr = L::red(colour), cg = L::green(colour), cb = L::blue(colour);
+    const u16 cr = static_cast<u16>(L::red(colour)), cg = static_cast<u16>(L::green(colour)),
+              cb = static_cast<u16>(L::blue(colour));
     for (u32 i = 0; i < count; ++i) {
-        const u32 w = weights[i], v = 1000 - w, d = dst[i];
-        dst[i] = static_cast<u16>(L::pack(div1000(cr * w + L::red(d) * v), div1000(cg * w + L::green(d) * v),
-                                          div1000(cb * w + L::blue(d) * v)));
+        const u16 w = weights[i], v = static_cast<u16>(1000 - w), d = dst[i];
+        const u16 r = div1000(static_cast<u16>(cr * w + L::red(d) * v));
+        const u16 g = div1000(static_cast<u16>(cg * w + L::green(d) * v));
+        const u16 b = div1000(static_cast<u16>(cb * w + L::blue(d) * v));
+        dst[i] = static_cast<u16>(L::pack(r, g, b));
     }
 }
 
