@@ -1,12 +1,13 @@
-#include "engine/startup.h"
+#include "game/startup.h"
 
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
 #include "engine/archive.h"
-#include "engine/character_sprites.h"
-#include "engine/chapter_data.h"
+#include "game/archive_pictures.h"
+#include "scene/character_sprites.h"
+#include "game/chapter_data.h"
 #include "engine/display.h"
 #include "engine/dxversion.h"
 #include "engine/errors.h"
@@ -15,7 +16,7 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/random.h"
-#include "engine/rooms.h"
+#include "game/rooms.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
@@ -30,28 +31,28 @@
 #include "scene/services.h"
 #include "scene/sprites.h"
 #include "scene/text_tables.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/chapter_start.h"
 #include "shell/menus.h"
 #include "shell/saves.h"
 #include "shell/title.h"
 
-u16 room_id;
-u8 loaded_chapter = 255;
-const u8 chapter_of_thousands[10] = {1, 1, 4, 2, 5, 6, 1, 3, 1, 1};
-u8 chapter_check_flag;
-u32 load_pending;
-u16 loaded_room_id;
-u8 install_type;
-
-f32 cos_table[360];
-f32 sin_table[360];
-u8 grey_table[65536];
-
 u32 random_seed_option;
 bool random_seed_given;
+bool start_room_given;
+u16 start_room_option;
 
 namespace {
+
+// The chapter starts: each builds its chapter's new-game state and leads to
+// its first room.
+struct ChapterStart {
+    u16 id;
+    u8 chapter;
+    u16 first_room;
+};
+const ChapterStart chapter_start_ids[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030}, {7000, 3, 9040},
+                                          {2000, 4, 9050}, {4000, 5, 4120}, {5000, 6, 5010}};
 
 bool engine_up = false;
 
@@ -223,15 +224,7 @@ void room_loop_pass() {
         }
     }
 
-    struct ChapterStart {
-        u16 id;
-        u8 chapter;
-        u16 first_room;
-    };
-    static const ChapterStart starts[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030},
-                                          {7000, 3, 9040}, {2000, 4, 9050}, {4000, 5, 4120},
-                                          {5000, 6, 5010}};
-    for (const ChapterStart& start : starts) {
+    for (const ChapterStart& start : chapter_start_ids) {
         if (room_id != start.id) continue;
         // A loaded game that names a chapter start simply starts that chapter.
         chapter_check_flag = 0;
@@ -292,6 +285,46 @@ void room_loop_pass() {
     pump_frame_nowait();
 }
 
+bool start_room_listed(u16 id) {
+    for (const ChapterStart& start : chapter_start_ids)
+        if (start.id == id) return true;
+    RoomMainId room;
+    return id == 6000 || id == 5822 || id == 5840 || id == 5841 || room_main_for_id(id, &room);
+}
+
+u8 chapter_of_start_room(u16 id) {
+    switch (id) {
+        case 9010:
+        case 9020:
+            return 1;
+        case 9030:
+            return 2;
+        case 9040:
+            return 3;
+        case 9050:
+            return 4;
+        default:
+            return chapter_of_thousands[id / 1000 % 10];
+    }
+}
+
+void enter_start_room(u16 id) {
+    trace_line("start-room %u", id);
+    room_id = id;
+    if (id == 6000) return;
+    for (const ChapterStart& start : chapter_start_ids)
+        if (start.id == id) return;
+    // room_id is the room already, not a chapter start: preparing records no
+    // chapter as reached.
+    u8 chapter = chapter_of_start_room(id);
+    last_sprite_set = 255;
+    if (!prepare_chapter_data(chapter) || room_id == 255) return;
+    if (chapter_starts[chapter]) chapter_starts[chapter]();
+    loaded_chapter = chapter;
+    // A start that ended the game (the window closed) is not overruled.
+    if (room_id != 255 && !quit_requested.load()) room_id = id;
+}
+
 void run_room_loop() {
     for (;;) {
         while (room_id != 255 && !quit_requested.load()) room_loop_pass();
@@ -329,12 +362,17 @@ int game_main() {
     cursor_mode = 0;
     cutscene_running = 0;
     skip_flag = 0;
-    play_startup_video();
-    show_logo_screen();
-    play_title_animation();
+    if (!start_room_given) {
+        play_startup_video();
+        show_logo_screen();
+        play_title_animation();
+    }
     room_id = 9000;
     load_pointer_sheet_a();
-    if (quit_requested.load()) room_id = 255;
+    if (quit_requested.load())
+        room_id = 255;
+    else if (start_room_given)
+        enter_start_room(start_room_option);
     run_room_loop();
     stop_everything();
     return 0;
