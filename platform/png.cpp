@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // libpng reports errors by a long jump; everything below lives in plain C
 // objects so that nothing with a destructor is skipped by it.
-bool write_rows(FILE* file, int width, int height, const u32* pixels, int pitch) {
+bool write_rows(FILE* file, int width, int height, const u32* pixels, int pitch, u8* rgb) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -34,13 +35,16 @@ bool write_rows(FILE* file, int width, int height, const u32* pixels, int pitch)
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    // A pixel 0x00RRGGBB lies in memory as blue, green, red, pad: libpng
-    // swaps the order and drops the pad byte itself.
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    // Each row to red, green, blue bytes here, in a loop the compiler
+    // vectorises, rather than by libpng's byte-wise transformations.
     for (int y = 0; y < height; ++y) {
         const u32* row = pixels + static_cast<size_t>(y) * pitch;
-        png_write_row(png, reinterpret_cast<png_const_bytep>(row));
+        for (int x = 0; x < width; ++x) {
+            rgb[3 * x] = static_cast<u8>(row[x] >> 16);
+            rgb[3 * x + 1] = static_cast<u8>(row[x] >> 8);
+            rgb[3 * x + 2] = static_cast<u8>(row[x]);
+        }
+        png_write_row(png, rgb);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -51,9 +55,10 @@ bool write_rows(FILE* file, int width, int height, const u32* pixels, int pitch)
 
 bool write_png(const std::string& path, int width, int height, const u32* pixels, int pitch) {
     if (width <= 0 || height <= 0 || !pixels || pitch < width) return false;
+    std::vector<u8> rgb(static_cast<size_t>(width) * 3);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = write_rows(f, width, height, pixels, pitch);
+    bool ok = write_rows(f, width, height, pixels, pitch, rgb.data());
     return std::fclose(f) == 0 && ok;
 }
 
