@@ -54,6 +54,9 @@ struct State {
     FILE* audio_file = nullptr;
     u64 audio_frames_written = 0;
     i16 audio_buffer[2 * 441];
+    // The screen as shown, for the frames and shots written: kept, since a
+    // run may write one for every present.
+    std::vector<u32> screen;
 };
 
 State state;
@@ -97,9 +100,9 @@ void pull_audio_tick() {
 
 // The screen as it is shown now, into a PNG file.
 bool write_screen(const std::string& path) {
-    std::vector<u32> picture(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-    if (!detail::render_screen(picture.data(), kScreenWidth)) return false;
-    return write_png(path, kScreenWidth, kScreenHeight, picture.data(), kScreenWidth);
+    state.screen.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    if (!detail::render_screen(state.screen.data(), kScreenWidth)) return false;
+    return write_png(path, kScreenWidth, kScreenHeight, state.screen.data(), kScreenWidth);
 }
 
 void take_shot(const std::string& path) {
