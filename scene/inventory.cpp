@@ -14,3 +14,6 @@ void drop_held_object(u8) {
     cursor_mode = 0;
 }
 u16 portrait_background[kPortraitWidth * kPortraitHeight];
+
+// STAND-IN until the inventory is built: no slots are laid out yet.
+bool inventory_object_point(u8, i16*, i16*) { return false; }
