@@ -12,9 +12,9 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "platform/platform.h"
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 
 namespace {
 

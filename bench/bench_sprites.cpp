@@ -9,7 +9,7 @@
 #include "engine/memory.h"
 #include "scene/room_file.h"
 #include "scene/sprites.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "tools/forge/sprite_file.h"
 
 namespace {

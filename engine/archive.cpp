@@ -7,23 +7,16 @@
 #include "engine/files.h"
 #include "engine/memory.h"
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "engine/game_state.h"
 #include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
 #include "platform/platform.h"
 #include "scene/dialogue.h"
-#include "scene/inventory.h"
-#include "scene/particles.h"
-#include "scene/pixel_convert.h"
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
-#include "scene/room_file.h"
 #include "scene/speech.h"
 #include "engine/display.h"
-#include "engine/pause_overlay.h"
-#include "shell/menus.h"
-#include "shell/title.h"
 
 u8 installed_chapter;
 u8 chapters_reached;
@@ -56,27 +49,7 @@ u16 last_panel_item = 65535;
 
 namespace {
 
-constexpr u32 kChapterPictureBytes = 1024 * 600 * 2;
-constexpr u32 kMenuPicturesItem = 120;
-constexpr u32 kPauseLayersItem = 155;
-constexpr u32 kPauseLayerBytes = kPauseWidth * kPauseHeight * 2;
-constexpr u32 kFirstEffectBankItem = 164;
-
 u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
-
-// Opens the archive for reading and measures it.
-FILE* open_archive() {
-    FILE* f = open_data_file("RESOURCE.000", "rb");
-    if (!f) return nullptr;
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        std::fclose(f);
-        return nullptr;
-    }
-    long size = std::ftell(f);
-    archive_file_size = size < 0 ? 0 : static_cast<u64>(size);
-    std::rewind(f);
-    return f;
-}
 
 // Half up, as the colour set-up rounds: 8-bit channel to `max` steps.
 u32 channel_steps(u32 value, u32 max) { return (value * max * 2 + 255) / 510; }
@@ -110,30 +83,26 @@ void open_lipsync_table() {
     lipsync_available = 1;
 }
 
-// Reads a run of 16-bit pixels from the start of an item.
-bool read_pixels(FILE* f, u32 item, u16* dest, u32 capacity_bytes, u32 bytes) {
+}  // namespace
+
+FILE* open_main_archive() {
+    FILE* f = open_data_file("RESOURCE.000", "rb");
+    if (!f) return nullptr;
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    long size = std::ftell(f);
+    archive_file_size = size < 0 ? 0 : static_cast<u64>(size);
+    std::rewind(f);
+    return f;
+}
+
+bool read_item_pixels(FILE* f, u32 item, u16* dest, u32 capacity_bytes, u32 bytes) {
     if (!read_item_bytes(f, item, dest, capacity_bytes, bytes)) return false;
     pixels_from_file_order(dest, bytes / 2);
     return true;
 }
-
-bool read_background(FILE* f, u8 chapter) {
-    if (chapter == 255) return true;
-    u16* picture = reinterpret_cast<u16*>(panel_picture);
-    if (!picture || !read_pixels(f, chapter_picture_item(chapter), picture, kChapterPictureBytes, kChapterPictureBytes))
-        return false;
-    // The clean inventory area is kept as loaded, in 5-6-5.
-    for (int y = 0; y < kPanelAreaHeight; ++y)
-        std::memcpy(inventory_panel_area + y * kPanelAreaWidth, picture + (12 + y) * 1024 + 12,
-                    kPanelAreaWidth * 2);
-    if (rgb555) convert_pixels_to_555(picture, 1024 * 600);
-    for (int y = 0; y < kPortraitHeight; ++y)
-        std::memcpy(portrait_background + y * kPortraitWidth, picture + (130 + y) * 1024 + 774,
-                    kPortraitWidth * 2);
-    return true;
-}
-
-}  // namespace
 
 void pixels_from_file_order(u16* pixels, u32 count) {
     if constexpr (std::endian::native == std::endian::big) {
@@ -184,7 +153,7 @@ bool read_item_bytes(FILE* f, u32 item, void* dest, u32 capacity, u32 bytes) {
 }
 
 bool read_archive_item(u32 item, void* dest, u32 capacity, u32* bytes_read) {
-    FILE* f = open_archive();
+    FILE* f = open_main_archive();
     if (!f) return false;
     u32 bytes = item < item_count ? item_sizes[item] : 0;
     bool ok = item < item_count && read_item_bytes(f, item, dest, capacity, bytes);
@@ -209,7 +178,7 @@ void report_damaged_archive() {
 }
 
 int read_archive_head() {
-    FILE* f = open_archive();
+    FILE* f = open_main_archive();
     if (!f) return 0;
     if (!read_archive_tables(f, archive_file_size)) {
         std::fclose(f);
@@ -290,105 +259,6 @@ void build_scaling_steps() {
             row[i] = static_cast<u16>(entry);
             acc = acc - entry + step;
         }
-    }
-}
-
-u32 chapter_picture_item(u8 chapter) { return chapter >= 2 && chapter <= 6 ? 139u + chapter : 140u; }
-
-void load_chapter_pictures(u8 flag) {
-    FILE* f = open_archive();
-    if (!f) return;
-    bool ok = true;
-    if (flag == 1) {
-        ok = read_pixels(f, kMenuPicturesItem, menu_source_pictures, sizeof menu_source_pictures,
-                         sizeof menu_source_pictures);
-        if (ok && rgb555) convert_pixels_to_555(menu_source_pictures, kMenuSourcePixels);
-        std::memset(menu_state_words, 0, sizeof menu_state_words);
-        ok = ok && read_background(f, loaded_chapter);
-        // The mask layer, then the colour layer, in one run.
-        static u16 layers[kPauseLayerBytes];
-        ok = ok && read_pixels(f, kPauseLayersItem, layers, sizeof layers, 2 * kPauseLayerBytes);
-        if (ok) {
-            std::memcpy(pause_mask_layer, layers, kPauseLayerBytes);
-            std::memcpy(pause_colour_layer, layers + kPauseLayerBytes / 2, kPauseLayerBytes);
-            // Only the colour layer is a picture; the mask keeps its 5-6-5
-            // values (a converted 255 would no longer mean "keep the pixel").
-            if (rgb555) convert_pixels_to_555(pause_colour_layer, kPauseLayerBytes / 2);
-        }
-    } else {
-        ok = read_background(f, loaded_chapter);
-    }
-    std::fclose(f);
-    if (!ok) {
-        trace_line("RESOURCE.000: the chapter pictures cannot be read");
-        report_damaged_archive();
-    }
-}
-
-void load_chapter_background(u8 chapter) {
-    if (chapter == 255) return;
-    FILE* f = open_archive();
-    if (!f) return;
-    bool ok = read_background(f, chapter);
-    std::fclose(f);
-    if (!ok) report_damaged_archive();
-}
-
-void load_panel_pictures() {
-    u16 item;
-    switch (room_id / 1000) {
-        case 2: item = 184; break;
-        case 3: item = 224; break;
-        case 4: item = 232; break;
-        case 5: item = 248; break;
-        case 7: item = 208; break;
-        default: item = 168; break;
-    }
-    if (item == last_panel_item) return;
-    FILE* f = open_archive();
-    if (!f) return;
-    bool ok = item + 1u < item_count;
-    u32 first = ok ? item_sizes[item] : 0, second = ok ? item_sizes[item + 1] : 0;
-    // The pair is read in one run: the second item must follow the first.
-    ok = ok && static_cast<u64>(item_offsets[item]) + first == item_offsets[item + 1] &&
-         read_item_bytes(f, item, portrait_sprites, kPortraitSpritesBytes, first + second);
-    std::fclose(f);
-    if (!ok) {
-        trace_line("RESOURCE.000: the panel pictures %u and %u cannot be read", item, item + 1);
-        report_damaged_archive();
-        return;
-    }
-    last_panel_item = item;
-    if (rgb555) {
-        convert_sprite_set_to_555(portrait_sprites, 0, first);
-        convert_sprite_set_to_555(portrait_sprites, first, second);
-    }
-}
-
-void load_effect_sprite_banks(u8 first_bank) {
-    if (!sprite_pool || first_bank + 4 > kSpritePoolBanks) {
-        report_damaged_archive();
-        return;
-    }
-    FILE* f = open_archive();
-    if (!f) return;
-    bool ok = true;
-    const u8* pool_limit = engine_pool_base + kSpritePoolLimitOffset;
-    for (u32 i = 0; i < 4 && ok; ++i) {
-        u32 item = kFirstEffectBankItem + i;
-        u32 size = item < item_count ? item_sizes[item] : 0;
-        u8* at = sprite_pool + sprite_pool_end;
-        u64 room = at < pool_limit ? static_cast<u64>(pool_limit - at) : 0;
-        ok = item < item_count && size <= room && read_item_bytes(f, item, at, size, size);
-        if (!ok) break;
-        sprite_pool_offsets[first_bank + i] = sprite_pool_end;
-        particle_sprite_banks[i] = at;
-        sprite_pool_end += size;
-    }
-    std::fclose(f);
-    if (!ok) {
-        trace_line("RESOURCE.000: the effect sprite banks do not fit the sprite pool");
-        report_damaged_archive();
     }
 }
 

@@ -72,14 +72,15 @@ int read_archive_head();
 bool read_archive_tables(FILE* file, u64 file_size);
 void set_text_colour(u8 index, u8 red, u8 green, u8 blue);
 void build_scaling_steps();
-void load_chapter_pictures(u8 flag);
-void load_chapter_background(u8 chapter);
-u32 chapter_picture_item(u8 chapter);
-void load_panel_pictures();
-void load_effect_sprite_banks(u8 first_bank);
 void load_chapter_sound_archives(u8 chapter);
 void close_lipsync_file();
 
+// Opens RESOURCE.000 for reading and measures it (archive_file_size); null
+// when it cannot be opened.
+FILE* open_main_archive();
+// Reads a run of 16-bit pixels from the start of an item, in the machine's
+// byte order; false as read_item_bytes.
+bool read_item_pixels(FILE* file, u32 item, u16* dest, u32 capacity_bytes, u32 bytes);
 // Reads `bytes` bytes from the start of item `item` of the open archive into
 // dest, which holds `capacity` bytes; false (nothing reported) when the item
 // is unknown, the read would not fit, leaves the file or comes back short.

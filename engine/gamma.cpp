@@ -9,8 +9,8 @@
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "platform/platform.h"
-#include "scene/pixel_convert.h"
-#include "scene/view.h"
+#include "engine/pixel_convert.h"
+#include "engine/view.h"
 
 i32 brightness_offset;
 

@@ -10,7 +10,7 @@
 #include "engine/window.h"
 #include "scene/cursor.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/menus.h"
 
 u32 frame_dirty;

@@ -5,7 +5,7 @@
 // scroll_y, then the list.
 #include "fuzz/sprite_fuzz.h"
 
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

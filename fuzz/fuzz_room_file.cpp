@@ -32,7 +32,7 @@
 
 #include "engine/display.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"

@@ -5,7 +5,7 @@
 // shape).
 #include "fuzz/sprite_fuzz.h"
 
-#include "scene/view.h"
+#include "engine/view.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start_headless_with_memory();

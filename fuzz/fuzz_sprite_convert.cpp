@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/room_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "scene/view.h"
+#include "engine/view.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start_headless_with_memory();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
@@ -18,7 +18,7 @@
 #include "scene/services.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 #include "shell/chapter_start.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "scene/clicks.h"

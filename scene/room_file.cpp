@@ -4,15 +4,15 @@
 #include <string>
 
 #include "engine/archive.h"
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/files.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "engine/game_state.h"
 #include "engine/trace.h"
 #include "scene/clicks.h"
 #include "scene/phrases.h"
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/player_scale.h"
 #include "scene/services.h"
 #include "scene/sprites.h"

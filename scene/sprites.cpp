@@ -10,7 +10,7 @@
 #include "engine/present.h"
 #include "engine/trace.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 
 u8 percent_table[101][256];

@@ -11,7 +11,7 @@
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
 #include "scene/services.h"
-#include "scene/view.h"
+#include "engine/view.h"
 
 WalkStep player_step;
 u8 step_length[8] = {8, 16, 24, 16, 8, 16, 24, 16};

@@ -1,6 +1,6 @@
 #include "shell/title.h"
 
-#include "engine/startup.h"
+#include "engine/game_state.h"
 
 u32 main_menu_running;
 u16 menu_state_words[3];

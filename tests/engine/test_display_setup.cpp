@@ -9,7 +9,7 @@
 #include "engine/errors.h"
 #include "engine/gamma.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "platform/headless.h"
 #include "tests/engine/engine_fixture.h"
 

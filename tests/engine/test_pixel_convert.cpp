@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/memory.h"
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/room_file.h"
 #include "tools/forge/sprite_file.h"
 

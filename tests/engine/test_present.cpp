@@ -11,7 +11,7 @@
 #include "platform/headless.h"
 #include "scene/cursor.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/menus.h"
 #include "tests/engine/engine_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/video.h"
 #include "engine/window.h"
@@ -13,7 +13,7 @@
 #include "scene/room_file.h"
 #include "scene/services.h"
 #include "scene/speech.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/menus.h"
 #include "shell/title.h"
 #include "tests/support/support.h"

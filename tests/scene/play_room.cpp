@@ -1,6 +1,6 @@
 #include "tests/scene/play_room.h"
 
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "platform/platform.h"
@@ -10,7 +10,7 @@
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
 #include "scene/services.h"
-#include "scene/view.h"
+#include "engine/view.h"
 
 namespace test {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/random.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "platform/headless.h"
@@ -17,7 +17,7 @@
 #include "scene/room_file.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/chapter_start.h"
 #include "tests/scene/play_room.h"
 

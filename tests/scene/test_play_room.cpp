@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/memory.h"
-#include "engine/rooms.h"
-#include "engine/startup.h"
+#include "game/rooms.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "platform/headless.h"
@@ -17,7 +17,7 @@
 #include "scene/room_file.h"
 #include "scene/services.h"
 #include "scene/status_line.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 #include "tests/scene/play_room.h"
 #include "tools/forge/room_file.h"

@@ -7,7 +7,7 @@
 #include "engine/random.h"
 #include "tests/support/voice.h"
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"

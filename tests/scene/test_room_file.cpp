@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "scene/player_draw.h"

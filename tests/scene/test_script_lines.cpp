@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/script_hooks.h"
-#include "engine/startup.h"
+#include "game/script_hooks.h"
+#include "engine/game_state.h"
 #include "engine/window.h"
 #include "engine/trace.h"
 #include "platform/headless.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "tests/scene/play_room.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/present.h"
 #include "scene/room_file.h"
 #include "scene/sprites.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "scene/walk.h"
 #include "tests/engine/engine_fixture.h"
 #include "tools/forge/pictures.h"

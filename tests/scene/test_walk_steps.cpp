@@ -9,7 +9,7 @@
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "tests/scene/walk_room.h"
 
 namespace {

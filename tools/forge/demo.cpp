@@ -6,7 +6,7 @@
 #include "tools/forge/disc.h"
 #include "tools/forge/resource000.h"
 #include "tools/forge/sound.h"
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sprite_file.h"

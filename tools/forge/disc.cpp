@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/chapter_files.h"
+#include "game/chapter_files.h"
 #include "tools/forge/sound.h"
 
 namespace forge {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 #include "scene/player_draw.h"
 #include "tools/forge/pictures.h"
 

@@ -1,20 +1,8 @@
 // Start-up, the room loop and shutdown: the program's outermost control.
 #pragma once
 
+#include "engine/game_state.h"
 #include "platform/types.h"
-
-// chapter digit x 1000 + room number x 10 + entry variant; 255 ends the room loop.
-extern u16 room_id;
-extern u8 loaded_chapter;  // 1-6, 255 = none yet
-extern const u8 chapter_of_thousands[10];
-extern u8 chapter_check_flag;
-extern u32 load_pending;
-extern u16 loaded_room_id;
-extern u8 install_type;
-
-extern f32 cos_table[360];
-extern f32 sin_table[360];
-extern u8 grey_table[65536];
 
 // The seed of the random generator (--seed), used when random_seed_given is
 // set; otherwise start-up seeds from the clock.

@@ -5,10 +5,10 @@
 // behind a full-screen progress display drawn into the room picture.
 #pragma once
 
-#include "engine/chapter_files.h"
+#include "engine/game_state.h"
+#include "game/chapter_files.h"
 #include "platform/types.h"
 
-extern u32 chapter_install_running;
 
 // The folder the chapter files are copied from (--source); empty when none
 // was given.

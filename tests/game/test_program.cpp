@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/options.h"
+#include "game/options.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 

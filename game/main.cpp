@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/chapter_data.h"
-#include "engine/options.h"
-#include "engine/startup.h"
+#include "game/chapter_data.h"
+#include "game/options.h"
+#include "game/startup.h"
 #include "engine/trace.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "scene/view.h"
+#include "engine/view.h"
 
 #include "engine/present.h"
 

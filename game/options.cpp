@@ -1,6 +1,6 @@
-#include "engine/options.h"
+#include "game/options.h"
 
-#include "engine/startup.h"
+#include "game/startup.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 
 #include <algorithm>
 

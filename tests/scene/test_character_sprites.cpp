@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "engine/archive.h"
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/errors.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "scene/head_effect.h"
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/player_actions.h"
 #include "scene/player_draw.h"
 #include "scene/room_file.h"

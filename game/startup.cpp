@@ -1,12 +1,13 @@
-#include "engine/startup.h"
+#include "game/startup.h"
 
 #include <cmath>
 #include <cstring>
 #include <ctime>
 
 #include "engine/archive.h"
-#include "engine/character_sprites.h"
-#include "engine/chapter_data.h"
+#include "game/archive_pictures.h"
+#include "scene/character_sprites.h"
+#include "game/chapter_data.h"
 #include "engine/display.h"
 #include "engine/dxversion.h"
 #include "engine/errors.h"
@@ -15,8 +16,8 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/random.h"
-#include "engine/rooms.h"
-#include "engine/script_hooks.h"
+#include "game/rooms.h"
+#include "game/script_hooks.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
@@ -31,23 +32,11 @@
 #include "scene/services.h"
 #include "scene/sprites.h"
 #include "scene/text_tables.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/chapter_start.h"
 #include "shell/menus.h"
 #include "shell/saves.h"
 #include "shell/title.h"
-
-u16 room_id;
-u8 loaded_chapter = 255;
-const u8 chapter_of_thousands[10] = {1, 1, 4, 2, 5, 6, 1, 3, 1, 1};
-u8 chapter_check_flag;
-u32 load_pending;
-u16 loaded_room_id;
-u8 install_type;
-
-f32 cos_table[360];
-f32 sin_table[360];
-u8 grey_table[65536];
 
 u32 random_seed_option;
 bool random_seed_given;

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "engine/archive.h"
-#include "engine/chapter_data.h"
+#include "game/chapter_data.h"
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/sound_archive.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/window.h"
 #include "scene/room_file.h"
-#include "scene/view.h"
-#include "tests/engine/chapter_fixture.h"
+#include "engine/view.h"
+#include "tests/game/chapter_fixture.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/install_screen.h"
 

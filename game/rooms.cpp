@@ -1,4 +1,4 @@
-#include "engine/rooms.h"
+#include "game/rooms.h"
 
 #include "shell/chapter_start.h"
 #include "shell/title.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/archive.h"
-#include "engine/chapter_data.h"
-#include "engine/rooms.h"
-#include "engine/startup.h"
+#include "game/chapter_data.h"
+#include "game/rooms.h"
+#include "game/startup.h"
 #include "engine/window.h"
 #include "shell/chapter_start.h"
-#include "tests/engine/chapter_fixture.h"
+#include "tests/game/chapter_fixture.h"
 
 namespace {
 

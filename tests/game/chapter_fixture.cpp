@@ -1,4 +1,4 @@
-#include "tests/engine/chapter_fixture.h"
+#include "tests/game/chapter_fixture.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,12 +7,13 @@
 #include <cstring>
 
 #include "engine/archive.h"
-#include "engine/chapter_data.h"
+#include "game/archive_pictures.h"
+#include "game/chapter_data.h"
 #include "engine/display.h"
 #include "engine/gamma.h"
 #include "engine/memory.h"
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "scene/sprites.h"

@@ -1,30 +1,30 @@
-#include "engine/chapter_data.h"
+#include "game/chapter_data.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/archive.h"
-#include "engine/character_sprites.h"
+#include "game/archive_pictures.h"
+#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/files.h"
 #include "engine/gamma.h"
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/sound.h"
-#include "engine/startup.h"
+#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
 #include "platform/platform.h"
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/room_file.h"
 #include "scene/services.h"
 #include "scene/sprites.h"
-#include "scene/view.h"
+#include "engine/view.h"
 #include "shell/menus.h"
 
-u32 chapter_install_running;
 char install_source_path[kInstallSourcePathBytes];
 
 u64 install_total_bytes;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/archive.h"
-#include "engine/chapter_data.h"
-#include "engine/rooms.h"
-#include "engine/startup.h"
+#include "game/chapter_data.h"
+#include "game/rooms.h"
+#include "game/startup.h"
 #include "engine/trace.h"
-#include "tests/engine/chapter_fixture.h"
+#include "tests/game/chapter_fixture.h"
 #include "tools/forge/sound.h"
 
 namespace {

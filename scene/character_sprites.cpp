@@ -1,4 +1,4 @@
-#include "engine/character_sprites.h"
+#include "scene/character_sprites.h"
 
 #include <cstring>
 
@@ -6,10 +6,10 @@
 #include "engine/display.h"
 #include "engine/files.h"
 #include "engine/memory.h"
-#include "engine/startup.h"
+#include "engine/game_state.h"
 #include "engine/trace.h"
 #include "scene/head_effect.h"
-#include "scene/pixel_convert.h"
+#include "engine/pixel_convert.h"
 #include "scene/player_actions.h"
 #include "scene/player_draw.h"
 #include "scene/room_file.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/chapter_data.h"
-#include "engine/character_sprites.h"
-#include "engine/rooms.h"
-#include "engine/startup.h"
+#include "game/chapter_data.h"
+#include "scene/character_sprites.h"
+#include "game/rooms.h"
+#include "game/startup.h"
 #include "engine/window.h"
 #include "scene/clicks.h"
 #include "scene/hooks.h"

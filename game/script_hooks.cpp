@@ -1,4 +1,4 @@
-#include "engine/script_hooks.h"
+#include "game/script_hooks.h"
 
 #include "engine/trace.h"
 #include "engine/window.h"
