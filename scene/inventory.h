@@ -22,3 +22,11 @@ bool inventory_object_point(u8 object, i16* x, i16* y);
 constexpr int kPortraitWidth = 250;
 constexpr int kPortraitHeight = 300;
 extern u16 portrait_background[kPortraitWidth * kPortraitHeight];
+
+// The portrait's mood and the mood of each part of the phrase being said.
+constexpr int kPhraseParts = 10;
+extern u8 portrait_mood;
+extern u8 phrase_part_moods[kPhraseParts];
+// STAND-IN until the inventory is built: the portrait's gesture in progress
+// ends (there is no portrait yet).
+void end_portrait_gesture();
