@@ -18,6 +18,7 @@
 #include "engine/random.h"
 #include "engine/room_ids.h"
 #include "game/rooms.h"
+#include "game/script_hooks.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
@@ -65,6 +66,13 @@ void stop_everything() {
     plat::stop_timer();
     engine_shutdown();
     plat::destroy_window();
+}
+
+// Runs a room's main, marked as running for the input script's idle test.
+void run_room_main(RoomMainId room) {
+    room_main_running = 1;
+    room_mains[room]();
+    room_main_running = 0;
 }
 
 int fail_start(u8 code) {
@@ -263,7 +271,7 @@ void room_loop_pass() {
                 room_id = kRoomQuit;
                 break;
             }
-            room_mains[ROOM_H04]();
+            run_room_main(ROOM_H04);
             record_chapter_reached(7);
             break;
         case kRoomEndingReplay:
@@ -273,12 +281,12 @@ void room_loop_pass() {
                 room_id = kRoomQuit;
                 break;
             }
-            room_mains[ROOM_H04]();
+            run_room_main(ROOM_H04);
             break;
         default: {
             RoomMainId room;
             if (room_main_for_id(room_id, &room) && room_mains[room])
-                room_mains[room]();
+                run_room_main(room);
             else
                 room_id = kRoomQuit;
             break;
@@ -341,6 +349,7 @@ void run_room_loop() {
 }
 
 int game_main() {
+    install_script_hooks();
     app_active.store(1);
     if (!plat::create_window("Zefaron2")) return 1;
     plat::show_system_pointer(false);
