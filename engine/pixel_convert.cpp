@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/memory.h"
-#include "scene/room_file.h"
+#include "engine/view.h"
 
 namespace {
 

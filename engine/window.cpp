@@ -9,17 +9,14 @@
 #include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/video.h"
-#include "interludes/interludes.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
-#include "scene/inventory.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "engine/memory.h"
+#include "scene/pointer_drawing.h"
 #include "scene/speech.h"
 #include "engine/view.h"
-#include "shell/menus.h"
 #include "shell/options.h"
-#include "shell/title.h"
 
 u16 cursor_x, cursor_y;
 u16 drawn_cursor_x, drawn_cursor_y;

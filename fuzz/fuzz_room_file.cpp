@@ -37,7 +37,7 @@
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "scene/zone_map.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
 

@@ -22,7 +22,7 @@
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "engine/memory.h"
 #include "scene/walk.h"
 
 namespace {

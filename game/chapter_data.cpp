@@ -20,7 +20,7 @@
 #include "platform/platform.h"
 #include "engine/pixel_convert.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "scene/busy_icon.h"
 #include "scene/sprites.h"
 #include "engine/view.h"
 #include "shell/menus.h"

@@ -28,7 +28,7 @@
 #include "scene/inventory.h"
 #include "scene/phrases.h"
 #include "scene/player_draw.h"
-#include "scene/services.h"
+#include "scene/pointer_drawing.h"
 #include "scene/sprites.h"
 #include "scene/text_tables.h"
 #include "engine/view.h"

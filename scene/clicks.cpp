@@ -14,7 +14,7 @@
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "scene/zone_map.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
 #include "engine/view.h"

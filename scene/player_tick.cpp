@@ -11,7 +11,7 @@
 #include "scene/head_effect.h"
 #include "scene/hooks.h"
 #include "scene/player_actions.h"
-#include "scene/services.h"
+#include "scene/skip_input.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
 #include "scene/walk.h"

@@ -14,12 +14,11 @@
 #include "scene/phrases.h"
 #include "engine/pixel_convert.h"
 #include "scene/player_scale.h"
-#include "scene/services.h"
+#include "scene/busy_icon.h"
+#include "scene/zone_map.h"
 #include "scene/sprites.h"
 
 u8 zone_hotspot_table[256];
-u16 room_width;
-u16 room_height;
 
 u8 zone_walkable_table[256];
 u8 zone_walkable_table_saved[256];
@@ -71,7 +70,6 @@ u32 validate_zone_graph() {
     return broken;
 }
 
-u8* sprite_pool;
 u32 sprite_pool_end;
 u32 sprite_pool_offsets[kSpritePoolBanks];
 

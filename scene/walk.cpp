@@ -10,7 +10,8 @@
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "scene/camera.h"
+#include "scene/zone_map.h"
 #include "engine/view.h"
 
 WalkStep player_step;

@@ -2,7 +2,6 @@
 
 #include "engine/game_state.h"
 
-u32 main_menu_running;
 u16 menu_state_words[3];
 
 // STAND-IN until the title sequence is built.

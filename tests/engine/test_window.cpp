@@ -11,7 +11,7 @@
 #include "scene/clicks.h"
 #include "scene/cursor.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "engine/memory.h"
 #include "scene/speech.h"
 #include "engine/view.h"
 #include "shell/menus.h"

@@ -9,7 +9,7 @@
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "scene/camera.h"
 #include "engine/view.h"
 
 namespace test {

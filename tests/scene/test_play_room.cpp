@@ -15,7 +15,7 @@
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "scene/camera.h"
 #include "scene/status_line.h"
 #include "engine/view.h"
 #include "scene/walk.h"

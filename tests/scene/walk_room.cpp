@@ -5,7 +5,7 @@
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
+#include "engine/memory.h"
 
 namespace test {
 
