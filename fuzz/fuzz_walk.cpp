@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         append_path_step();
         player_step = path_table[1];
         walker(x0, y0, x1, y1, in.u8_at(42), in.u8_at(43));
-        if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        if (Total_camino >= kPathTableSteps) __builtin_trap();
         if (plat::headless::message_boxes().size() > 1) __builtin_trap();  // once per walk at most
         plat::headless::clear_message_boxes();
     }

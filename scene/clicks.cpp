@@ -96,7 +96,7 @@ bool look_up_action(i16 sx, i16 sy, bool stay_rule, u8* hotspot, i16* rx, i16* r
 // The path entry before index i, within the table: the step the player shows.
 u16 step_before(u32 i) {
     if (i == 0) return 0;
-    return static_cast<u16>(i - 1 < _TAMANIO_TABLA_CAMINO ? i - 1 : _TAMANIO_TABLA_CAMINO - 1);
+    return static_cast<u16>(i - 1 < kPathTableSteps ? i - 1 : kPathTableSteps - 1);
 }
 
 void snap_if_unwalkable(i16* x, i16* y) {
