@@ -3,11 +3,12 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/display.h"
 #include "engine/errors.h"
 #include "engine/files.h"
+#include "engine/game_state.h"
 #include "engine/memory.h"
 #include "engine/sound.h"
-#include "engine/game_state.h"
 #include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
@@ -16,7 +17,6 @@
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/speech.h"
-#include "engine/display.h"
 
 u8 installed_chapter;
 u8 chapters_reached;

@@ -7,8 +7,8 @@
 #include "engine/memory.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
-#include "engine/window.h"
 #include "engine/view.h"
+#include "engine/window.h"
 
 u32 frame_dirty;
 u16 view_top = 84;

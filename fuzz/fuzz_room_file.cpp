@@ -37,9 +37,9 @@
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/zone_map.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
+#include "scene/zone_map.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory.h"
 #include "engine/window.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "engine/memory.h"
 #include "scene/walk.h"
 
 namespace {

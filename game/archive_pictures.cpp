@@ -29,16 +29,15 @@ constexpr u32 kFirstEffectBankItem = 164;
 bool read_background(FILE* f, u8 chapter) {
     if (chapter == 255) return true;
     u16* picture = reinterpret_cast<u16*>(panel_picture);
-    if (!picture || !read_item_pixels(f, chapter_picture_item(chapter), picture, kChapterPictureBytes, kChapterPictureBytes))
+    if (!picture ||
+        !read_item_pixels(f, chapter_picture_item(chapter), picture, kChapterPictureBytes, kChapterPictureBytes))
         return false;
     // The clean inventory area is kept as loaded, in 5-6-5.
     for (int y = 0; y < kPanelAreaHeight; ++y)
-        std::memcpy(inventory_panel_area + y * kPanelAreaWidth, picture + (12 + y) * 1024 + 12,
-                    kPanelAreaWidth * 2);
+        std::memcpy(inventory_panel_area + y * kPanelAreaWidth, picture + (12 + y) * 1024 + 12, kPanelAreaWidth * 2);
     if (rgb555) convert_pixels_to_555(picture, 1024 * 600);
     for (int y = 0; y < kPortraitHeight; ++y)
-        std::memcpy(portrait_background + y * kPortraitWidth, picture + (130 + y) * 1024 + 774,
-                    kPortraitWidth * 2);
+        std::memcpy(portrait_background + y * kPortraitWidth, picture + (130 + y) * 1024 + 774, kPortraitWidth * 2);
     return true;
 }
 
@@ -52,7 +51,7 @@ void load_chapter_pictures(u8 flag) {
     bool ok = true;
     if (flag == 1) {
         ok = read_item_pixels(f, kMenuPicturesItem, menu_source_pictures, sizeof menu_source_pictures,
-                         sizeof menu_source_pictures);
+                              sizeof menu_source_pictures);
         if (ok && rgb555) convert_pixels_to_555(menu_source_pictures, kMenuSourcePixels);
         std::memset(menu_state_words, 0, sizeof menu_state_words);
         ok = ok && read_background(f, loaded_chapter);

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "engine/sound.h"
 #include "engine/game_state.h"
+#include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
+#include "engine/view.h"
 #include "engine/window.h"
 #include "scene/cursor.h"
 #include "scene/head_effect.h"
@@ -14,11 +15,10 @@
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/zone_map.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
-#include "engine/view.h"
 #include "scene/walk.h"
+#include "scene/zone_map.h"
 #include "shell/chapter_start.h"
 
 u8 hotspot_verb[kHotspots];

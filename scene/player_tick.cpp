@@ -1,8 +1,8 @@
 #include "scene/player_tick.h"
 
+#include "engine/game_state.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "scene/clicks.h"

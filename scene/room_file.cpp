@@ -4,19 +4,19 @@
 #include <string>
 
 #include "engine/archive.h"
-#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/files.h"
-#include "engine/memory.h"
 #include "engine/game_state.h"
+#include "engine/memory.h"
+#include "engine/pixel_convert.h"
 #include "engine/trace.h"
+#include "scene/busy_icon.h"
+#include "scene/character_sprites.h"
 #include "scene/clicks.h"
 #include "scene/phrases.h"
-#include "engine/pixel_convert.h"
 #include "scene/player_scale.h"
-#include "scene/busy_icon.h"
-#include "scene/zone_map.h"
 #include "scene/sprites.h"
+#include "scene/zone_map.h"
 
 u8 zone_hotspot_table[256];
 

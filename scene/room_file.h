@@ -18,8 +18,8 @@
 
 #include <cstdio>
 
-#include "engine/view.h"
 #include "engine/memory.h"
+#include "engine/view.h"
 #include "platform/types.h"
 
 // Zone value -> hotspot 0-30 (0 = none, the floor).

@@ -9,8 +9,8 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/trace.h"
-#include "scene/room_file.h"
 #include "engine/view.h"
+#include "scene/room_file.h"
 #include "scene/walk.h"
 
 u8 percent_table[101][256];

@@ -5,14 +5,14 @@
 #include <cmath>
 
 #include "engine/files.h"
+#include "engine/view.h"
 #include "engine/window.h"
+#include "scene/camera.h"
 #include "scene/hooks.h"
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/camera.h"
 #include "scene/zone_map.h"
-#include "engine/view.h"
 
 WalkStep player_step;
 u8 step_length[8] = {8, 16, 24, 16, 8, 16, 24, 16};

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "engine/archive.h"
-#include "game/chapter_data.h"
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/sound_archive.h"
-#include "game/startup.h"
-#include "engine/window.h"
-#include "scene/room_file.h"
 #include "engine/view.h"
+#include "engine/window.h"
+#include "game/chapter_data.h"
+#include "game/startup.h"
+#include "scene/room_file.h"
 #include "tests/game/chapter_fixture.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/install_screen.h"
