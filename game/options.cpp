@@ -1,5 +1,7 @@
 #include "game/options.h"
 
+#include "game/startup.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,10 @@ const char* usage_text() {
            "  --no-gamma              the display has no gamma ramp: fades black the screen instead\n"
            "  --seed N                seed the random generator with N (default: the clock)\n"
            "  --trace FILE            write one line per event of the game's life to FILE\n"
+           "  --start-room ID         skip the start-up video, the logo and the title and enter room\n"
+           "                          ID (a chapter start, 9000 for a new game, 6000 for the main\n"
+           "                          menu, or any room id the game lists); its chapter is made\n"
+           "                          ready and started first\n"
            "  --help                  show this text\n";
 }
 
@@ -102,6 +108,19 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
         } else if (arg == "--source") {
             if (!value(&v)) return false;
             out->source_dir = v;
+        } else if (arg == "--start-room") {
+            u64 n = 0;
+            if (!value(&v)) return false;
+            if (!parse_u64(v, &n) || n > 65535) {
+                *error = std::string("--start-room needs a room id from 0 to 65535, not '") + v + "'";
+                return false;
+            }
+            if (!start_room_listed(static_cast<u16>(n))) {
+                *error = std::string("--start-room: ") + v + " is not a room id the game lists";
+                return false;
+            }
+            out->start_room = static_cast<u16>(n);
+            out->start_room_given = true;
         } else if (arg == "--trace") {
             if (!value(&v)) return false;
             out->trace_file = v;

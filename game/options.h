@@ -11,6 +11,8 @@ struct GameOptions {
     bool seed_given = false;  // false: the seed comes from the clock
     std::string trace_file;
     std::string source_dir;  // the install source of a partial installation
+    bool start_room_given = false;
+    u16 start_room = 0;  // --start-room: the room id entered in place of the title and a new game
     bool help = false;
 };
 

@@ -39,8 +39,20 @@
 
 u32 random_seed_option;
 bool random_seed_given;
+bool start_room_given;
+u16 start_room_option;
 
 namespace {
+
+// The chapter starts: each builds its chapter's new-game state and leads to
+// its first room.
+struct ChapterStart {
+    u16 id;
+    u8 chapter;
+    u16 first_room;
+};
+const ChapterStart chapter_start_ids[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030}, {7000, 3, 9040},
+                                          {2000, 4, 9050}, {4000, 5, 4120}, {5000, 6, 5010}};
 
 bool engine_up = false;
 
@@ -212,15 +224,7 @@ void room_loop_pass() {
         }
     }
 
-    struct ChapterStart {
-        u16 id;
-        u8 chapter;
-        u16 first_room;
-    };
-    static const ChapterStart starts[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030},
-                                          {7000, 3, 9040}, {2000, 4, 9050}, {4000, 5, 4120},
-                                          {5000, 6, 5010}};
-    for (const ChapterStart& start : starts) {
+    for (const ChapterStart& start : chapter_start_ids) {
         if (room_id != start.id) continue;
         // A loaded game that names a chapter start simply starts that chapter.
         chapter_check_flag = 0;
@@ -281,6 +285,46 @@ void room_loop_pass() {
     pump_frame_nowait();
 }
 
+bool start_room_listed(u16 id) {
+    for (const ChapterStart& start : chapter_start_ids)
+        if (start.id == id) return true;
+    RoomMainId room;
+    return id == 6000 || id == 5822 || id == 5840 || id == 5841 || room_main_for_id(id, &room);
+}
+
+u8 chapter_of_start_room(u16 id) {
+    switch (id) {
+        case 9010:
+        case 9020:
+            return 1;
+        case 9030:
+            return 2;
+        case 9040:
+            return 3;
+        case 9050:
+            return 4;
+        default:
+            return chapter_of_thousands[id / 1000 % 10];
+    }
+}
+
+void enter_start_room(u16 id) {
+    trace_line("start-room %u", id);
+    room_id = id;
+    if (id == 6000) return;
+    for (const ChapterStart& start : chapter_start_ids)
+        if (start.id == id) return;
+    // room_id is the room already, not a chapter start: preparing records no
+    // chapter as reached.
+    u8 chapter = chapter_of_start_room(id);
+    last_sprite_set = 255;
+    if (!prepare_chapter_data(chapter) || room_id == 255) return;
+    if (chapter_starts[chapter]) chapter_starts[chapter]();
+    loaded_chapter = chapter;
+    // A start that ended the game (the window closed) is not overruled.
+    if (room_id != 255 && !quit_requested.load()) room_id = id;
+}
+
 void run_room_loop() {
     for (;;) {
         while (room_id != 255 && !quit_requested.load()) room_loop_pass();
@@ -318,12 +362,17 @@ int game_main() {
     cursor_mode = 0;
     cutscene_running = 0;
     skip_flag = 0;
-    play_startup_video();
-    show_logo_screen();
-    play_title_animation();
+    if (!start_room_given) {
+        play_startup_video();
+        show_logo_screen();
+        play_title_animation();
+    }
     room_id = 9000;
     load_pointer_sheet_a();
-    if (quit_requested.load()) room_id = 255;
+    if (quit_requested.load())
+        room_id = 255;
+    else if (start_room_given)
+        enter_start_room(start_room_option);
     run_room_loop();
     stop_everything();
     return 0;

@@ -9,6 +9,25 @@
 extern u32 random_seed_option;
 extern bool random_seed_given;
 
+// --start-room: when given, start-up skips the start-up video, the logo and
+// the title and the room loop begins at start_room_option.
+extern bool start_room_given;
+extern u16 start_room_option;
+
+// Whether --start-room accepts the id: a chapter start, a new game (9000),
+// the main menu (6000), the loop's own 5822, 5840 and 5841, or an id the
+// room table lists.
+bool start_room_listed(u16 id);
+// The chapter (1-6) a room id belongs to: its thousands digit, except for
+// the interludes, which belong to the chapter whose start leads to them.
+u8 chapter_of_start_room(u16 id);
+// Makes the room loop begin at id. Chapter starts, 9000 and 6000 are taken
+// as they are; any other id is entered as a chapter start enters its first
+// room: the chapter's data is made ready and its start function runs first.
+// When the preparation fails, room_id is what it left (the main menu, or
+// 255 after quitting).
+void enter_start_room(u16 id);
+
 // Runs the whole program; 0 after a normal end, 1 after a start-up error.
 int game_main();
 

@@ -3,6 +3,7 @@
 // demo data to its end.
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ TEST_F(Program, HelpListsEveryOptionAndABadCommandLineIsStatus2) {
     GameRun r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--data", "--source", "--backend", "--window", "--script", "--frames", "--max-ticks",
-                               "--display", "--no-gamma", "--seed", "--trace", "--help"})
+                               "--display", "--no-gamma", "--seed", "--trace", "--start-room", "--help"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     for (const char* bad : {"--bogus", "--max-ticks", "--max-ticks -5", "--backend x11", "--seed 4294967296"}) {
         GameRun b = run(bad);
@@ -87,10 +88,43 @@ TEST_F(Program, HelpListsEveryOptionAndABadCommandLineIsStatus2) {
     }
 }
 
+TEST_F(Program, StartRoomSkipsTheOpeningAndABadIdIsStatus2BeforeAnyWindow) {
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    std::string common = "--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --max-ticks 3000 --trace '" +
+                         (dir_ / "trace.txt") + "'";
+    GameRun r = run(common + " --start-room 6000", "ZEFARON2_ADAPTER_CHOICE=0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto bytes = test::read_file(dir_ / "trace.txt");
+    std::string t(bytes.begin(), bytes.end());
+    EXPECT_EQ(t.find("video "), std::string::npos) << t;
+    ASSERT_NE(t.find("start-room "), std::string::npos) << t;
+    EXPECT_EQ(t.substr(t.find("start-room ")), "start-room 6000\nroom 6000\n");
+
+    struct Bad {
+        const char* value;
+        const char* message;
+    } bad[] = {
+        {"1053", "--start-room: 1053 is not a room id the game lists"},
+        {"65536", "--start-room needs a room id from 0 to 65535, not '65536'"},
+        {"hall", "--start-room needs a room id from 0 to 65535, not 'hall'"},
+        {"-1000", "--start-room needs a room id from 0 to 65535, not '-1000'"},
+    };
+    for (const Bad& b : bad) {
+        std::remove((dir_ / "trace.txt").c_str());
+        // No adapter choice: a run that got as far as the display would fail otherwise.
+        GameRun e = run(common + " --start-room " + b.value);
+        EXPECT_EQ(e.status, 2) << b.value;
+        EXPECT_NE(e.err.find(b.message), std::string::npos) << e.err;
+        EXPECT_TRUE(test::read_file(dir_ / "trace.txt").empty()) << b.value;
+    }
+}
+
 TEST(CommandLine, ParsesEveryOption) {
     const char* argv[] = {"zefaron2", "--data",  "D",      "--backend", "headless", "--window", "--script",
                           "S",        "--frames", "F",     "--max-ticks", "42",     "--seed",   "0",
-                          "--trace",  "T",       "--source", "SRC",     "--display", "555,32", "--no-gamma"};
+                          "--trace",  "T",       "--source", "SRC",     "--display", "555,32", "--no-gamma",
+                          "--start-room", "1100"};
     GameOptions o;
     std::string error;
     ASSERT_TRUE(parse_command_line(static_cast<int>(std::size(argv)), argv, &o, &error)) << error;
@@ -109,12 +143,15 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_TRUE(o.platform.display.layout555);
     EXPECT_FALSE(o.platform.display.depth24);
     EXPECT_FALSE(o.platform.display.gamma);
+    EXPECT_TRUE(o.start_room_given);
+    EXPECT_EQ(o.start_room, 1100);
 
     const char* none[] = {"zefaron2"};
     GameOptions d;
     ASSERT_TRUE(parse_command_line(1, none, &d, &error));
     EXPECT_FALSE(d.seed_given);
     EXPECT_FALSE(d.platform.backend_given);
+    EXPECT_FALSE(d.start_room_given);
     EXPECT_EQ(d.platform.data_root, ".");
 }
 
