@@ -3,11 +3,9 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/display.h"
 #include "engine/errors.h"
 #include "engine/files.h"
 #include "engine/game_state.h"
-#include "engine/memory.h"
 #include "engine/sound.h"
 #include "engine/trace.h"
 #include "engine/video.h"

@@ -9,12 +9,9 @@
 #include "engine/pause_overlay.h"
 #include "engine/pixel_convert.h"
 #include "engine/trace.h"
-#include "scene/dialogue.h"
 #include "scene/inventory.h"
 #include "scene/particles.h"
-#include "scene/player_scale.h"
 #include "scene/room_file.h"
-#include "scene/speech.h"
 #include "shell/menus.h"
 #include "shell/title.h"
 
