@@ -372,10 +372,11 @@ void redraw_video_frame() {
     if (video_lipsync_on && video_lipsync_speaker < kLipsyncRegions) {
         const LipsyncRegion& region = lipsync_regions[video_lipsync_speaker];
         VideoHandle from = region.video_slot < VIDEO_SLOTS ? video_handles[region.video_slot] : nullptr;
-        const u32 i = std::min<u32>(mouth_index_other ? mouth_index_other - 1u : 0u, kTimelineCodes - 1);
-        show_video_rect_view_quiet(from, region.base_frame + eye_timeline[i], region.eye_rect, region.eye_rect);
-        show_video_rect_view_quiet(from, region.base_frame + mouth_timeline_other[i], region.mouth_rect,
-                                   region.mouth_rect);
+        const u32 i = mouth_index_other ? mouth_index_other - 1u : 0u;
+        show_video_rect_view_quiet(from, region.base_frame + timeline_code(eye_timeline, i), region.eye_rect,
+                                   region.eye_rect);
+        show_video_rect_view_quiet(from, region.base_frame + timeline_code(mouth_timeline_other, i),
+                                   region.mouth_rect, region.mouth_rect);
     }
     if (!app_active.load()) return;
     if (flip_with_retry()) blit_with_retry(back_surface, 0, 0, primary_surface, 0, 0, kScreenW, kScreenH, false);

@@ -1,9 +1,20 @@
 #include "game/rooms.h"
 
+#include "chapters/demo/demo_room.h"
+
 #include "shell/chapter_start.h"
 #include "shell/title.h"
 
 RoomMain room_mains[ROOM_MAIN_COUNT] = {};
+
+namespace {
+// The rooms that exist so far.
+bool fill_room_mains() {
+    room_mains[ROOM_DEMO] = demo_room_main;
+    return true;
+}
+const bool room_mains_filled = fill_room_mains();
+}  // namespace
 
 const RoomRange room_ranges[] = {
     {9010, 9010, ROOM_I01}, {9020, 9020, ROOM_I02}, {9030, 9030, ROOM_I03}, {9040, 9040, ROOM_I04},
@@ -31,6 +42,8 @@ const RoomRange room_ranges[] = {
     {5050, 5050, ROOM_E05},
     {5070, 5070, ROOM_E07}, {5080, 5081, ROOM_E08}, {5100, 5100, ROOM_E10}, {5110, 5110, ROOM_E11},
     {5820, 5820, ROOM_H02}, {5821, 5821, ROOM_H02_ENDING}, {5860, 5860, ROOM_H06},
+    // The demo rooms of the forged data (chapter A).
+    {kDemoRoomFirstId, kDemoRoomLastId, ROOM_DEMO},
 };
 const int room_range_count = sizeof room_ranges / sizeof room_ranges[0];
 

@@ -355,7 +355,8 @@ int game_main() {
     set_cursor_pos(512, 384);
     reset_timer_counters();
     if (!plat::start_timer(timer_callback)) return fail_start(7);
-    load_phrase_table();
+    // A missing or damaged phrase table leaves the game nothing to say.
+    if (!load_phrase_table()) return fail_start(9);
     scroll_x = 0;
     scroll_y = 0;
     reset_help_scene_memory();

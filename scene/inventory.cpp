@@ -12,3 +12,9 @@ void drop_held_object(u8) {
     cursor_mode = 0;
 }
 u16 portrait_background[kPortraitWidth * kPortraitHeight];
+
+u8 portrait_mood;
+u8 phrase_part_moods[kPhraseParts];
+
+// STAND-IN until the inventory is built.
+void end_portrait_gesture() {}

@@ -17,3 +17,11 @@ void drop_held_object(u8 present);
 constexpr int kPortraitWidth = 250;
 constexpr int kPortraitHeight = 300;
 extern u16 portrait_background[kPortraitWidth * kPortraitHeight];
+
+// The portrait's mood and the mood of each part of the phrase being said.
+constexpr int kPhraseParts = 10;
+extern u8 portrait_mood;
+extern u8 phrase_part_moods[kPhraseParts];
+// STAND-IN until the inventory is built: the portrait's gesture in progress
+// ends (there is no portrait yet).
+void end_portrait_gesture();

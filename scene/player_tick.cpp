@@ -1,5 +1,7 @@
 #include "scene/player_tick.h"
 
+#include <algorithm>
+
 #include "engine/game_state.h"
 #include "engine/random.h"
 #include "engine/sound.h"
@@ -10,6 +12,7 @@
 #include "scene/dialogue.h"
 #include "scene/head_effect.h"
 #include "scene/hooks.h"
+#include "scene/inventory.h"
 #include "scene/player_actions.h"
 #include "scene/skip_input.h"
 #include "scene/speech.h"
@@ -179,60 +182,19 @@ void blink() {
 // a walking player holds the line.
 void upkeep_speech(u8 update_label, bool with_mouth) {
     if (action_active) return;
-    bool voice = subtitle_mode < 2;
-    if (speech_active && consume_input()) {
-        // A skip ends the current part on this tick.
-        speech_steps[0] = speech_step_limit[0];
-        if (voice && part_gap[0] > 2) {
-            close_voice_stream(0);
-            part_gap[0] = 255;
-        }
-    }
+    if (speech_active && consume_input()) skip_speech_part(0);
     if (!take_tick(mouth_tick[0])) return;
     if (with_mouth && player_walking) return;
     if (!speech_active) {
         if (with_mouth) blink();
         return;
     }
-
-    // Between parts: the next one starts two ticks after the gap began.
-    if (part_gap[0] < 3) {
-        if (part_gap[0] == 2) say_phrase(2, 0, 0);
-        ++part_gap[0];
-        return;
-    }
-
-    if (voice && voice_stream_status(0) == SOUND_STATUS_DONE) speech_steps[0] = speech_step_limit[0];
-    if (speech_steps[0] < speech_step_limit[0]) {
-        if (with_mouth) {
-            mouth_code = next_mouth_frame();
-            player_redraw_flag = 1;
-        }
-        ++speech_steps[0];
-        return;
-    }
-
-    // The part is over.
-    if (with_mouth) {
-        mouth_code = 0;
-        player_redraw_flag = 1;
-    }
-    stop_talking(0);
-    if (talk_slot0.parts_left > 0) {
-        left_click_latch = right_click_latch = enter_latch = 0;
-        if (voice && part_gap[0] != 255) {
-            part_gap[0] = 0;
-        } else {
-            // After a skip, or without voice, the next part follows at once.
-            if (voice) part_gap[0] = 5;
-            say_phrase(2, 0, 0);
-        }
-        return;
-    }
-    speech_active = 0;
+    if (!advance_speech(0, with_mouth ? 1 : 0)) return;
+    // The end of the line.
+    idle_seconds.store(0);
     status_label_frozen = 0;
     action_armed = 0;
-    stop_talking(0);
+    std::fill(phrase_part_moods, phrase_part_moods + kPhraseParts, portrait_mood);
     if (update_label) {
         show_action_line(0);
         if (!cursor_visible) show_cursor();

@@ -1,5 +1,11 @@
-// Speech, subtitles and lip-sync of the two talk slots.
+// Speech, subtitles and lip-sync of the two talk slots: slot 0 is the player
+// character, slot 1 the other speaker of the moment. A say function starts a
+// phrase and returns at once; the speech upkeep advances it tick by tick.
+// Also the text drawing of the bottom band that subtitles, the status line
+// and the menus share.
 #pragma once
+
+#include <array>
 
 #include "platform/types.h"
 
@@ -8,10 +14,12 @@ extern u8 other_speech_active;  // talk slot 1 (the other speaker) is in use
 // 0 voice only, 1 voice and subtitles, 2 subtitles only.
 extern u8 subtitle_mode;
 
-void stop_talking(u8 slot);
+constexpr int kTimelineCodes = 1000;
+constexpr int kSubtitleLines = 10;
+constexpr int kSubtitleLineBytes = 130;
+// The layout works on at most this many characters of a text.
+constexpr u32 kLayoutChars = 324;
 
-// STAND-IN until speech is built: the talk-slot state the speech upkeep of
-// the room frames reads and writes, and the calls it makes.
 struct TalkSlot {
     u16 text_slot;   // text record of the part being said
     u8 line_count;   // subtitle lines of the part
@@ -19,21 +27,88 @@ struct TalkSlot {
     u16 voice;       // voice number of the part
 };
 extern TalkSlot talk_slot0, talk_slot1;
+// By talk slot: the phrase has no voice of its own (the placeholder voice
+// plays and the mouth is timed by letters).
+extern u32 no_voice_flag[2];
 // By talk slot: mouth steps done in the current part, the steps after which
 // it ends (65535: the voice stream decides), and the mouth ticks since a
 // part ended (255 after a skip).
 extern u16 speech_steps[2];
 extern u16 speech_step_limit[2];
 extern u8 part_gap[2];
-// Starts a phrase on the player's slot; bank 2 goes on with the next part.
+// Mouth codes of slot 0 and slot 1, the index of the next code of each, and
+// the code slot 1 shows now (slot 0's is mouth_code).
+extern u8 mouth_timeline[kTimelineCodes];
+extern u8 mouth_timeline_other[kTimelineCodes];
+extern u16 mouth_index;
+extern u16 mouth_index_other;
+extern u8 other_mouth_code;
+// The eye codes of a recorded track (padded with its last code), or zeros.
+extern u8 eye_timeline[kTimelineCodes];
+// Calls of next_mouth_frame until the eyes are decided again.
+extern u8 blink_countdown;
+// The subtitle lines of each slot, zero-terminated.
+extern char text_lines[2][kSubtitleLines][kSubtitleLineBytes];
+
+// The say family: bank (0 global, 1 room section, 2 next part), key1, key2.
+// Slot 0 with colour 12 and the voice on channel 0 at full volume, centred.
 void say_phrase(u8 bank, u16 key1, u8 key2);
-// The next mouth code of the player's line.
+// The same after setting the portrait's mood for every part.
+void say_with_mood(u8 bank, u16 key1, u8 key2, u8 mood);
+// Slot 1, in the given colour, the voice on channel 1.
+void say_phrase_other(u8 bank, u16 key1, u8 key2, u8 colour, f32 volume, f32 pan);
+void say_phrase_other_3d(u8 bank, u16 key1, u8 key2, u8 colour, f32 x, f32 y, f32 z, f32 volume, f32 pan);
+// Slot 1 without subtitles, the voice on the given channel.
+void say_phrase_other_voice_only(u8 bank, u16 key1, u8 key2, i8 channel, f32 volume, f32 pan);
+void say_phrase_other_3d_voice_only(u8 bank, u16 key1, u8 key2, u8 unused, f32 x, f32 y, f32 z, f32 volume,
+                                    f32 pan);
+// Slot 1 with neither subtitles nor voice, timed by letters.
+void say_phrase_other_silent(u8 bank, u16 key1, u8 key2);
+
+// Clears the subtitles; closes the slot's voice only when it is the
+// placeholder voice still playing (a real line is never cut here).
+void stop_talking(u8 slot);
+
+// The speech upkeep of either slot, on the slot's mouth tick. A skip ends the
+// part on this tick (call it when the click, Enter or Escape was taken);
+// advance_speech runs the gap between parts, the steps and the end of a part,
+// and returns 1 when the phrase ended on this tick.
+void skip_speech_part(u8 slot);
+u8 advance_speech(u8 slot, u8 with_mouth);
+
+// The mouth timeline of a part: the recorded track of RESOURCE.004, or one
+// built from the text.
+void build_lipsync_timeline(u8 slot, u16 text_slot, u16 voice);
+// False when the line has no usable recorded track.
+bool load_recorded_mouth_track(u8 slot, u16 voice);
+// A timeline's code at an index; 0 past its end.
+u8 timeline_code(const u8* timeline, u32 index);
+// The next code of slot 0's timeline (also stored in mouth_code); every 4th
+// call the eyes are decided.
 u8 next_mouth_frame();
 
-// STAND-IN until speech is built: the other speaker's mouth codes, the eye
-// codes stepped together with them, and the position in both, which the
-// redraw of a lip-synced video frame reads.
-constexpr int kTimelineCodes = 1000;
-extern u8 mouth_timeline_other[kTimelineCodes];
-extern u8 eye_timeline[kTimelineCodes];
-extern u16 mouth_index_other;
+// Mouth codes from letters (code page 1252 bytes).
+bool is_vowel(u8 c);
+u8 vowel_mouth_code(u8 c);
+bool is_consonant(u8 c);
+// The code of consonant c before next; *pending set when it takes the shape
+// of the vowel after it.
+u8 consonant_mouth_code(u8 c, u8 next, u8 previous_code, bool* pending);
+
+// Text: glyph numbers by byte (190: no glyph), space advance by font.
+constexpr u8 kNoGlyph = 190;
+constexpr i32 kNoPreviousGlyph = -1;
+extern const std::array<u8, 256> char_to_glyph;
+extern const u8 font_space_width[2];
+// Width in pixels of a zero-terminated text.
+i32 measure_text(const char* text, u8 font);
+// Where glyph starts after previous (kNoPreviousGlyph: none) when the pen
+// stands at x.
+i32 kern_glyph_pair(u8 font, i32 previous, i32 glyph, i32 x);
+// Lays the text of a record out into the slot's lines; the line count (0-3).
+u8 layout_subtitles(u8 slot, u16 text_slot);
+// Draws the slot's lines centred into the subtitle rows and recomposes them.
+void draw_subtitles(u8 colour, u8 line_count, u8 slot);
+// Draws one text into the bottom band buffer with its top-left at (x, y), in
+// a font and a text colour; everything outside the band is clipped.
+void draw_band_text(const char* text, u8 font, u8 colour, i32 x, i32 y);

@@ -13,6 +13,7 @@
 #include "scene/sprites.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/support.h"
+#include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
 #include "tools/forge/sound.h"
 
@@ -60,6 +61,18 @@ TEST_F(Startup, InstallTypeZeroIsError9) {
     write_archive(0);
     EXPECT_EQ(game_main(), 1);
     EXPECT_EQ(boxes(), (std::vector<std::string>{kInstallError}));
+}
+
+TEST_F(Startup, ADamagedPhraseTableIsError9) {
+    write_archive();
+    // No phrase (30, 0): the table has nothing to show for a missing line.
+    ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.003"),
+                                  forge::build_phrase_table({{3010, "..."}, {11000000, "..."}})));
+    EXPECT_EQ(game_main(), 1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{kInstallError}));
+    EXPECT_FALSE(plat::timer_running());
+    EXPECT_EQ(engine_pool_base, nullptr);
+    EXPECT_NE(trace().find("RESOURCE.003 is damaged: the table lacks phrase 30, variant 0\n"), std::string::npos);
 }
 
 TEST_F(Startup, ANormalRunEndsWithZeroAndGivesEverythingBack) {

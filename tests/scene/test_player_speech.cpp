@@ -139,11 +139,14 @@ TEST_F(PlayerSpeech, ASkipEndsThePartAndTheNextFollowsWithoutTheGap) {
         speak(1, 40);
         part_gap[0] = c.gap_before;
         mouth_tick[0].store(1);
-        mouth_period[0].store(8);
+        mouth_period[0].store(7);
         left_click_latch = 1;
         update_player_speech(1);  // the skip raises the mouth tick itself
         EXPECT_EQ(left_click_latch, 0);
-        EXPECT_EQ(mouth_period[0].load(), 15);
+        // The next part has started at once, at its own pace (an empty text
+        // without a voice: 8 ticks a step).
+        EXPECT_EQ(mouth_period[0].load(), 8);
+        EXPECT_EQ(speech_steps[0], 0);
         EXPECT_EQ(part_gap[0], c.gap_after);
         EXPECT_EQ(speech_active, 1);
     }

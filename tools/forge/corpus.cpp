@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tools/forge/bytes.h"
+#include "tools/forge/phrases.h"
 #include "tools/forge/video.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/resource000.h"
@@ -336,6 +337,39 @@ bool write_sprite_seeds(const std::string& folder, std::string* error) {
     return true;
 }
 
+// Seeds of the phrase table target: a room id, key1, key2, then the file.
+bool write_phrase_seeds(const std::string& folder, std::string* error) {
+    auto seed = [](u16 room, u16 key1, u8 key2, const Bytes& table) {
+        Bytes b;
+        put_u16(b, room);
+        put_u16(b, key1);
+        put_u8(b, key2);
+        put_bytes(b, table);
+        return b;
+    };
+    std::vector<PhraseLine> small = placeholder_phrases();
+    Bytes demo = build_phrase_table(demo_phrases());
+    Bytes cut = demo;
+    cut.resize(cut.size() - 300);
+    Bytes unsorted = build_phrase_table(small);
+    std::swap(unsorted[4], unsorted[8]);
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"/demo_room_line.bin", seed(8100, 1, 0, demo)},
+        {"/demo_three_parts.bin", seed(8100, kDemoThreePartPhrase, 0, demo)},
+        {"/demo_missing.bin", seed(1100, kDemoMissingPhrase, 0, demo)},
+        {"/placeholder.bin", seed(1100, 1, 0, build_phrase_table(small))},
+        {"/cut_short.bin", seed(8100, 1, 0, cut)},
+        {"/unsorted.bin", seed(1100, 30, 0, unsorted)},
+    };
+    for (const auto& [path, bytes] : seeds) {
+        if (!write_file(folder + path, bytes)) {
+            *error = std::string("cannot write ") + folder + path;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool write_fuzz_corpus(const std::string& folder, std::string* error) {
@@ -418,6 +452,7 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
             return false;
         }
     }
+    if (!write_phrase_seeds(folder + "/phrase_table", error)) return false;
     if (!write_video_seeds(folder + "/video", error)) return false;
     if (!write_video_seeds(folder + "/video_file", error)) return false;
     if (!write_patch_seeds(folder, error)) return false;

@@ -70,13 +70,21 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
     return write_archive(folder + name, sounds, error);
 }
 
-// DATAAA.000: the voices, short two-note chirps.
+// DATAAA.000: the voices, entry n for line n of the phrase table: a tone of
+// one to three seconds, and for the passage's look an entry below 500 bytes
+// (which the game takes as no voice).
 bool write_voice_archive(const std::string& folder, std::string* error) {
+    std::vector<PhraseLine> lines = demo_phrases();
+    u32 short_line = phrase_line_index(lines, kDemoPassageLookPhrase * 100);
     std::vector<SoundEntry> entries;
-    for (u32 k = 0; k < 200; ++k) {
+    for (u32 k = 0; k < lines.size(); ++k) {
         u32 rate = 22050;
-        Frames a = make_tone(rate, 1, rate * 3 / 10, pitch(660.0f, k), 0.4f);
-        Frames b = make_tone(rate, 1, rate * 3 / 10, pitch(660.0f, k + 4), 0.4f);
+        if (k == short_line) {
+            entries.push_back({0, build_wav_pcm(make_tone(8000, 1, 200, 660.0f, 0.4f), 1, 8000, 8)});
+            continue;
+        }
+        Frames a = make_tone(rate, 1, rate * (1 + k % 3) / 2, pitch(660.0f, k), 0.4f);
+        Frames b = make_tone(rate, 1, rate * (1 + k % 3) / 2, pitch(660.0f, k + 4), 0.4f);
         a.insert(a.end(), b.begin(), b.end());
         entries.push_back({0, build_wav_ima_adpcm(a, 1, rate, 256)});
     }
@@ -125,11 +133,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     };
     std::vector<File> files = {
         {"/RESOURCE/RESOURCE.000", build_resource000(archive), false},
-        {"/RESOURCE/RESOURCE.003", build_phrase_table(placeholder_phrases()), false},
-        {"/RESOURCE/RESOURCE.004", build_lipsync_file({{0, {1, 2, 3, 2, 1, 0}, {}}}), false},
     };
-    // The room a new game enters first, until that room's own file is written.
-    files.push_back({"/RESOURCE/RESOURCE.A10", build_room_file(test_room_plan()), true});
     for (int set = 1; set <= 5; ++set)
         files.push_back(
             {"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_sprite_file(demo_sprite_file(set)), true});
@@ -151,6 +155,23 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
+    return write_demo_room_files(folder, error);
+}
+
+bool write_demo_room_files(const std::string& folder, std::string* error) {
+    const std::pair<const char*, Bytes> files[] = {
+        {"/RESOURCE/RESOURCE.003", build_phrase_table(demo_phrases())},
+        {"/RESOURCE/RESOURCE.004", demo_lipsync_file()},
+        // The demo room: no chapter's file list names it, so it stays in the
+        // data folder of a partial installation too.
+        {"/RESOURCE/DEMO.810", build_room_file(demo_room_plan())},
+    };
+    for (const auto& [name, bytes] : files) {
+        if (!write_file(folder + name, bytes)) {
+            *error = "cannot write " + folder + name;
+            return false;
+        }
+    }
     return write_voice_archive(folder, error);
 }
 

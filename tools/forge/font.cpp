@@ -1,5 +1,7 @@
 #include "tools/forge/font.h"
 
+#include <vector>
+
 #include "tools/forge/pictures.h"
 
 namespace forge {
@@ -32,9 +34,68 @@ int glyph_of_char(unsigned char c) {
         case '_': return 107;
         case '@': return 118;
         case '%': return 180;
+        case 18: return 92;  // the opening quote
+        case 196: return 144;
+        case 214: return 147;
+        case 220: return 109;
+        case 223: return 93;
+        case 228: return 139;
+        case 246: return 142;
+        case 252: return 108;
         default: return -1;
     }
 }
+
+namespace {
+
+// The letters German needs beyond ASCII (upper and lower case share a
+// shape, as the bitmap font's letters do), and the opening quote.
+struct ExtraGlyph {
+    u8 glyph;
+    const char* rows[7];
+};
+const ExtraGlyph extra_glyphs[] = {
+    {144, {".#.#.", ".....", ".###.", "#...#", "#####", "#...#", "#...#"}},  // A umlaut
+    {139, {".#.#.", ".....", ".###.", "#...#", "#####", "#...#", "#...#"}},  // a umlaut
+    {147, {".#.#.", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},  // O umlaut
+    {142, {".#.#.", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},  // o umlaut
+    {109, {".#.#.", ".....", "#...#", "#...#", "#...#", "#...#", ".###."}},  // U umlaut
+    {108, {".#.#.", ".....", "#...#", "#...#", "#...#", "#...#", ".###."}},  // u umlaut
+    {93, {".##..", "#..#.", "#.#..", "#..#.", "#...#", "#...#", "#.##."}},   // sharp s
+    {92, {".....", ".....", ".....", ".....", ".....", ".#.#.", "#.#.."}},   // opening quote
+};
+
+void add_glyph(FontItems& font, int glyph, const u8* rows, int scale, u8 top) {
+    int width = 5 * scale + 2, height = 7 * scale + 2;
+    std::vector<u8> cell(static_cast<size_t>(width) * height, kEmptyCoverage);
+    auto dot = [&](int x, int y) {
+        int dx = x / scale, dy = y / scale;
+        return x >= 0 && y >= 0 && dx < 5 && dy < 7 && (rows[dy] & (0x10 >> dx));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (dot(x - 1, y - 1)) {
+                cell[y * width + x] = 16;
+                continue;
+            }
+            // A dark rim where a dot is next to this pixel.
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    if (dot(x - 1 + i, y - 1 + j)) cell[y * width + x] = 0;
+        }
+    u32 offset = static_cast<u32>(font.pixels.size());
+    font.pixels.insert(font.pixels.end(), cell.begin(), cell.end());
+    u8* r = font.records.data() + glyph * 7;
+    r[0] = static_cast<u8>(offset);
+    r[1] = static_cast<u8>(offset >> 8);
+    r[2] = static_cast<u8>(offset >> 16);
+    r[3] = static_cast<u8>(offset >> 24);
+    r[4] = top;
+    r[5] = static_cast<u8>(height);
+    r[6] = static_cast<u8>(width);
+}
+
+}  // namespace
 
 FontItems build_font(int scale, u8 top) {
     FontItems font;
@@ -42,34 +103,14 @@ FontItems build_font(int scale, u8 top) {
     for (int c = 32; c < 127; ++c) {
         int glyph = glyph_of_char(static_cast<unsigned char>(c));
         const u8* rows = bitmap_glyph(static_cast<char>(c));
-        if (glyph < 0 || !rows) continue;
-        int width = 5 * scale + 2, height = 7 * scale + 2;
-        std::vector<u8> cell(static_cast<size_t>(width) * height, kEmptyCoverage);
-        auto dot = [&](int x, int y) {
-            int dx = x / scale, dy = y / scale;
-            return x >= 0 && y >= 0 && dx < 5 && dy < 7 && (rows[dy] & (0x10 >> dx));
-        };
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                if (dot(x - 1, y - 1)) {
-                    cell[y * width + x] = 16;
-                    continue;
-                }
-                // A dark rim where a dot is next to this pixel.
-                for (int j = -1; j <= 1; ++j)
-                    for (int i = -1; i <= 1; ++i)
-                        if (dot(x - 1 + i, y - 1 + j)) cell[y * width + x] = 0;
-            }
-        u32 offset = static_cast<u32>(font.pixels.size());
-        font.pixels.insert(font.pixels.end(), cell.begin(), cell.end());
-        u8* r = font.records.data() + glyph * 7;
-        r[0] = static_cast<u8>(offset);
-        r[1] = static_cast<u8>(offset >> 8);
-        r[2] = static_cast<u8>(offset >> 16);
-        r[3] = static_cast<u8>(offset >> 24);
-        r[4] = top;
-        r[5] = static_cast<u8>(height);
-        r[6] = static_cast<u8>(width);
+        if (glyph >= 0 && rows) add_glyph(font, glyph, rows, scale, top);
+    }
+    for (const ExtraGlyph& g : extra_glyphs) {
+        u8 rows[7] = {};
+        for (int r = 0; r < 7; ++r)
+            for (int i = 0; i < 5; ++i)
+                if (g.rows[r][i] == '#') rows[r] |= static_cast<u8>(0x10 >> i);
+        add_glyph(font, g.glyph, rows, scale, top);
     }
     font.pixels.resize(kFontPixelBytes, kEmptyCoverage);
     return font;

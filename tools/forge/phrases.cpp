@@ -34,11 +34,69 @@ std::vector<PhraseLine> placeholder_phrases() {
     };
 }
 
+std::vector<PhraseLine> demo_phrases() {
+    std::vector<PhraseLine> lines = placeholder_phrases();
+    lines.erase(lines.begin());  // phrase 30 gets a text of its own
+    auto global = [](u16 key1, u32 part) { return static_cast<i32>(key1 * 100 + part); };
+    std::vector<PhraseLine> demo = {
+        {3000, "Wie bitte? Das habe ich nicht verstanden, w\xfcrdest du es noch einmal sagen?"},
+        {global(kDemoTakeBoxPhrase, 0),
+         "Ich nehme die Kiste. Sie ist schwerer, als sie aussieht, und irgendetwas klappert darin. "
+         "Vielleicht finde ich sp\xe4ter heraus, was es ist, wenn ich einen ruhigen Moment habe. "
+         "Bis dahin trage ich sie eben mit mir herum, auch wenn mir die Arme schon jetzt wehtun und der Weg "
+         "noch weit ist."},
+        {global(kDemoFigureLookPhrase, 0),
+         "Eine Gestalt steht reglos an der Wand. Sie tr\xe4gt einen langen grauen Mantel, der bis zum Boden "
+         "reicht, und einen Hut, dessen Krempe ihr Gesicht verdeckt. Ich wei\xdf nicht, wie lange sie schon "
+         "dort steht, aber der Staub auf ihren Schultern l\xe4sst vermuten, dass es eine ganze Weile ist. "
+         "Vielleicht wartet sie auf jemanden, vielleicht hat sie einfach vergessen, wohin sie wollte, oder "
+         "sie ist gar keine Gestalt, sondern nur ein Mantel."},
+        {global(kDemoPassageLookPhrase, 0), "Ein schmaler Durchgang. Dahinter h\xf6re ich Wasser tropfen."},
+        {global(kDemoDoorLookPhrase, 0), "Eine schwere T\xfcr aus dunklem Holz."},
+        {global(kDemoThreePartPhrase, 0), "Erster Teil: Die Stra\xdf" "e ist lang."},
+        {global(kDemoThreePartPhrase, 1), "Zweiter Teil: Sie f\xfchrt \xfc" "ber den H\xfcgel."},
+        {global(kDemoThreePartPhrase, 2), "Dritter Teil: Dort endet sie am Flu\xdf."},
+        {81001000, "Eine alte Kiste aus Holz, mit Eisenb\xe4ndern beschlagen."},
+        {81001001, "Auf dem Deckel steht: \"NICHT \xd6" "FFNEN\"."},
+    };
+    lines.insert(lines.end(), demo.begin(), demo.end());
+    return lines;
+}
+
+u32 phrase_line_index(std::vector<PhraseLine> lines, i32 id) {
+    std::sort(lines.begin(), lines.end(), [](const PhraseLine& a, const PhraseLine& b) { return a.id < b.id; });
+    for (u32 i = 0; i < lines.size(); ++i)
+        if (lines[i].id == id) return i;
+    return static_cast<u32>(lines.size());
+}
+
+Bytes demo_lipsync_file() {
+    std::vector<PhraseLine> lines = demo_phrases();
+    u32 door = phrase_line_index(lines, kDemoDoorLookPhrase * 100);
+    u32 tracked = phrase_line_index(lines, 81001000);
+    std::vector<LipsyncLine> records;
+    for (u32 i = 0; i < lines.size(); ++i) {
+        if (i == door) continue;
+        LipsyncLine line{i, {}, {}};
+        if (i == tracked) {
+            // Two seconds of mouth shapes, and eyes that blink twice.
+            for (u32 k = 0; k < 40; ++k) {
+                line.mouth.push_back(static_cast<u8>(k % 6));
+                line.second.push_back(k % 15 == 14 ? 1 : 0);
+            }
+        }
+        records.push_back(line);
+    }
+    return build_lipsync_file(records);
+}
+
 Bytes build_lipsync_file(const std::vector<LipsyncLine>& lines) {
     constexpr u32 kRecords = 11500, kTable = kRecords * 7;
     Bytes out(kTable, 0), data;
     for (const LipsyncLine& l : lines) {
-        if (l.line >= kRecords || l.mouth.empty()) continue;
+        if (l.line >= kRecords) continue;
+        // A line without mouth codes is voiced without a track: its offset
+        // points at the end of the codes, its count is 0.
         u32 offset = kTable + static_cast<u32>(data.size());
         data.insert(data.end(), l.mouth.begin(), l.mouth.end());
         bool two = !l.second.empty();

@@ -87,6 +87,8 @@ constexpr u8 kFloorRight = 2;
 constexpr u8 kDoor = 3;
 constexpr u8 kBox = 4;
 constexpr u8 kLitFloor = 5;
+constexpr u8 kFigure = 6;
+constexpr u8 kPassage = 7;
 
 const u16 kSetFrames[29] = {
     0, 0, 0, 0, 0, 0, 96, 0, 48, 0, 20, 0, 19, 0, 52, 0, 46, 0, 40, 0, 66, 0, 145, 0, 0, 0, 49, 0, 17,
@@ -242,6 +244,28 @@ RoomFilePlan test_room_plan() {
         }
         plan.banks.push_back(data);
     }
+    return plan;
+}
+
+RoomFilePlan demo_room_plan() {
+    RoomFilePlan plan = test_room_plan();
+    const int w = kTestRoomWidth;
+    Picture picture(w, kTestRoomHeight);
+    picture.pixels = plan.background;
+    picture.fill_rect(80, 40, 1000, 21, plan.background[35 * w + 60]);
+    picture.text(80, 40, "DEMO ROOM 8100", rgb565(255, 255, 255), 3);
+    picture.fill_rect(560, 180, 100, 261, rgb565(70, 80, 60));
+    picture.fill_rect(585, 190, 50, 50, rgb565(200, 170, 140));
+    picture.text(574, 300, "FIGURE", rgb565(255, 255, 255), 2);
+    picture.fill_rect(0, 200, 80, 245, rgb565(20, 20, 30));
+    picture.text(4, 300, "PASS", rgb565(255, 255, 255), 2);
+    plan.background = picture.pixels;
+    for (int y = 180; y <= 440; ++y)
+        for (int x = 560; x <= 659; ++x) plan.zones[static_cast<size_t>(y) * w + x] = kFigure;
+    for (int y = 200; y <= 444; ++y)
+        for (int x = 0; x <= 79; ++x) plan.zones[static_cast<size_t>(y) * w + x] = kPassage;
+    plan.hotspots[kFigure] = 3;
+    plan.hotspots[kPassage] = 4;
     return plan;
 }
 

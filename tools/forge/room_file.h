@@ -71,5 +71,9 @@ constexpr u8 kTestRoomLastBank = 28;
 // Frame counts of the test room's sprite sets, by bank (0: not a sprite set).
 u16 test_room_frames(u8 bank);
 RoomFilePlan test_room_plan();
+// The demo room (RESOURCE\\DEMO.810): the test room with a figure (hotspot
+// 3, x 560-659, y 180-440) and a passage (hotspot 4, x 0-79, y 200-444) on
+// the wall, not walkable, drawn in the background.
+RoomFilePlan demo_room_plan();
 
 }  // namespace forge

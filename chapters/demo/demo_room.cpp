@@ -1,0 +1,167 @@
+#include "chapters/demo/demo_room.h"
+
+#include "engine/game_state.h"
+#include "engine/view.h"
+#include "engine/window.h"
+#include "scene/bar_icons.h"
+#include "scene/camera.h"
+#include "scene/clicks.h"
+#include "scene/cursor.h"
+#include "scene/hooks.h"
+#include "scene/player_tick.h"
+#include "scene/room_file.h"
+#include "scene/speech.h"
+#include "scene/walk.h"
+
+namespace {
+
+constexpr u16 kRoomWidth = 1688;
+constexpr u16 kRoomHeight = 600;
+
+// Hotspots.
+constexpr u8 kDoor = 1;
+constexpr u8 kBox = 2;
+constexpr u8 kFigure = 3;
+constexpr u8 kPassage = 4;
+
+// Handler slots.
+constexpr u16 kLookBox = 301;
+constexpr u16 kTakeBox = 302;
+constexpr u16 kLeaveByDoor = 303;
+constexpr u16 kLookFigure = 304;
+constexpr u16 kTalkToFigure = 305;
+constexpr u16 kLookPassage = 306;
+constexpr u16 kLeaveByPassage = 307;
+constexpr u16 kLookDoor = 308;
+
+// Global phrases of the room's lines (variant 0).
+constexpr u16 kTakeBoxPhrase = 8101;
+constexpr u16 kFigureLookPhrase = 8102;
+constexpr u16 kFigureTalkPhrase = 8103;  // the table lacks it
+constexpr u16 kPassageLookPhrase = 8104;
+constexpr u16 kDoorLookPhrase = 8105;
+constexpr u16 kPlaceholderPhrase = 30;
+
+// The demo close-up, which the room framework adds.
+constexpr u16 kCloseUpRoom = 8110;
+
+u16 entry_id;
+
+// The player's walk is shown step by step; the player itself is not drawn
+// yet, and the view follows it.
+int render_room() {
+    if (player_walking) {
+        if (redraw_request) {
+            player_step = path_table[path_step_index];
+            ++path_step_index;
+            redraw_request = 0;
+        }
+    } else if (path_step_index > 0) {
+        player_step = path_table[path_step_index - 1];
+    }
+    update_camera();
+    return 0;
+}
+
+// Waits for the player's line to end.
+void wait_while_speaking() {
+    while (speech_active && !quit_requested.load()) {
+        run_player_tick(0);
+        update_player_speech(1);
+        room_render_hook();
+        pump_frame();
+    }
+}
+
+void look_box() { say_phrase(1, 1, 0); }
+void take_box() { say_phrase(0, kTakeBoxPhrase, 0); }
+void look_figure() { say_phrase(0, kFigureLookPhrase, 0); }
+
+void talk_to_figure() {
+    say_phrase(0, kFigureTalkPhrase, 0);
+    room_wait_hook();
+    say_phrase(0, kPlaceholderPhrase, 0);
+}
+
+void look_passage() { say_phrase(0, kPassageLookPhrase, 0); }
+void look_door() { say_phrase(0, kDoorLookPhrase, 0); }
+
+// Until the room framework makes it entry 8102 of this room, the passage
+// ends the run.
+void leave_by_passage() { room_id = 255; }
+void leave_by_door() { room_id = kCloseUpRoom; }
+
+void set_hotspot(u8 hotspot, u8 verb, u8 label_mode, RoomPoint face) {
+    hotspot_verb[hotspot] = verb;
+    hotspot_label_mode[hotspot] = label_mode;
+    hotspot_face_points[hotspot] = face;
+}
+
+void init_data() {
+    room_width = kRoomWidth;
+    room_height = kRoomHeight;
+    scroll_anchor_x = 512;
+    scroll_factor_x = 1.0f;
+    scroll_min_x = 0;
+    scroll_max_x = kRoomWidth - 1024;
+    scroll_anchor_y = scroll_min_y = scroll_max_y = 0;
+    scroll_factor_y = 0.0f;
+
+    for (int mode = 0; mode < kPointerModes; ++mode) hotspot_actions[0][mode] = {1, APPROACH_WALK};
+    set_hotspot(kDoor, 4, 4, {1550, 320});
+    hotspot_quick_exit[kDoor] = 1;
+    hotspot_walk_points[kDoor] = {1550, 470};
+    hotspot_actions[kDoor][1] = {kLookDoor, APPROACH_TURN};
+    hotspot_actions[kDoor][4] = {kLeaveByDoor, APPROACH_PASS};
+
+    set_hotspot(kBox, 2, 1, {350, 510});
+    hotspot_walk_points[kBox] = {350, 575};
+    hotspot_facing[kBox] = 0;
+    hotspot_actions[kBox][1] = {kLookBox, APPROACH_TURN};
+    hotspot_actions[kBox][2] = {kTakeBox, APPROACH_FACE};
+
+    set_hotspot(kFigure, 3, 2, {610, 310});
+    hotspot_actions[kFigure][1] = {kLookFigure, APPROACH_TURN};
+    hotspot_actions[kFigure][3] = {kTalkToFigure, APPROACH_TURN};
+
+    set_hotspot(kPassage, 4, 4, {40, 320});
+    hotspot_walk_points[kPassage] = {40, 480};
+    hotspot_actions[kPassage][1] = {kLookPassage, APPROACH_TURN};
+    hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
+}
+
+void register_room() {
+    room_render_hook = render_room;
+    room_wait_hook = wait_while_speaking;
+    handler_table[kLookBox] = look_box;
+    handler_table[kTakeBox] = take_box;
+    handler_table[kLeaveByDoor] = leave_by_door;
+    handler_table[kLookFigure] = look_figure;
+    handler_table[kTalkToFigure] = talk_to_figure;
+    handler_table[kLookPassage] = look_passage;
+    handler_table[kLeaveByPassage] = leave_by_passage;
+    handler_table[kLookDoor] = look_door;
+}
+
+}  // namespace
+
+void demo_room_main() {
+    entry_id = room_id;
+    RoomLoader room;
+    room.file_name = "DEMO.810";
+    room.shows_player = false;
+    room.init_data = init_data;
+    room.register_room = register_room;
+    if (!load_room(room)) return;
+    walk_to(200, 520, 4, 0, -1);
+    show_cursor();
+    while (room_id == entry_id && !quit_requested.load()) {
+        handle_play_input();
+        run_player_tick(1);
+        update_player_speech(1);
+        update_hotspot_under_cursor();
+        animate_bar_icons(0, 1, 1);
+        room_render_hook();
+        pump_frame();
+    }
+}

@@ -1,0 +1,11 @@
+// The demo room (ids 8100-8104, RESOURCE\DEMO.810): a walking room of our
+// own that shows the scene runtime on forged data. Its ids are never stored
+// by the game's own rooms.
+#pragma once
+
+#include "platform/types.h"
+
+constexpr u16 kDemoRoomFirstId = 8100;
+constexpr u16 kDemoRoomLastId = 8104;
+
+void demo_room_main();
