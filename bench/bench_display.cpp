@@ -11,11 +11,11 @@
 #include "engine/archive.h"
 #include "engine/display.h"
 #include "engine/memory.h"
-#include "engine/present.h"
-#include "platform/platform.h"
 #include "engine/pixel_convert.h"
-#include "scene/room_file.h"
+#include "engine/present.h"
 #include "engine/view.h"
+#include "platform/platform.h"
+#include "scene/room_file.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/speech.h"
-#include "engine/display.h"
 
 u8 installed_chapter;
 u8 chapters_reached;

@@ -5,12 +5,12 @@
 #include "engine/archive.h"
 #include "engine/display.h"
 #include "engine/memory.h"
+#include "engine/pixel_convert.h"
 #include "engine/present.h"
 #include "engine/timer.h"
+#include "engine/view.h"
 #include "engine/window.h"
 #include "platform/platform.h"
-#include "engine/pixel_convert.h"
-#include "engine/view.h"
 
 i32 brightness_offset;
 

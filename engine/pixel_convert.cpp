@@ -4,7 +4,7 @@
 
 #include "engine/memory.h"
 #include "platform/little_endian.h"
-#include "scene/room_file.h"
+#include "engine/view.h"
 
 namespace {
 

@@ -286,6 +286,34 @@ void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target,
     show_still(video, frame, &area, from, target, after);
 }
 
+// The frame loop of play_video and play_video_both_buffers. rects null: each
+// frame into the view, the callback once it is shown. rects {source, target}:
+// each frame into both buffers, the callback once the next frame is due.
+void play_frames(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 first_frame, u64 last_frame,
+                 const VideoRect* rects) {
+    const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
+    const bool into_view = rects == nullptr;
+    trace_call(video, first, last);
+    video_last_frame = last;
+    if (video) {
+        if (video->frame() != first) video->go_to(first);
+        for (;;) {
+            message_step();
+            if (quit_requested.load()) break;
+            decode_frame(video);
+            if (!(into_view ? show_in_view(video) : show_in_both_buffers(video, rects[0], rects[1]))) break;
+            if (into_view && callback && callback() && stop_flag) return;
+            current_video_frame = video->frame();
+            if (current_video_frame >= last) return;
+            if (at_video_end(video)) break;
+            video->next_frame(plat::ticks_ms());
+            wait_for_frame(video);
+            if (!into_view && callback && callback() && stop_flag) return;
+        }
+    }
+    current_video_frame = last;
+}
+
 }  // namespace
 
 u32 open_video(VideoHandle* slot, const char* name) { return open_into(slot, name, false); }
@@ -310,48 +338,13 @@ void release_video_sound() {
 }
 
 void play_video(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 first_frame, u64 last_frame) {
-    const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
-    trace_call(video, first, last);
-    video_last_frame = last;
-    if (video) {
-        if (video->frame() != first) video->go_to(first);
-        for (;;) {
-            message_step();
-            if (quit_requested.load()) break;
-            decode_frame(video);
-            if (!show_in_view(video)) break;
-            if (callback && callback() && stop_flag) return;
-            current_video_frame = video->frame();
-            if (current_video_frame >= last) return;
-            if (at_video_end(video)) break;
-            video->next_frame(plat::ticks_ms());
-            wait_for_frame(video);
-        }
-    }
-    current_video_frame = last;
+    play_frames(video, callback, stop_flag, first_frame, last_frame, nullptr);
 }
 
 void play_video_both_buffers(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 first_frame,
                              u64 last_frame, VideoRect source, VideoRect target) {
-    const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
-    trace_call(video, first, last);
-    video_last_frame = last;
-    if (video) {
-        if (video->frame() != first) video->go_to(first);
-        for (;;) {
-            message_step();
-            if (quit_requested.load()) break;
-            decode_frame(video);
-            if (!show_in_both_buffers(video, source, target)) break;
-            current_video_frame = video->frame();
-            if (current_video_frame >= last) return;
-            if (at_video_end(video)) break;
-            video->next_frame(plat::ticks_ms());
-            wait_for_frame(video);
-            if (callback && callback() && stop_flag) return;
-        }
-    }
-    current_video_frame = last;
+    const VideoRect rects[2] = {source, target};
+    play_frames(video, callback, stop_flag, first_frame, last_frame, rects);
 }
 
 void play_video_while_speaking(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 loop_start,

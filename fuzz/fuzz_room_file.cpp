@@ -38,9 +38,9 @@
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
+#include "scene/zone_map.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player_step = path_table[1];
         walk_via_zone_graph(walk_target.x, walk_target.y, static_cast<i16>(3 * room_width / 4),
                             static_cast<i16>(room_height / 2), 255, 0);
-        if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        if (Total_camino >= kPathTableSteps) __builtin_trap();
         // The single steps over the same file: its zone data read again from
         // a block the input names, blocks read at a bank's place, a block of
         // the room's own appended; one message at most.

@@ -17,14 +17,13 @@
 
 #include "engine/display.h"
 #include "engine/memory.h"
-#include "game/startup.h"
 #include "fuzz/patch_input.h"
+#include "game/startup.h"
 #include "platform/headless.h"
 #include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
 #include "tools/forge/room_file.h"
@@ -97,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         append_path_step();
         player_step = path_table[1];
         walk_via_zone_graph(200, 500, 1400, 520, 255, 0);
-        if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        if (Total_camino >= kPathTableSteps) __builtin_trap();
     }
     plat::headless::clear_message_boxes();
     return 0;

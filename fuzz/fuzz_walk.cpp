@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory.h"
 #include "engine/window.h"
 #include "platform/headless.h"
 #include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/walk.h"
 
 namespace {
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         append_path_step();
         player_step = path_table[1];
         walker(x0, y0, x1, y1, in.u8_at(42), in.u8_at(43));
-        if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        if (Total_camino >= kPathTableSteps) __builtin_trap();
         if (plat::headless::message_boxes().size() > 1) __builtin_trap();  // once per walk at most
         plat::headless::clear_message_boxes();
     }

@@ -9,12 +9,9 @@
 #include "engine/pause_overlay.h"
 #include "engine/pixel_convert.h"
 #include "engine/trace.h"
-#include "scene/dialogue.h"
 #include "scene/inventory.h"
 #include "scene/particles.h"
-#include "scene/player_scale.h"
 #include "scene/room_file.h"
-#include "scene/speech.h"
 #include "shell/menus.h"
 #include "shell/title.h"
 
@@ -26,16 +23,15 @@ constexpr u32 kPauseLayerBytes = kPauseWidth * kPauseHeight * 2;
 bool read_background(FILE* f, u8 chapter) {
     if (chapter == 255) return true;
     u16* picture = reinterpret_cast<u16*>(panel_picture);
-    if (!picture || !read_item_pixels(f, chapter_picture_item(chapter), picture, kChapterPictureBytes, kChapterPictureBytes))
+    if (!picture ||
+        !read_item_pixels(f, chapter_picture_item(chapter), picture, kChapterPictureBytes, kChapterPictureBytes))
         return false;
     // The clean inventory area is kept as loaded, in 5-6-5.
     for (int y = 0; y < kPanelAreaHeight; ++y)
-        std::memcpy(inventory_panel_area + y * kPanelAreaWidth, picture + (12 + y) * 1024 + 12,
-                    kPanelAreaWidth * 2);
+        std::memcpy(inventory_panel_area + y * kPanelAreaWidth, picture + (12 + y) * 1024 + 12, kPanelAreaWidth * 2);
     if (rgb555) convert_pixels_to_555(picture, 1024 * 600);
     for (int y = 0; y < kPortraitHeight; ++y)
-        std::memcpy(portrait_background + y * kPortraitWidth, picture + (130 + y) * 1024 + 774,
-                    kPortraitWidth * 2);
+        std::memcpy(portrait_background + y * kPortraitWidth, picture + (130 + y) * 1024 + 774, kPortraitWidth * 2);
     return true;
 }
 

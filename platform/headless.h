@@ -27,9 +27,9 @@ struct ListDialogRecord {
 };
 const ListDialogRecord& last_list_dialog();
 
-// The answer of the system information version query.
+// The answer of the graphics version query.
 void set_graphics_version(bool ok, u32 major, u32 minor, char letter);
-// A system file's version for the file query (name as the game asks, "\\ddraw.dll").
+// A system file's version for the file query, under the name the game asks for.
 void set_system_file_version(const std::string& name, u64 version);
 void clear_system_file_versions();
 

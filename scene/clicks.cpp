@@ -7,6 +7,7 @@
 #include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
+#include "engine/view.h"
 #include "engine/window.h"
 #include "platform/platform.h"
 #include "scene/cursor.h"
@@ -16,11 +17,10 @@
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
-#include "engine/view.h"
 #include "scene/walk.h"
+#include "scene/zone_map.h"
 #include "shell/chapter_start.h"
 
 u8 hotspot_verb[kHotspots];
@@ -98,7 +98,7 @@ bool look_up_action(i16 sx, i16 sy, bool stay_rule, u8* hotspot, i16* rx, i16* r
 // The path entry before index i, within the table: the step the player shows.
 u16 step_before(u32 i) {
     if (i == 0) return 0;
-    return static_cast<u16>(i - 1 < _TAMANIO_TABLA_CAMINO ? i - 1 : _TAMANIO_TABLA_CAMINO - 1);
+    return static_cast<u16>(i - 1 < kPathTableSteps ? i - 1 : kPathTableSteps - 1);
 }
 
 void snap_if_unwalkable(i16* x, i16* y) {

@@ -1,9 +1,8 @@
 // The inventory panel.
 #pragma once
 
+#include "engine/game_state.h"
 #include "platform/types.h"
-
-extern u8 inventory_shown;
 
 // STAND-IN until the inventory is built: the held object's pointer shapes
 // and putting the object back.

@@ -4,23 +4,22 @@
 #include <string>
 
 #include "engine/archive.h"
-#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/files.h"
-#include "engine/memory.h"
 #include "engine/game_state.h"
+#include "engine/memory.h"
+#include "engine/pixel_convert.h"
 #include "engine/trace.h"
 #include "platform/little_endian.h"
+#include "scene/busy_icon.h"
+#include "scene/character_sprites.h"
 #include "scene/clicks.h"
 #include "scene/phrases.h"
-#include "engine/pixel_convert.h"
 #include "scene/player_scale.h"
-#include "scene/services.h"
 #include "scene/sprites.h"
+#include "scene/zone_map.h"
 
 u8 zone_hotspot_table[256];
-u16 room_width;
-u16 room_height;
 
 u8 zone_walkable_table[256];
 u8 zone_walkable_table_saved[256];
@@ -72,7 +71,6 @@ u32 validate_zone_graph() {
     return broken;
 }
 
-u8* sprite_pool;
 u32 sprite_pool_end;
 u32 sprite_pool_offsets[kSpritePoolBanks];
 

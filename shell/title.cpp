@@ -3,7 +3,6 @@
 #include "engine/game_state.h"
 #include "engine/room_ids.h"
 
-u32 main_menu_running;
 u16 menu_state_words[3];
 
 // STAND-IN until the title sequence is built.
