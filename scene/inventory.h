@@ -4,6 +4,9 @@
 #include "platform/types.h"
 
 extern u8 inventory_shown;
+// The object waiting to be presented to someone (0: none); the inventory
+// sets it.
+extern u8 inventory_pending_object;
 
 // STAND-IN until the inventory is built: the held object's pointer shapes
 // and putting the object back.

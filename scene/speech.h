@@ -112,3 +112,9 @@ void draw_subtitles(u8 colour, u8 line_count, u8 slot);
 // Draws one text into the bottom band buffer with its top-left at (x, y), in
 // a font and a text colour; everything outside the band is clipped.
 void draw_band_text(const char* text, u8 font, u8 colour, i32 x, i32 y);
+// The same for the first count characters (fewer when the text ends first),
+// characters mark_start to mark_start + mark_length - 1 in mark_colour, and
+// with caret the underscore glyph 4 pixels left of the pen's end. Returns
+// the pen's end.
+i32 draw_band_text_span(const char* text, u32 count, u8 font, u8 colour, i32 x, i32 y, u32 mark_start,
+                        u32 mark_length, u8 mark_colour, bool caret);
