@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/archive.h"
 #include "engine/display.h"
@@ -521,6 +522,27 @@ i32 measure_span(const u8* text, u32 n, u8 font) {
 i32 measure_text(const char* text, u8 font) {
     if (!text) return 0;
     return measure_span(reinterpret_cast<const u8*>(text), static_cast<u32>(std::strlen(text)), font);
+}
+
+void measure_prefixes_with_suffix(const char* text, u32 n, const char* suffix, u8 font, i32* widths) {
+    const u8* bytes = reinterpret_cast<const u8*>(text);
+    u32 m = static_cast<u32>(std::strlen(suffix));
+    // The last two characters of the prefix and the suffix: a blank's
+    // advance looks at the characters on both sides.
+    std::string tail;
+    Pen pen;  // after text[0..k-1) (the characters before the prefix's last)
+    for (u32 k = 0; k <= n; ++k) {
+        tail.clear();
+        if (k >= 2) tail += text[k - 2];
+        if (k >= 1) tail += text[k - 1];
+        tail.append(suffix, m);
+        const u8* t = reinterpret_cast<const u8*>(tail.data());
+        u32 length = static_cast<u32>(tail.size());
+        Pen p = pen;
+        for (u32 i = k >= 2 ? 1 : 0; i < length; ++i) pen_step(p, t, i, length, font);
+        widths[k] = p.x;
+        if (k >= 1) pen_step(pen, bytes, k - 1, n, font);
+    }
 }
 
 i32 kern_glyph_pair(u8 font, i32 previous, i32 glyph, i32 x) {

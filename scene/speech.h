@@ -102,6 +102,9 @@ extern const std::array<u8, 256> char_to_glyph;
 extern const u8 font_space_width[2];
 // Width in pixels of a zero-terminated text.
 i32 measure_text(const char* text, u8 font);
+// widths[k] := the width of text[0..k) followed by suffix, for k = 0..n, in
+// one pass.
+void measure_prefixes_with_suffix(const char* text, u32 n, const char* suffix, u8 font, i32* widths);
 // Where glyph starts after previous (kNoPreviousGlyph: none) when the pen
 // stands at x.
 i32 kern_glyph_pair(u8 font, i32 previous, i32 glyph, i32 x);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/present.h"
 #include "engine/trace.h"
@@ -86,17 +87,21 @@ std::string compose_sentence(const char* pattern, const char* first, const char*
 }
 
 std::string cut_to_line(std::string sentence) {
-    auto fits = [](const std::string& s) {
-        return s.size() < kStatusTextBytes && measure_text(s.c_str(), 0) <= kStatusLineWidth;
-    };
-    if (fits(sentence)) return sentence;
+    if (sentence.size() < kStatusTextBytes && measure_text(sentence.c_str(), 0) <= kStatusLineWidth)
+        return sentence;
     // Nothing longer than the line's size can fit with the dots.
     if (sentence.size() > kStatusTextBytes - 4) sentence.resize(kStatusTextBytes - 3);
-    while (!sentence.empty()) {
-        sentence.pop_back();
-        if (!sentence.empty() && sentence.back() == ' ') sentence.pop_back();
-        if (fits(sentence + "...")) break;
+    // The widths of every shorter sentence with the dots, measured once: the
+    // cut runs on hover.
+    std::vector<i32> widths(sentence.size() + 1);
+    measure_prefixes_with_suffix(sentence.data(), static_cast<u32>(sentence.size()), "...", 0, widths.data());
+    size_t length = sentence.size();
+    while (length > 0) {
+        --length;
+        if (length > 0 && sentence[length - 1] == ' ') --length;
+        if (length + 3 < kStatusTextBytes && widths[length] <= kStatusLineWidth) break;
     }
+    sentence.resize(length);
     return sentence + "...";
 }
 

@@ -182,6 +182,18 @@ TEST_F(StatusLine, TheWidthCutEndsInDotsAndFits) {
     EXPECT_EQ(std::string(status_text), std::string(99, 'N') + "...");
 }
 
+// The cut's widths, measured in one pass, equal measuring each shorter
+// sentence with the dots: blanks next to the glyphs that narrow them too.
+TEST_F(StatusLine, EveryPrefixWithTheDotsMeasuresAsTheWholeText) {
+    for (std::string text : {std::string("AB C  D"), std::string("\xED E \xEC F \xED"), std::string(" A "),
+                             std::string("")}) {
+        std::vector<i32> widths(text.size() + 1);
+        measure_prefixes_with_suffix(text.data(), static_cast<u32>(text.size()), "...", 0, widths.data());
+        for (size_t k = 0; k <= text.size(); ++k)
+            EXPECT_EQ(widths[k], measure_text((text.substr(0, k) + "...").c_str(), 0)) << text << " " << k;
+    }
+}
+
 // A font where every glyph is one pixel wide and lies apart from the next:
 // 200 characters fit the width, so the line's size decides.
 TEST_F(StatusLine, ANarrowFontIsCutToTheLinesSize) {
