@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/memory.h"
+#include "engine/view.h"
 #include "scene/room_file.h"
 #include "scene/sprites.h"
-#include "engine/view.h"
 #include "tools/forge/sprite_file.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/walk.h"
 
 namespace {

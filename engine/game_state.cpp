@@ -9,6 +9,12 @@ u16 loaded_room_id;
 u8 install_type;
 u32 chapter_install_running;
 
+u8 menu_shown;
+u8 inventory_shown;
+u32 main_menu_running;
+u32 help_scene_running;
+u8 help_skip_request;
+
 f32 cos_table[360];
 f32 sin_table[360];
 u8 grey_table[65536];

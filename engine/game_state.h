@@ -17,6 +17,15 @@ extern u8 install_type;
 // Set while a partial installation's chapter files are being changed.
 extern u32 chapter_install_running;
 
+// Which screen is up: the in-game menu, the inventory panel, the main menu,
+// the game-help scene. Escape asks the help scene to end through
+// help_skip_request.
+extern u8 menu_shown;
+extern u8 inventory_shown;
+extern u32 main_menu_running;
+extern u32 help_scene_running;
+extern u8 help_skip_request;
+
 extern f32 cos_table[360];
 extern f32 sin_table[360];
 extern u8 grey_table[65536];

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "scene/services.h"
-
 u8* engine_pool_base;
 u8* player_banks;
 u8* character_sprite_region;
@@ -16,6 +14,8 @@ u16* room_view_picture;
 u8* sheet_picture;
 u8* picture_scratch;
 u8* second_actor_block;
+u8* zone_map;
+u8* sprite_pool;
 
 namespace {
 void* zeroed_alloc(std::size_t bytes) { return std::calloc(1, bytes); }

@@ -45,7 +45,11 @@ extern u16* room_view_picture;
 extern u8* sheet_picture;
 extern u8* picture_scratch;
 extern u8* second_actor_block;
-// zone_map (one byte per room pixel) is declared with the scene services.
+// One byte per room pixel, taken at start-up with the engine memory.
+extern u8* zone_map;
+// Where the current room's sprite banks begin within the engine block (the
+// room loader and the character sprites set it; see scene/room_file.h).
+extern u8* sprite_pool;
 
 // How the engine takes its blocks; tests replace it to make one fail.
 extern void* (*engine_alloc)(std::size_t bytes);

@@ -7,11 +7,8 @@
 #include "engine/memory.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
-#include "engine/window.h"
-#include "scene/cursor.h"
-#include "scene/room_file.h"
 #include "engine/view.h"
-#include "shell/menus.h"
+#include "engine/window.h"
 
 u32 frame_dirty;
 u16 view_top = 84;
@@ -20,6 +17,10 @@ u16 bottom_band_height = 84;
 u16 top_band_buffer[1024 * 84];
 u16 bottom_band_buffer[1024 * 168];
 u32 software_black = 1;
+u16 menu_picture[1024 * 600];
+u8 cursor_visible;
+i16 pointer_cell_x, pointer_cell_y;
+i16 pointer_drawn_left, pointer_drawn_top, pointer_drawn_right, pointer_drawn_bottom;
 
 namespace {
 

@@ -70,6 +70,9 @@ void blit_room_rect(i16 left, i16 right, i16 width, i16 top, i16 last_row);
 // from column x, drawn at screen column x, row view_top + row.
 void blit_panel_rect(u16 x, u16 width, u16 first_row, u16 last_row);
 void blit_menu_rect(u16 x, u16 width, u16 first_row, u16 last_row);
+// The menu screens are composed here by the menus: 1024 x 600, the
+// display's 16-bit layout.
+extern u16 menu_picture[1024 * 600];
 
 // Puts the rectangle (left, top) to (right, bottom) of the pointer's current
 // sheet cell, relative to the cell, straight onto the front buffer at x, y.
@@ -88,6 +91,11 @@ void draw_top_button_right(const u16* frames, i8 frame);
 void draw_busy_icon(u8 on);
 // Over locked back-buffer pixels (rows back_pitch bytes apart).
 void draw_busy_icon_into(u8* pixels);
+// The software pointer as the scene's pointer code leaves it: whether it is
+// shown, the origin of its sheet cell and the rectangle of the cell drawn.
+extern u8 cursor_visible;
+extern i16 pointer_cell_x, pointer_cell_y;
+extern i16 pointer_drawn_left, pointer_drawn_top, pointer_drawn_right, pointer_drawn_bottom;
 void draw_pointer_into(u8* pixels);
 
 // 1 when the surfaces work again (the sheet surface is refilled).

@@ -10,3 +10,5 @@ int game_rand() {
     random_state = random_state * 214013u + 2531011u;
     return static_cast<int>((random_state >> 16) & 0x7FFF);
 }
+
+bool roll_percent(u8 p) { return game_rand() % 100 < p; }

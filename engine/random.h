@@ -7,3 +7,6 @@
 void game_srand(u32 seed);
 // 0..32767.
 int game_rand();
+
+// True when a roll of 0-99 comes out below p.
+bool roll_percent(u8 p);

@@ -166,15 +166,48 @@ VideoRect view_target() {
     return {video_target_rect.left, video_target_rect.top, video_target_rect.right, video_target_rect.bottom};
 }
 
+// The frame, its source rectangle at the target's place on the back buffer
+// (both cut to the screen; the size is the smaller of the two). When the
+// picture covers the whole source rectangle it is converted straight into
+// the back buffer; otherwise it goes through the video surface as a whole
+// frame, so that what lies beyond the picture comes from there as before.
+bool frame_to_back(VideoHandle video, VideoRect source, VideoRect target) {
+    source = clamp_rect(source);
+    target = clamp_rect(target);
+    const i32 w = std::min(source.x2 - source.x1, target.x2 - target.x1);
+    const i32 h = std::min(source.y2 - source.y1, target.y2 - target.y1);
+    const media::PictureView* picture = video->picture();
+    const bool covered = picture && source.x1 + w <= picture->width && source.y1 + h <= picture->height;
+    if (!covered) return copy_picture(video, nullptr) && blit_to_back(source, target);
+    if (w <= 0 || h <= 0) return true;
+    u32 pitch = 0;
+    u8* pixels = lock_surface(back_surface, &pitch);
+    if (!pixels) return false;
+    media::Surface surface{pixels, static_cast<i32>(pitch), kScreenW, kScreenH, copy_layout()};
+    video->copy_rect(surface, {source.x1, source.y1, w, h}, target.x1, target.y1);
+    unlock_surface(back_surface);
+    return true;
+}
+
+// The target rectangle of the front buffer into the back buffer, after a
+// flip, so that both hold the frame.
+bool front_to_back(VideoRect source, VideoRect target) {
+    source = clamp_rect(source);
+    target = clamp_rect(target);
+    const i32 w = std::min(source.x2 - source.x1, target.x2 - target.x1);
+    const i32 h = std::min(source.y2 - source.y1, target.y2 - target.y1);
+    if (w <= 0 || h <= 0) return true;
+    return blit_with_retry(back_surface, target.x1, target.y1, primary_surface, target.x1, target.y1, w, h, false);
+}
+
 // The frame pipelines of the playing loops; false when a step failed, which
 // ends the player.
 bool show_in_view(VideoHandle video) {
-    return copy_picture(video, nullptr) && blit_to_back(view_source(), view_target()) && flip_with_retry();
+    return frame_to_back(video, view_source(), view_target()) && flip_with_retry();
 }
 
 bool show_in_both_buffers(VideoHandle video, VideoRect source, VideoRect target) {
-    return copy_picture(video, nullptr) && blit_to_back(source, target) && flip_with_retry() &&
-           blit_to_back(source, target);
+    return frame_to_back(video, source, target) && flip_with_retry() && front_to_back(source, target);
 }
 
 // --- the playing loop's steps ------------------------------------------------------
@@ -232,7 +265,10 @@ void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect s
     if (!video || !app_active.load()) return;
     if (video->frame() != frame) video->go_to(frame);
     video->decode();
-    if (!copy_picture(video, area) || !blit_to_back(source, target)) return;
+    // A rectangle is cut into the video surface and drawn from there, twice
+    // when both buffers take it; a whole frame goes to the back buffer.
+    if (area ? !copy_picture(video, area) || !blit_to_back(source, target) : !frame_to_back(video, source, target))
+        return;
     if (after == AfterBlit::Nothing || !flip_with_retry()) return;
     if (after == AfterBlit::FlipAndBlitAgain) blit_to_back(source, target);
 }
@@ -248,6 +284,34 @@ void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target,
     target.y1 = moved_down(target.y1, down);
     target.y2 = moved_down(target.y2, down);
     show_still(video, frame, &area, from, target, after);
+}
+
+// The frame loop of play_video and play_video_both_buffers. rects null: each
+// frame into the view, the callback once it is shown. rects {source, target}:
+// each frame into both buffers, the callback once the next frame is due.
+void play_frames(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 first_frame, u64 last_frame,
+                 const VideoRect* rects) {
+    const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
+    const bool into_view = rects == nullptr;
+    trace_call(video, first, last);
+    video_last_frame = last;
+    if (video) {
+        if (video->frame() != first) video->go_to(first);
+        for (;;) {
+            message_step();
+            if (quit_requested.load()) break;
+            decode_frame(video);
+            if (!(into_view ? show_in_view(video) : show_in_both_buffers(video, rects[0], rects[1]))) break;
+            if (into_view && callback && callback() && stop_flag) return;
+            current_video_frame = video->frame();
+            if (current_video_frame >= last) return;
+            if (at_video_end(video)) break;
+            video->next_frame(plat::ticks_ms());
+            wait_for_frame(video);
+            if (!into_view && callback && callback() && stop_flag) return;
+        }
+    }
+    current_video_frame = last;
 }
 
 }  // namespace
@@ -274,48 +338,13 @@ void release_video_sound() {
 }
 
 void play_video(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 first_frame, u64 last_frame) {
-    const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
-    trace_call(video, first, last);
-    video_last_frame = last;
-    if (video) {
-        if (video->frame() != first) video->go_to(first);
-        for (;;) {
-            message_step();
-            if (quit_requested.load()) break;
-            decode_frame(video);
-            if (!show_in_view(video)) break;
-            if (callback && callback() && stop_flag) return;
-            current_video_frame = video->frame();
-            if (current_video_frame >= last) return;
-            if (at_video_end(video)) break;
-            video->next_frame(plat::ticks_ms());
-            wait_for_frame(video);
-        }
-    }
-    current_video_frame = last;
+    play_frames(video, callback, stop_flag, first_frame, last_frame, nullptr);
 }
 
 void play_video_both_buffers(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 first_frame,
                              u64 last_frame, VideoRect source, VideoRect target) {
-    const u32 first = static_cast<u32>(first_frame), last = static_cast<u32>(last_frame);
-    trace_call(video, first, last);
-    video_last_frame = last;
-    if (video) {
-        if (video->frame() != first) video->go_to(first);
-        for (;;) {
-            message_step();
-            if (quit_requested.load()) break;
-            decode_frame(video);
-            if (!show_in_both_buffers(video, source, target)) break;
-            current_video_frame = video->frame();
-            if (current_video_frame >= last) return;
-            if (at_video_end(video)) break;
-            video->next_frame(plat::ticks_ms());
-            wait_for_frame(video);
-            if (callback && callback() && stop_flag) return;
-        }
-    }
-    current_video_frame = last;
+    const VideoRect rects[2] = {source, target};
+    play_frames(video, callback, stop_flag, first_frame, last_frame, rects);
 }
 
 void play_video_while_speaking(VideoHandle video, VideoCallback callback, u32 stop_flag, u64 loop_start,

@@ -2,6 +2,8 @@
 
 #include "engine/present.h"
 
+u16 room_width;
+u16 room_height;
 i16 scroll_x;
 i16 scroll_y;
 i16 drawn_scroll_x;

@@ -4,6 +4,11 @@
 
 #include "platform/types.h"
 
+// The room picture's size in pixels, set by each room's constant data
+// before its file is read.
+extern u16 room_width;
+extern u16 room_height;
+
 // The room point shown at the view's top-left corner.
 extern i16 scroll_x;
 extern i16 scroll_y;

@@ -2,24 +2,22 @@
 
 #include "engine/display.h"
 #include "engine/files.h"
+#include "engine/game_state.h"
+#include "engine/gamma.h"
+#include "engine/memory.h"
 #include "engine/pause_overlay.h"
 #include "engine/present.h"
-#include "engine/gamma.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
-#include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/video.h"
-#include "interludes/interludes.h"
+#include "engine/view.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
-#include "scene/inventory.h"
+#include "scene/pointer_drawing.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/speech.h"
-#include "engine/view.h"
-#include "shell/menus.h"
 #include "shell/options.h"
-#include "shell/title.h"
 
 u16 cursor_x, cursor_y;
 u16 drawn_cursor_x, drawn_cursor_y;
@@ -243,7 +241,7 @@ void on_key_down(plat::Key key) {
 
 // The shared steps of both pumps after the message: pointer and repaint.
 void pump_steps() {
-    if (game_paused || room_id == 255 || !app_active.load()) return;
+    if (game_paused || room_id == kRoomQuit || !app_active.load()) return;
     if (cursor_visible && (cursor_x != drawn_cursor_x || cursor_y != drawn_cursor_y ||
                            cursor_mode != drawn_cursor_mode.load())) {
         draw_cursor();
@@ -289,7 +287,7 @@ void window_procedure(const plat::Message& m) {
             // Closing the window only asks for the end; the start-up
             // function shuts the engine down once the room loop is left.
             quit_requested.store(1);
-            room_id = 255;
+            room_id = kRoomQuit;
             pause_on = 0;
             break;
         case MsgType::KeyDown: on_key_down(m.key); break;

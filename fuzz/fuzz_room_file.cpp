@@ -34,21 +34,22 @@
 #include "engine/memory.h"
 #include "game/startup.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
+#include "scene/zone_map.h"
 
 namespace {
 
 struct Input {
     const uint8_t* data;
     size_t size;
-    u8 u8_at(size_t at) const { return at < size ? data[at] : 0; }
-    u16 u16_at(size_t at) const { return static_cast<u16>(u8_at(at) | u8_at(at + 1) << 8); }
-    u32 u32_at(size_t at) const { return u16_at(at) | (static_cast<u32>(u16_at(at + 2)) << 16); }
+    u8 u8_at(size_t at) const { return le::Reader(data, size).u8_at(at); }
+    u16 u16_at(size_t at) const { return le::Reader(data, size).u16_at(at); }
+    u32 u32_at(size_t at) const { return le::Reader(data, size).u32_at(at); }
 };
 
 std::string data_root;
@@ -188,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player_step = path_table[1];
         walk_via_zone_graph(walk_target.x, walk_target.y, static_cast<i16>(3 * room_width / 4),
                             static_cast<i16>(room_height / 2), 255, 0);
-        if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        if (Total_camino >= kPathTableSteps) __builtin_trap();
         // The single steps over the same file: its zone data read again from
         // a block the input names, blocks read at a bank's place, a block of
         // the room's own appended; one message at most.

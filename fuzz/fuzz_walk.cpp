@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory.h"
 #include "engine/window.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/walk.h"
 
 namespace {
@@ -30,8 +31,8 @@ namespace {
 struct Input {
     const uint8_t* data;
     size_t size;
-    u8 u8_at(size_t at) const { return at < size ? data[at] : 0; }
-    u16 u16_at(size_t at) const { return static_cast<u16>(u8_at(at) | u8_at(at + 1) << 8); }
+    u8 u8_at(size_t at) const { return le::Reader(data, size).u8_at(at); }
+    u16 u16_at(size_t at) const { return le::Reader(data, size).u16_at(at); }
 };
 
 u16 scale_answer = 455;
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         append_path_step();
         player_step = path_table[1];
         walker(x0, y0, x1, y1, in.u8_at(42), in.u8_at(43));
-        if (Total_camino >= _TAMANIO_TABLA_CAMINO) __builtin_trap();
+        if (Total_camino >= kPathTableSteps) __builtin_trap();
         if (plat::headless::message_boxes().size() > 1) __builtin_trap();  // once per walk at most
         plat::headless::clear_message_boxes();
     }

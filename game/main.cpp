@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/trace.h"
 #include "game/chapter_data.h"
 #include "game/options.h"
 #include "game/startup.h"
-#include "engine/trace.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

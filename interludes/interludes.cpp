@@ -9,8 +9,6 @@
 #include "scene/video_cues.h"
 #include "scene/video_speech.h"
 
-u32 help_scene_running;
-u8 help_skip_request;
 u8 help_last_chapter = 255;
 u8 help_last_hint = 255;
 

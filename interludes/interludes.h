@@ -1,10 +1,9 @@
 // The interludes and the game-help scene.
 #pragma once
 
+#include "engine/game_state.h"
 #include "platform/types.h"
 
-extern u32 help_scene_running;
-extern u8 help_skip_request;
 // What the help scene remembered at its last visit (255 = never visited).
 extern u8 help_last_chapter;
 extern u8 help_last_hint;

@@ -240,11 +240,11 @@ int choose_from_list(const char* caption, const char* text, const std::vector<st
 // ---------------------------------------------------------------------------
 // Files
 
-// Resolves a Windows-style relative name ("RESOURCE\\RESOURCE.000") below the
-// data root, matching each component case-insensitively. A component that
+// Resolves a relative name as the game writes it, with backslashes
+// ("RESOURCE\\RESOURCE.000"), below the data root, matching each component case-insensitively. A component that
 // does not exist keeps the spelling given (so new files can be created).
 std::string resolve_data_path(const char* relative);
-// Opens a data file by its Windows-style relative name with a C mode string.
+// Opens a data file by its relative name (backslashes) with a C mode string.
 FILE* open_data(const char* relative, const char* mode);
 bool delete_data(const char* relative);
 bool data_exists(const char* relative);
@@ -292,11 +292,14 @@ std::string ini_read(const char* section, const char* key, const char* default_v
 bool ini_write(const char* section, const char* key, const char* value);
 
 // ---------------------------------------------------------------------------
-// System version queries (the DirectX check)
+// System version queries: before it opens its display, the game makes sure
+// the system's multimedia support is recent enough.
 
-// System information: major, minor and letter (' ' for none); false when the query fails.
+// The graphics support's version: major, minor and a letter (' ' for none);
+// false when the system cannot say.
 bool query_graphics_version(u32* major, u32* minor, char* letter);
-// 64-bit version of a named system file ("\\ddraw.dll"); false when unreadable.
+// The 64-bit version number of a system file the game names (a leading
+// backslash: in the system folder); false when it cannot be read.
 bool query_system_file_version(const char* name, u64* version);
 
 // ---------------------------------------------------------------------------

@@ -2,14 +2,11 @@
 
 #include "engine/timer.h"
 #include "engine/window.h"
-#include "scene/services.h"
+#include "scene/pointer_drawing.h"
 #include "scene/speech.h"
 
-u8 cursor_visible;
 u16 hidden_cursor_x, hidden_cursor_y;
 u8 pointer_cell;
-i16 pointer_cell_x, pointer_cell_y;
-i16 pointer_drawn_left, pointer_drawn_top, pointer_drawn_right, pointer_drawn_bottom;
 
 void reset_pointer_drawing_state() {
     pointer_cell = 0;

@@ -2,7 +2,6 @@
 
 #include "scene/clicks.h"
 
-u8 inventory_shown;
 u8 inventory_pending_object;
 
 // STAND-IN until the inventory is built: the hand empties and the pointer
@@ -21,3 +20,6 @@ u8 phrase_part_moods[kPhraseParts];
 
 // STAND-IN until the inventory is built.
 void end_portrait_gesture() {}
+
+// STAND-IN until the inventory is built: no slots are laid out yet.
+bool inventory_object_point(u8, i16*, i16*) { return false; }

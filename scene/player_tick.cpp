@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
-#include "engine/random.h"
-#include "engine/sound.h"
 #include "engine/game_state.h"
+#include "engine/random.h"
+#include "engine/room_ids.h"
+#include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/window.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
 #include "scene/dialogue.h"
 #include "scene/head_effect.h"
-#include "scene/inventory.h"
 #include "scene/hooks.h"
+#include "scene/inventory.h"
 #include "scene/player_actions.h"
-#include "scene/services.h"
+#include "scene/skip_input.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
 #include "scene/walk.h"
@@ -111,7 +112,7 @@ void arrive(u8 allow_dispatch) {
     if (speech_active) return;
     status_label_frozen = 0;
     action_armed = 0;
-    if (room_id == room && !chapter_check_flag && room_id != 255) give_pointer_back();
+    if (room_id == room && !chapter_check_flag && room_id != kRoomQuit) give_pointer_back();
 }
 
 void step_gesture() {

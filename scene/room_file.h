@@ -18,12 +18,13 @@
 
 #include <cstdio>
 
+#include "engine/room_ids.h"
+#include "engine/memory.h"
+#include "engine/view.h"
 #include "platform/types.h"
 
 // Zone value -> hotspot 0-30 (0 = none, the floor).
 extern u8 zone_hotspot_table[256];
-extern u16 room_width;
-extern u16 room_height;
 
 // The room's walking data: the walk area of each zone value and the zone
 // graph of the walk areas, as the room file gives them.
@@ -62,7 +63,6 @@ u32 validate_zone_graph();
 // One capacity serves the file's block tables and the banks: rooms read
 // blocks up to 78, and chapter B rooms record further banks behind them.
 constexpr int kSpritePoolBanks = 80;
-extern u8* sprite_pool;
 extern u32 sprite_pool_end;
 // kNoBank (sprites.h) for a bank the current room did not load.
 extern u32 sprite_pool_offsets[kSpritePoolBanks];
@@ -88,7 +88,7 @@ constexpr u8 kLastHotspot = 30;
 constexpr u8 kLastLightZone = 20;
 
 // The id the game goes to when a room file cannot be used: the main menu.
-constexpr u16 kRoomFailedId = 6000;
+constexpr u16 kRoomFailedId = kRoomMainMenu;
 
 // What the banks of a room are; only pictures are converted on a 5-5-5
 // display, each exactly once.

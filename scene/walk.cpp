@@ -5,18 +5,20 @@
 #include <cmath>
 
 #include "engine/files.h"
+#include "engine/view.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
+#include "scene/camera.h"
 #include "scene/hooks.h"
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
-#include "engine/view.h"
+#include "scene/zone_map.h"
 
 WalkStep player_step;
 u8 step_length[8] = {8, 16, 24, 16, 8, 16, 24, 16};
 
-WalkStep path_table[_TAMANIO_TABLA_CAMINO];
+WalkStep path_table[kPathTableSteps];
 u16 Total_camino;
 u16 last_path_step;
 u16 path_step_index;
@@ -55,7 +57,7 @@ namespace {
 constexpr f32 kInverse455 = 1.0f / 455.0f;  // 0.0021978023
 constexpr f64 kTan50 = 1.191754;
 constexpr f64 kTan10 = 0.176327;
-constexpr u16 kLastEntry = _TAMANIO_TABLA_CAMINO - 1;
+constexpr u16 kLastEntry = kPathTableSteps - 1;
 
 // The overflow message has been shown for the walk being built; the next
 // step that fits the table clears it.
@@ -163,7 +165,7 @@ i32 stopping_leg_steps(u8 frame, i32 n) {
 
 bool append_path_step() {
     u16 n = Total_camino;
-    if (n >= _TAMANIO_TABLA_CAMINO) {
+    if (n >= kPathTableSteps) {
         show_path_overflow();
         return false;
     }
@@ -190,7 +192,7 @@ bool append_path_step() {
 
     i32 ex1 = step.box_x1, ex2 = step.box_x2, ey1 = step.box_y1, ey2 = step.box_y2;
     i32 erase_width = width;
-    const WalkStep& before = path_table[last_path_step < _TAMANIO_TABLA_CAMINO ? last_path_step : kLastEntry];
+    const WalkStep& before = path_table[last_path_step < kPathTableSteps ? last_path_step : kLastEntry];
     if (before.box_x1 < ex1) {
         erase_width += ex1 - before.box_x1;
         ex1 = before.box_x1;
@@ -240,7 +242,7 @@ u16 count_walk_steps(u8 facing, i16 x0, i16 y0, i16 x1, i16 y1) {
     if (mean_scale < 1.0) mean_scale = 1.0;
     u8 length = step_length[facing] ? step_length[facing] : 1;
     f64 q = distance / (mean_scale * length / 455.0);
-    u32 room_left = Total_camino < _TAMANIO_TABLA_CAMINO ? _TAMANIO_TABLA_CAMINO - Total_camino : 0;
+    u32 room_left = Total_camino < kPathTableSteps ? kPathTableSteps - Total_camino : 0;
     if (q >= room_left) return static_cast<u16>(room_left);
     u32 steps = static_cast<u32>(q);
     if (q - steps > 0.5) ++steps;
@@ -392,7 +394,7 @@ void walk_to(i16 x, i16 y, u8 facing, u8 frame, i8 zone) {
 
 void begin_path_build() {
     // The caller names the step shown; one past the table means its last entry.
-    u16 shown = Total_camino < _TAMANIO_TABLA_CAMINO ? Total_camino : kLastEntry;
+    u16 shown = Total_camino < kPathTableSteps ? Total_camino : kLastEntry;
     path_table[0] = path_table[shown];
     walk_target = player_step;
     walk_target.frame = next_walk_frame(player_step.frame);
@@ -404,7 +406,7 @@ void begin_path_build() {
 void end_path_build() {
     // A walk cut at the table's end stands on its last entry rather than
     // freezing in mid-stride.
-    if (path_overflow_shown && Total_camino >= _TAMANIO_TABLA_CAMINO) {
+    if (path_overflow_shown && Total_camino >= kPathTableSteps) {
         WalkStep& last = path_table[kLastEntry];
         last.frame = 0;
         last.facing = standing_facing(last.facing);
@@ -426,12 +428,6 @@ u8 walk_area_at(i16 x, i16 y) {
 
 namespace {
 
-u32 read_u32(const u8* p) {
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-           static_cast<u32>(p[3]) << 24;
-}
-u16 read_u16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-
 struct FrameExtent {
     i32 min_x, min_y, max_x, max_y;
     bool any;
@@ -447,29 +443,31 @@ void join_run(FrameExtent* extent, i32 x, i32 y, i32 count) {
 }
 
 // Joins the runs of one frame; false when they reach past the bank.
-bool join_frame(FrameExtent* extent, const u8* bank, const u8* record) {
-    u32 pos = read_u32(record);
-    u32 colour_runs = read_u32(record + 4);
-    u32 shadow_runs = read_u32(record + 8);
-    u32 alpha_runs = read_u32(record + 12);
+bool join_frame(FrameExtent* extent, const u8* bank_bytes, const u8* record_bytes) {
+    le::Reader bank(bank_bytes, kWalkBankBytes);
+    le::Reader record(record_bytes, kWalkFrameRecordBytes);
+    u32 pos = record.read_u32();
+    u32 colour_runs = record.read_u32();
+    u32 shadow_runs = record.read_u32();
+    u32 alpha_runs = record.read_u32();
     // Every run takes at least six bytes, so the loops end within the bank.
     for (u32 i = 0; i < colour_runs; ++i) {
         if (pos > kWalkBankBytes - 6) return false;
-        u16 count = read_u16(bank + pos + 4);
+        u16 count = bank.u16_at(pos + 4);
         u32 end = pos + 6 + 2u * count;
         if (end > kWalkBankBytes) return false;
-        join_run(extent, read_u16(bank + pos), read_u16(bank + pos + 2), count);
+        join_run(extent, bank.u16_at(pos), bank.u16_at(pos + 2), count);
         pos = end;
     }
     // Alpha runs, then shadow runs: a 7-byte head, then count bytes unless kind 0.
     u64 masks = static_cast<u64>(alpha_runs) + shadow_runs;
     for (u64 i = 0; i < masks; ++i) {
         if (pos > kWalkBankBytes - 7) return false;
-        u8 kind = bank[pos + 4];
-        u16 count = read_u16(bank + pos + 5);
+        u8 kind = bank.u8_at(pos + 4);
+        u16 count = bank.u16_at(pos + 5);
         u32 end = pos + 7 + (kind ? count : 0u);
         if (end > kWalkBankBytes) return false;
-        join_run(extent, read_u16(bank + pos), read_u16(bank + pos + 2), count);
+        join_run(extent, bank.u16_at(pos), bank.u16_at(pos + 2), count);
         pos = end;
     }
     return true;

@@ -21,10 +21,10 @@ struct WalkStep {
 };
 
 // Steps the path table holds.
-constexpr u16 _TAMANIO_TABLA_CAMINO = 2000;
+constexpr u16 kPathTableSteps = 2000;
 
 // The current walk; entry 0 is the step the walk starts from.
-extern WalkStep path_table[_TAMANIO_TABLA_CAMINO];
+extern WalkStep path_table[kPathTableSteps];
 // While building: the next free entry; once built: the walk's last step;
 // once shown to its end: one past its last step.
 extern u16 Total_camino;

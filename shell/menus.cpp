@@ -1,7 +1,5 @@
 #include "shell/menus.h"
 
-u8 menu_shown;
-u16 menu_picture[1024 * 600];
 u16 menu_source_pictures[kMenuSourcePixels];
 
 // STAND-IN until the in-game menu is built: it closes at once.

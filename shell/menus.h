@@ -1,12 +1,10 @@
 // Menu drawing and the in-game menu.
 #pragma once
 
+#include "engine/game_state.h"
+#include "engine/present.h"
 #include "platform/types.h"
 
-extern u8 menu_shown;
-
-// The menu screens are composed here: 1024 x 600, the display's 16-bit layout.
-extern u16 menu_picture[1024 * 600];
 // The three menu pictures of the main archive (451584, 451584 and 903168
 // bytes, one after another), in the display's 16-bit layout.
 constexpr u32 kMenuSourceBytes[3] = {451584, 451584, 903168};

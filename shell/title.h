@@ -1,9 +1,9 @@
 // Logo, title animation and main menu.
 #pragma once
 
+#include "engine/game_state.h"
 #include "platform/types.h"
 
-extern u32 main_menu_running;
 // Menu state that loading the menu pictures clears.
 extern u16 menu_state_words[3];
 

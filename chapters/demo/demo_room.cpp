@@ -1,18 +1,18 @@
 #include "chapters/demo/demo_room.h"
 
 #include "engine/game_state.h"
+#include "engine/view.h"
 #include "engine/window.h"
 #include "scene/bar_icons.h"
+#include "scene/camera.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/speech.h"
 #include "scene/text_tables.h"
-#include "engine/view.h"
 #include "scene/walk.h"
 
 namespace {

@@ -129,8 +129,8 @@ void translate(const SDL_Event& e) {
             }
             m.type = (mod & KMOD_ALT) ? MsgType::SysKeyDown : MsgType::KeyDown;
             push(m);
-            // Text input does not report these: synthesise their characters
-            // as the Windows key translation does.
+            // Text input does not report these: the game expects their
+            // characters after the key, so they are made here.
             if (m.type == MsgType::KeyDown) {
                 if (key == Key::Enter) push_char(13);
                 else if (key == Key::Escape) push_char(27);

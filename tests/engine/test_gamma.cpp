@@ -3,17 +3,17 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/archive.h"
 #include "engine/display.h"
 #include "engine/gamma.h"
 #include "engine/memory.h"
+#include "engine/pixel_convert.h"
 #include "engine/present.h"
-#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
-#include "platform/headless.h"
-#include "engine/archive.h"
 #include "game/archive_pictures.h"
-#include "engine/pixel_convert.h"
+#include "game/startup.h"
+#include "platform/headless.h"
 #include "tests/engine/engine_fixture.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"

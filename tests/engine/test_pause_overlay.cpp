@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "engine/archive.h"
-#include "game/archive_pictures.h"
 #include "engine/display.h"
 #include "engine/memory.h"
 #include "engine/pause_overlay.h"
-#include "engine/present.h"
-#include "game/startup.h"
-#include "tests/engine/engine_fixture.h"
 #include "engine/pixel_convert.h"
+#include "engine/present.h"
+#include "game/archive_pictures.h"
+#include "game/startup.h"
 #include "scene/room_file.h"
+#include "tests/engine/engine_fixture.h"
 #include "tools/forge/resource000.h"
 
 namespace {

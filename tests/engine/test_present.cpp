@@ -7,11 +7,11 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/timer.h"
+#include "engine/view.h"
 #include "engine/window.h"
 #include "platform/headless.h"
 #include "scene/cursor.h"
 #include "scene/room_file.h"
-#include "engine/view.h"
 #include "shell/menus.h"
 #include "tests/engine/engine_fixture.h"
 

@@ -3,17 +3,17 @@
 #include <cstring>
 #include <vector>
 
-#include "game/startup.h"
+#include "engine/memory.h"
 #include "engine/timer.h"
 #include "engine/video.h"
+#include "engine/view.h"
 #include "engine/window.h"
+#include "game/startup.h"
 #include "interludes/interludes.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/speech.h"
-#include "engine/view.h"
 #include "shell/menus.h"
 #include "shell/title.h"
 #include "tests/support/support.h"

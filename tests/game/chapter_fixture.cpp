@@ -7,15 +7,15 @@
 #include <cstring>
 
 #include "engine/archive.h"
-#include "game/archive_pictures.h"
-#include "game/chapter_data.h"
 #include "engine/display.h"
 #include "engine/gamma.h"
 #include "engine/memory.h"
 #include "engine/sound.h"
-#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/window.h"
+#include "game/archive_pictures.h"
+#include "game/chapter_data.h"
+#include "game/startup.h"
 #include "scene/sprites.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/pictures.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/archive.h"
+#include "engine/window.h"
 #include "game/chapter_data.h"
 #include "game/rooms.h"
 #include "game/startup.h"
-#include "engine/window.h"
 #include "shell/chapter_start.h"
 #include "tests/game/chapter_fixture.h"
 

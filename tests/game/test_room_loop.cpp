@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/window.h"
 #include "game/chapter_data.h"
-#include "scene/character_sprites.h"
 #include "game/rooms.h"
 #include "game/startup.h"
-#include "engine/window.h"
+#include "scene/character_sprites.h"
 #include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/text_tables.h"

@@ -1,16 +1,16 @@
 #include "tests/scene/play_room.h"
 
-#include "game/startup.h"
 #include "engine/timer.h"
+#include "engine/view.h"
 #include "engine/window.h"
+#include "game/startup.h"
 #include "platform/platform.h"
 #include "scene/bar_icons.h"
+#include "scene/camera.h"
 #include "scene/cursor.h"
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
-#include "engine/view.h"
 
 namespace test {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "engine/archive.h"
-#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/errors.h"
 #include "engine/memory.h"
-#include "game/startup.h"
-#include "scene/head_effect.h"
 #include "engine/pixel_convert.h"
+#include "game/startup.h"
+#include "scene/character_sprites.h"
+#include "scene/head_effect.h"
 #include "scene/player_actions.h"
 #include "scene/player_draw.h"
 #include "scene/room_file.h"

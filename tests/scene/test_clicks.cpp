@@ -5,9 +5,10 @@
 #include <set>
 
 #include "engine/random.h"
-#include "game/startup.h"
 #include "engine/timer.h"
+#include "engine/view.h"
 #include "engine/window.h"
+#include "game/startup.h"
 #include "platform/headless.h"
 #include "scene/cursor.h"
 #include "scene/head_effect.h"
@@ -17,7 +18,6 @@
 #include "scene/room_file.h"
 #include "scene/speech.h"
 #include "scene/status_line.h"
-#include "engine/view.h"
 #include "shell/chapter_start.h"
 #include "tests/scene/play_room.h"
 

@@ -5,12 +5,11 @@
 #include <sstream>
 
 #include "engine/random.h"
-#include "tests/support/voice.h"
 #include "engine/sound.h"
-#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "game/startup.h"
 #include "scene/cursor.h"
 #include "scene/dialogue.h"
 #include "scene/head_effect.h"
@@ -20,6 +19,7 @@
 #include "scene/speech.h"
 #include "scene/status_line.h"
 #include "tests/scene/play_room.h"
+#include "tests/support/voice.h"
 
 namespace {
 

@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "scene/character_sprites.h"
 #include "engine/display.h"
 #include "engine/memory.h"
-#include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
+#include "game/startup.h"
+#include "scene/busy_icon.h"
+#include "scene/character_sprites.h"
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
+#include "scene/zone_map.h"
 #include "tests/support/support.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sprite_file.h"

@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/view.h"
 #include "engine/window.h"
 #include "platform/headless.h"
 #include "scene/hooks.h"
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "engine/view.h"
 #include "tests/scene/walk_room.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "engine/memory.h"
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
-#include "scene/services.h"
 
 namespace test {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/forge/disc.h"
-#include "tools/forge/resource000.h"
-#include "tools/forge/sound.h"
 #include "scene/character_sprites.h"
+#include "tools/forge/disc.h"
 #include "tools/forge/phrases.h"
+#include "tools/forge/resource000.h"
 #include "tools/forge/room_file.h"
+#include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/video.h"
 

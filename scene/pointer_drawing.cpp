@@ -1,36 +1,19 @@
-#include "scene/services.h"
-
-#include "scene/video_speech.h"
+#include "scene/pointer_drawing.h"
 
 #include <cstring>
 
 #include "engine/display.h"
-#include "engine/gamma.h"
+#include "engine/game_state.h"
 #include "engine/memory.h"
 #include "engine/present.h"
-#include "engine/random.h"
-#include "engine/sound.h"
-#include "engine/game_state.h"
 #include "engine/timer.h"
+#include "engine/view.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
-#include "scene/inventory.h"
-#include "scene/room_file.h"
-#include "scene/speech.h"
-#include "engine/view.h"
-#include "scene/video_speech.h"
 #include "scene/walk.h"
-#include "shell/menus.h"
-
-u8* zone_map;
-u8 zone_map_rle[kZoneMapRleBytes];
-u32 zone_map_rle_bytes;
-
-i16 scroll_min_x, scroll_max_x, scroll_min_y, scroll_max_y;
-i16 scroll_anchor_x, scroll_anchor_y;
-f32 scroll_factor_x, scroll_factor_y;
 
 namespace {
 
@@ -41,18 +24,6 @@ constexpr int kSheetColumns = 15;
 
 // The empty-handed pointer's animation: the sheet row offset by frame.
 constexpr u8 kPointerCycle[20] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-
-// The scroll on one axis for a player coordinate.
-i16 scroll_for(i16 player, i16 anchor, f32 factor, i16 min, i16 max) {
-    f32 moved = static_cast<f32>(player - anchor) * factor;
-    // Far beyond any room: the clamp below decides.
-    if (!(moved > -65536.0f)) moved = -65536.0f;
-    if (moved > 65536.0f) moved = 65536.0f;
-    i32 v = static_cast<i32>(moved) + min;
-    if (v < min) v = min;
-    if (v > max) v = max;
-    return static_cast<i16>(v);
-}
 
 // The sheet cell the pointer shows now.
 u16 pointer_code() {
@@ -98,49 +69,6 @@ void compose_screen_row(int y, int x, int count, u16* out) {
 }
 
 }  // namespace
-
-void decode_zone_map() {
-    if (!zone_map) return;
-    u64 total = static_cast<u64>(room_width) * room_height;
-    if (total > kZoneMapBytes) total = kZoneMapBytes;
-    u32 end = zone_map_rle_bytes < kZoneMapRleBytes ? zone_map_rle_bytes : kZoneMapRleBytes;
-    u64 written = 0;
-    for (u32 at = 0; written < total && at + 3 <= end; at += 3) {
-        u64 count = zone_map_rle[at + 1] | (zone_map_rle[at + 2] << 8);
-        if (count > total - written) count = total - written;
-        std::memset(zone_map + written, zone_map_rle[at], count);
-        written += count;
-    }
-    if (written < total) std::memset(zone_map + written, 0, total - written);
-}
-
-u8 zone_value_at(i32 x, i32 y) {
-    if (!zone_map || x < 0 || y < 0 || x >= room_width || y >= room_height) return 0;
-    u32 index = static_cast<u32>(y) * room_width + static_cast<u32>(x);
-    // The map was taken with a fixed size; a room said to be larger reads 0 beyond it.
-    if (index >= kZoneMapBytes) return 0;
-    return zone_map[index];
-}
-
-void show_busy_icon() {
-    if (busy_icon_on.load()) return;
-    // The frame first, so that the timer never shows a stale one.
-    busy_icon_frame.store(0);
-    busy_icon_on.store(1);
-}
-
-void hide_busy_icon() {
-    busy_icon_on.store(0);
-    draw_busy_icon(0);
-}
-
-bool roll_percent(u8 p) { return game_rand() % 100 < p; }
-
-void update_camera() {
-    scroll_x = scroll_for(player_step.x, scroll_anchor_x, scroll_factor_x, scroll_min_x, scroll_max_x);
-    scroll_y = scroll_for(player_step.y, scroll_anchor_y, scroll_factor_y, scroll_min_y, scroll_max_y);
-    set_listener_position(static_cast<f32>(scroll_x + 512), static_cast<f32>(scroll_max_y - scroll_y));
-}
 
 void set_cursor_pos(u16 x, u16 y) { plat::warp_pointer(x, y); }
 
@@ -189,39 +117,4 @@ void draw_cursor() {
     if (right <= left || bottom <= top) return;
     blit_screen_rect(static_cast<i16>(cut_left), static_cast<i16>(cut_top), static_cast<i16>(cut_left + right - left),
                      static_cast<i16>(cut_top + bottom - top), static_cast<i16>(left), static_cast<i16>(top));
-}
-
-bool consume_input() {
-    if (!left_click_latch && !right_click_latch && !enter_latch && !menu_request) return false;
-    left_click_latch = right_click_latch = enter_latch = menu_request = 0;
-    if (speech_active) {
-        mouth_period[0].store(15);
-        mouth_tick[0].store(2);
-    }
-    if (other_speech_active) {
-        mouth_period[1].store(15);
-        mouth_tick[1].store(2);
-    }
-    return true;
-}
-
-u8 clear_escape_key() {
-    menu_request = 0;
-    return 0;
-}
-
-bool handle_escape_in_sequence() {
-    menu_request = 0;
-    bool other_talking = other_speech_active != 0;
-    bool voice_on = subtitle_mode < 2;
-    if (other_talking) {
-        if (voice_on) pause_voice_stream(1);
-        stop_talking(1);
-    }
-    open_game_menu();
-    if (room_id == 255 || chapter_check_flag) return true;
-    blit_view();
-    present_frame();
-    if (other_talking) resume_npc_line();
-    return false;
 }
