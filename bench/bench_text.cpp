@@ -1,5 +1,6 @@
 // Text: the subtitle layout and drawing of a part (they run inside the frame
-// that starts it), and measuring a line, on the forge's fonts.
+// that starts it), measuring a line, the action line (built on hover) and
+// drawing the status line, on the forge's fonts.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -7,7 +8,10 @@
 
 #include "engine/archive.h"
 #include "scene/phrases.h"
+#include "scene/clicks.h"
 #include "scene/speech.h"
+#include "scene/status_line.h"
+#include "scene/text_tables.h"
 #include "tools/forge/font.h"
 
 namespace {
@@ -55,6 +59,45 @@ void BM_MeasureText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(measure_text(line.c_str(), 0));
 }
 BENCHMARK(BM_MeasureText)->Unit(benchmark::kMicrosecond);
+
+// A held object over a hotspot whose combination, with two names of 60
+// characters, composes far wider than the line: the width cut runs.
+void BM_ShowActionLineWithCut(benchmark::State& state) {
+    load_fonts();
+    set_text_colour(10, 255, 255, 255);
+    std::string object(60, 'k'), hotspot(60, 'm');
+    for (size_t i = 7; i < 60; i += 8) object[i] = hotspot[i] = ' ';
+    store_text(object_names[40], object.c_str());
+    store_text(hotspot_names[4], hotspot.c_str());
+    store_text(object_on_hotspot_texts[40][4], "leuchte mit der # in den @, dann mit der # hinter den @");
+    held_object.store(40);
+    displayed_action[0] = 40;
+    displayed_action[1] = 4;
+    displayed_action[2] = 0;
+    for (auto _ : state) {
+        current_action[0] = 255;
+        show_action_line(0);
+        benchmark::DoNotOptimize(status_text[0]);
+    }
+    held_object.store(0);
+}
+BENCHMARK(BM_ShowActionLineWithCut)->Unit(benchmark::kMicrosecond);
+
+// A line of 200 characters drawn into the band.
+void BM_DrawStatusLine(benchmark::State& state) {
+    load_fonts();
+    set_text_colour(10, 255, 255, 255);
+    std::string line;
+    for (int i = 0; line.size() < 200; ++i) line += (i % 6 == 5) ? ' ' : static_cast<char>('a' + i % 26);
+    std::memcpy(status_text, line.data(), 200);
+    status_text[200] = 0;
+    status_colour = 10;
+    for (auto _ : state) {
+        draw_status_line();
+        benchmark::DoNotOptimize(status_text[0]);
+    }
+}
+BENCHMARK(BM_DrawStatusLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,8 +15,7 @@ void reset_pointer_drawing_state() {
     pointer_drawn_right = pointer_drawn_bottom = 60;
 }
 
-// STAND-IN until the status line and pointer are built: the position is
-// kept and the pointer taken off the screen.
+// The position and the drawn rectangle are kept while the pointer is away.
 void hide_cursor() {
     if (!cursor_visible) return;
     hidden_cursor_x = cursor_x;
@@ -25,8 +24,9 @@ void hide_cursor() {
     restore_under_cursor();
 }
 
-// STAND-IN until the status line and pointer are built: the state of
-// showing it; the drawing follows from the forced redraw.
+// The player regains control: the latches and the sequence flags cleared,
+// the pointer back where it was; never while a phrase is being spoken. The
+// drawing follows from the forced redraw.
 void show_cursor() {
     if (cursor_visible || speech_active) return;
     left_click_latch = right_click_latch = enter_latch = 0;

@@ -2,6 +2,8 @@
 
 #include "scene/clicks.h"
 
+u8 inventory_pending_object;
+
 // STAND-IN until the inventory is built: the hand empties and the pointer
 // goes back to no mode; the slot picture and the hover state stay.
 u8 object_cursor[kInventoryObjects];

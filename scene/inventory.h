@@ -4,6 +4,10 @@
 #include "engine/game_state.h"
 #include "platform/types.h"
 
+// The object waiting to be presented to someone (0: none); the inventory
+// sets it.
+extern u8 inventory_pending_object;
+
 // STAND-IN until the inventory is built: the held object's pointer shapes
 // and putting the object back.
 constexpr int kInventoryObjects = 81;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/archive.h"
 #include "engine/display.h"
@@ -523,6 +524,27 @@ i32 measure_text(const char* text, u8 font) {
     return measure_span(reinterpret_cast<const u8*>(text), static_cast<u32>(std::strlen(text)), font);
 }
 
+void measure_prefixes_with_suffix(const char* text, u32 n, const char* suffix, u8 font, i32* widths) {
+    const u8* bytes = reinterpret_cast<const u8*>(text);
+    u32 m = static_cast<u32>(std::strlen(suffix));
+    // The last two characters of the prefix and the suffix: a blank's
+    // advance looks at the characters on both sides.
+    std::string tail;
+    Pen pen;  // after text[0..k-1) (the characters before the prefix's last)
+    for (u32 k = 0; k <= n; ++k) {
+        tail.clear();
+        if (k >= 2) tail += text[k - 2];
+        if (k >= 1) tail += text[k - 1];
+        tail.append(suffix, m);
+        const u8* t = reinterpret_cast<const u8*>(tail.data());
+        u32 length = static_cast<u32>(tail.size());
+        Pen p = pen;
+        for (u32 i = k >= 2 ? 1 : 0; i < length; ++i) pen_step(p, t, i, length, font);
+        widths[k] = p.x;
+        if (k >= 1) pen_step(pen, bytes, k - 1, n, font);
+    }
+}
+
 i32 kern_glyph_pair(u8 font, i32 previous, i32 glyph, i32 x) {
     if (previous == kNoPreviousGlyph) return x;
     Glyph prev = glyph_info(font, previous);
@@ -622,34 +644,47 @@ u8 layout_subtitles(u8 slot, u16 text_slot) {
     return count;
 }
 
-void draw_band_text(const char* text, u8 font, u8 colour, i32 x, i32 y) {
-    if (!text || colour >= kTextColours) return;
+i32 draw_band_text_span(const char* text, u32 count, u8 font, u8 colour, i32 x, i32 y, u32 mark_start,
+                        u32 mark_length, u8 mark_colour, bool caret) {
+    if (!text || colour >= kTextColours) return x;
+    if (mark_colour >= kTextColours) mark_length = 0;
     const u16* ramp = text_colour_ramps[colour][rgb555 ? 1 : 0];
+    const u16* mark_ramp = text_colour_ramps[mark_length ? mark_colour : colour][rgb555 ? 1 : 0];
     // What a glyph already drew on this line: a pixel is drawn only over a
     // lighter one.
     static u8 coverage[kGridRows][kBandWidth];
     std::memset(coverage, 0, sizeof coverage);
     const u8* bytes = reinterpret_cast<const u8*>(text);
-    u32 n = static_cast<u32>(std::strlen(text));
+    u32 n = static_cast<u32>(strnlen(text, count));
+    auto draw_glyph = [&](i32 glyph, i32 start, const u16* colours) {
+        Glyph g = glyph_info(font, glyph);
+        for (int row = 0; g.pixels && row < g.rows; ++row) {
+            i32 py = y + g.top + row;
+            if (py < 0 || py >= kBandRows) continue;
+            for (int col = 0; col < g.width; ++col) {
+                i32 px = x + start + col;
+                if (px < 0 || px >= kBandWidth) continue;
+                u8 b = g.pixels[row * g.width + col];
+                u8& seen = coverage[g.top + row][px];
+                if (b >= kEmptyPixel || b <= seen) continue;
+                seen = b;
+                bottom_band_buffer[py * kBandWidth + px] = colours[b];
+            }
+        }
+    };
     Pen pen;
     for (u32 i = 0; i < n; ++i) {
-        pen_step(pen, bytes, i, n, font, [&](i32 glyph, i32 start) {
-            Glyph g = glyph_info(font, glyph);
-            for (int row = 0; g.pixels && row < g.rows; ++row) {
-                i32 py = y + g.top + row;
-                if (py < 0 || py >= kBandRows) continue;
-                for (int col = 0; col < g.width; ++col) {
-                    i32 px = x + start + col;
-                    if (px < 0 || px >= kBandWidth) continue;
-                    u8 b = g.pixels[row * g.width + col];
-                    u8& seen = coverage[g.top + row][px];
-                    if (b >= kEmptyPixel || b <= seen) continue;
-                    seen = b;
-                    bottom_band_buffer[py * kBandWidth + px] = ramp[b];
-                }
-            }
-        });
+        bool marked = i >= mark_start && i - mark_start < mark_length;
+        pen_step(pen, bytes, i, n, font,
+                 [&](i32 glyph, i32 start) { draw_glyph(glyph, start, marked ? mark_ramp : ramp); });
     }
+    // The entry caret: the underscore over the character before the pen.
+    if (caret) draw_glyph(char_to_glyph['_'], pen.x - 4, ramp);
+    return x + pen.x;
+}
+
+void draw_band_text(const char* text, u8 font, u8 colour, i32 x, i32 y) {
+    draw_band_text_span(text, 0xffffffffu, font, colour, x, y, 0, 0, 0, false);
 }
 
 void draw_subtitles(u8 colour, u8 line_count, u8 slot) {

@@ -102,6 +102,9 @@ extern const std::array<u8, 256> char_to_glyph;
 extern const u8 font_space_width[2];
 // Width in pixels of a zero-terminated text.
 i32 measure_text(const char* text, u8 font);
+// widths[k] := the width of text[0..k) followed by suffix, for k = 0..n, in
+// one pass.
+void measure_prefixes_with_suffix(const char* text, u32 n, const char* suffix, u8 font, i32* widths);
 // Where glyph starts after previous (kNoPreviousGlyph: none) when the pen
 // stands at x.
 i32 kern_glyph_pair(u8 font, i32 previous, i32 glyph, i32 x);
@@ -112,3 +115,9 @@ void draw_subtitles(u8 colour, u8 line_count, u8 slot);
 // Draws one text into the bottom band buffer with its top-left at (x, y), in
 // a font and a text colour; everything outside the band is clipped.
 void draw_band_text(const char* text, u8 font, u8 colour, i32 x, i32 y);
+// The same for the first count characters (fewer when the text ends first),
+// characters mark_start to mark_start + mark_length - 1 in mark_colour, and
+// with caret the underscore glyph 4 pixels left of the pen's end. Returns
+// the pen's end.
+i32 draw_band_text_span(const char* text, u32 count, u8 font, u8 colour, i32 x, i32 y, u32 mark_start,
+                        u32 mark_length, u8 mark_colour, bool caret);

@@ -8,9 +8,11 @@
 #include "scene/clicks.h"
 #include "scene/cursor.h"
 #include "scene/hooks.h"
+#include "scene/inventory.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
 #include "scene/speech.h"
+#include "scene/text_tables.h"
 #include "scene/walk.h"
 
 namespace {
@@ -33,6 +35,10 @@ constexpr u16 kTalkToFigure = 305;
 constexpr u16 kLookPassage = 306;
 constexpr u16 kLeaveByPassage = 307;
 constexpr u16 kLookDoor = 308;
+
+// The candle, which the box holds: above every chapter's objects, so no
+// chapter text operation names or clears it.
+constexpr u8 kCandle = 40;
 
 // Global phrases of the room's lines (variant 0).
 constexpr u16 kTakeBoxPhrase = 8101;
@@ -74,7 +80,14 @@ void wait_while_speaking() {
 }
 
 void look_box() { say_phrase(1, 1, 0); }
-void take_box() { say_phrase(0, kTakeBoxPhrase, 0); }
+// The box gives the candle and is gone: its zones become open ground.
+void take_box() {
+    say_phrase(0, kTakeBoxPhrase, 0);
+    room_wait_hook();
+    held_object.store(kCandle);
+    for (u8& hotspot : zone_hotspot_table)
+        if (hotspot == kBox) hotspot = 0;
+}
 void look_figure() { say_phrase(0, kFigureLookPhrase, 0); }
 
 void talk_to_figure() {
@@ -130,6 +143,21 @@ void init_data() {
     hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
 }
 
+// The room's texts (code page 1252).
+const HotspotName kNames[] = {{kDoor, "T\xDCR"}, {kBox, "KISTE"}, {kFigure, "FIGUR"}, {kPassage, "DURCHGANG"}};
+const VerbText kVerbs[] = {{kFigure, 1, "SIEH DIR # GENAU AN"}, {kDoor, 4, "VERLASS DEN RAUM DURCH DIE #"}};
+const ComboText kCombos[] = {
+    {kCandle, kFigure, "HALTE DIE # VOR DIE @"},
+    {kCandle, kPassage,
+     "LEUCHTE LANGSAM MIT DER # IN DEN @, DANN MIT DER # HINTER DEN @ UND ZULETZT MIT DER # UNTER DEN @"},
+};
+const RoomTextSet kTexts = {kNames, 4, "GEH IN RICHTUNG", kVerbs, 2, kCombos, 2};
+
+void room_texts() {
+    apply_room_text_set(kTexts);
+    store_text(object_names[kCandle], "KERZE");
+}
+
 void register_room() {
     room_render_hook = render_room;
     room_wait_hook = wait_while_speaking;
@@ -151,6 +179,7 @@ void demo_room_main() {
     room.file_name = "DEMO.810";
     room.shows_player = false;
     room.init_data = init_data;
+    room.texts = room_texts;
     room.register_room = register_room;
     if (!load_room(room)) return;
     walk_to(200, 520, 4, 0, -1);

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -111,7 +112,9 @@ class DemoRoom : public test::HeadlessTest {
 TEST_F(DemoRoom, ItsLinesAreSpokenThroughTheRoomLoopUntilThePassageEndsTheRun) {
     std::string script = std::string(kLookAtTheBox) + kTalkToTheFigure + kTakeTheBox +
                          "wait 1500\n"
-                         "move 40 404\nwait 30\nrclick 40 404\nwait 10\nclick 40 404\nwait 1000\n"  // look
+                         // The candle from the box is put back first.
+                         "move 40 404\nwait 30\nrclick 40 404\nwait 30\nrclick 40 404\nwait 10\n"
+                         "click 40 404\nwait 1000\n"  // look
                          "move 300 300\nwait 30\nmove 40 404\nwait 30\nclick 40 404\n";             // leave
     std::string error;
     ASSERT_TRUE(plat::headless::load_script_text(script, &error)) << error;
@@ -205,6 +208,63 @@ TEST(DemoRoomProgram, HeadlessFromTheCommandLineOnTheDemoData) {
         EXPECT_GT(right - left, 300);
         EXPECT_NEAR((left + right) / 2, 512, 8);
     }
+}
+
+// The status line on the demo data: the room's texts and their defaults as
+// the pointer moves, a right click's mode, the candle from the box over the
+// figure and over the passage (too wide, so cut).
+TEST(DemoRoomProgram, TheStatusLineNamesWhatTheClickWouldDo) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    std::string shot = dir / "box.png";
+    ASSERT_TRUE(forge::write_text(dir / "script.txt",
+                                  // The shot once the room has faded in.
+                                  "wait 30\nmove 350 594\nwait 1000\nshot " + shot +
+                                      "\nrclick 350 594\nwait 30\n"                 // the box
+                                      "move 610 394\nwait 30\nrclick 610 394\nwait 30\n"  // the figure
+                                      "move 40 404\nwait 30\nmove 800 640\nwait 30\n"     // passage, floor
+                                      "move 350 594\nwait 30\nclick 350 594\nwait 3000\n"  // the take
+                                      "move 610 394\nwait 30\nmove 40 404\nwait 30\nclose\n"));
+    std::string command = "env XDG_CONFIG_HOME='" + (dir / "config") + "' ZEFARON2_ADAPTER_CHOICE=0 '" ZEF_GAME
+                          "' --backend headless --data '" + (dir / "demo") + "' --seed 0 --start-room 8100 --script '" +
+                          (dir / "script.txt") + "' --trace '" + (dir / "trace.txt") + "' --max-ticks 20000 " +
+                          ">'" + (dir / "out.txt") + "' 2>&1 </dev/null";
+    int raw = std::system(command.c_str());
+    auto out = test::read_file(dir / "out.txt");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::string(out.begin(), out.end());
+    auto bytes = test::read_file(dir / "trace.txt");
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> statuses;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("status \"", 0) == 0) statuses.push_back(line.substr(8, line.size() - 9));
+    for (const char* expected : {"NIMM KISTE", "BETRACHTE KISTE", "SPRICH MIT FIGUR", "SIEH DIR FIGUR GENAU AN",
+                                 "GEH IN RICHTUNG DURCHGANG", "GEH IN RICHTUNG", "HALTE DIE KERZE VOR DIE FIGUR"})
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), expected), statuses.end()) << expected;
+    int cut = 0;
+    for (const std::string& line : statuses) {
+        EXPECT_EQ(line.find_first_of("#@"), std::string::npos) << line;
+        if (line.size() > 3 && line.compare(line.size() - 3, 3, "...") == 0) ++cut;
+    }
+    EXPECT_EQ(cut, 1);
+
+    // The box's line in the status row of the band, centred, and nothing below.
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    ASSERT_TRUE(read_png(shot, &width, &height, &pixels));
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    int left = 1024, right = -1;
+    for (int y = 684; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            if (pixels[static_cast<size_t>(y) * 1024 + x] == 0) continue;
+            ASSERT_LT(y, 712) << "at " << x;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GE(right, 0);
+    EXPECT_GT(right - left, 40);
+    EXPECT_NEAR((left + right) / 2, 512, 4);
 }
 
 }  // namespace

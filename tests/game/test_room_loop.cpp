@@ -149,6 +149,38 @@ TEST_F(RoomLoop, PassClearsPerRoomTablesAndInputState) {
     EXPECT_EQ(room_id, 255);
 }
 
+// A room whose loader calls clear_room_texts after a room with texts: all
+// three room tables are empty, while the chapter's objects keep their texts
+// (the inventory still names them).
+TEST_F(RoomLoop, ARoomWithoutTextsEmptiesTheRoomTablesButNotTheChapters) {
+    const HotspotName objects[] = {{4, "LAMPE"}};
+    const VerbText object_verbs[] = {{4, 1, "SIEH DIR DIE # AN"}};
+    const ComboText object_combos[] = {{4, 5, "# AN @"}};
+    apply_chapter_text_set({objects, 1, object_verbs, 1, object_combos, 1});
+    const HotspotName names[] = {{3, "BANK"}};
+    const VerbText verbs[] = {{3, 1, "SETZ DICH AUF DIE #"}};
+    const ComboText combos[] = {{4, 3, "LEG # AUF @"}};
+    apply_room_text_set({names, 1, "GEH IN RICHTUNG", verbs, 1, combos, 1});
+    room_mains[ROOM_A05] = [] {
+        clear_room_texts();
+        auto empty = [](const char* slots, size_t bytes) {
+            for (size_t i = 0; i < bytes; ++i)
+                if (slots[i]) return false;
+            return true;
+        };
+        EXPECT_TRUE(empty(&hotspot_names[0][0], sizeof hotspot_names));
+        EXPECT_TRUE(empty(&hotspot_verb_texts[0][0][0], sizeof hotspot_verb_texts));
+        EXPECT_TRUE(empty(&object_on_hotspot_texts[0][0][0], sizeof object_on_hotspot_texts));
+        EXPECT_STREQ(object_names[4], "LAMPE");
+        EXPECT_STREQ(object_verb_texts[4][1], "SIEH DIR DIE # AN");
+        EXPECT_STREQ(object_on_object_texts[4][5], "# AN @");
+        room_id = 255;
+    };
+    room_id = 1050;
+    room_loop_pass();
+    EXPECT_EQ(room_id, 255);
+}
+
 TEST_F(RoomLoop, ALoadedGameInAnotherChapterEntersItsRoomWithTheFlagStillSet) {
     loaded_chapter = 1;
     chapter_check_flag = 1;

@@ -176,9 +176,11 @@ TEST_F(PlayerTick, EveryHandlerCallIsTraced) {
     handler_table[306] = nullptr;
     call_handler(306);
     trace_close();
+    // The handler lines, in order (the status line traces its texts too).
     std::ifstream in(path);
     std::stringstream text;
-    text << in.rdbuf();
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("status ", 0) != 0) text << line << "\n";
     EXPECT_EQ(text.str(), "handler 302\nhandler 400\nhandler 306\n");
     EXPECT_EQ(handler_calls.size(), 1u);
 }
