@@ -120,6 +120,8 @@ bool read_archive_tables(FILE* f, u64 file_size) {
     if (table_bytes % 4 != 0 || table_bytes / 4 > kArchiveMaxItems) return false;
     u32 count = table_bytes / 4;
     if (sizeof head + 2ull * table_bytes > file_size) return false;
+    // What the game wrote into the head of a read-only archive lies in the state folder.
+    plat::read_data_head("RESOURCE\\RESOURCE.000", head, kArchiveHeadBytes);
     u8 tables[2 * kArchiveMaxItems * 4];
     if (std::fread(tables, 1, 2 * table_bytes, f) != 2 * table_bytes) return false;
     for (u32 i = 0; i < count; ++i) {

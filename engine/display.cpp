@@ -144,11 +144,9 @@ void choose_display_depth() {
     }
     if (max_display_bpp == 16) hires_details_enabled = 0;
     if (store) {
-        // Opened directly: a read-only installation simply keeps its byte.
-        if (FILE* f = plat::open_data("RESOURCE\\RESOURCE.000", "rb+")) {
-            if (std::fseek(f, 10, SEEK_SET) == 0) std::fputc(hires_details_enabled, f);
-            std::fclose(f);
-        }
+        u8 value = hires_details_enabled;
+        if (!plat::write_data_head("RESOURCE\\RESOURCE.000", 10, &value, 1))
+            trace_line("RESOURCE.000: head byte 10 cannot be written");
     }
 }
 

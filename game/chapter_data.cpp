@@ -1,5 +1,6 @@
 #include "game/chapter_data.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,7 @@ u32 install_counter_set;
 u32 install_panel_set;
 u32 install_strips;
 u32 install_digits;
+u32 install_digit_row_width = kInstallDigitStripWidth;
 
 namespace {
 
@@ -58,8 +60,15 @@ constexpr u32 kNameBytes = 64;
 // The percent counter frame on the screen (-1 none), so that a shorter
 // number never leaves pixels of a longer one behind.
 i32 counter_frame_shown = -1;
-// The file a preparation failed on, for its message.
+// The file a preparation failed on, and why, for its message.
 char failed_file[kNameBytes];
+enum class CopyFailure { None, SourceMissing, SourceUnreadable, NoSpace, CannotWrite };
+CopyFailure copy_failure = CopyFailure::None;
+
+// A failed write: a full disk, or anything else that stops writing.
+CopyFailure write_failure(int error) {
+    return error == ENOSPC || error == EDQUOT ? CopyFailure::NoSpace : CopyFailure::CannotWrite;
+}
 
 enum class InstallResult { Ready, Failed, Abandoned };
 
@@ -67,12 +76,10 @@ bool leaving() { return quit_requested.load() || room_id == 255; }
 
 u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
 
-void write_head_byte(long offset, u8 value) {
-    FILE* f = open_data_file("RESOURCE.000", "rb+");
-    if (!f) return;
-    bool ok = std::fseek(f, offset, SEEK_SET) == 0 && std::fputc(value, f) != EOF;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) trace_line("RESOURCE.000: head byte %ld cannot be written", offset);
+void write_head_byte(u32 offset, u8 value) {
+    // A read-only data folder keeps the byte in the state folder instead.
+    if (!plat::write_data_head("RESOURCE\\RESOURCE.000", offset, &value, 1))
+        trace_line("RESOURCE.000: head byte %u cannot be written", offset);
 }
 
 // The box of a frame of an install-screen set: false when the set or the
@@ -159,8 +166,15 @@ void clear_percent_counter() {
 bool copy_bytes(FILE* from, FILE* to, u64 bytes) {
     while (bytes > 0) {
         u32 n = bytes < kCopyChunkBytes ? static_cast<u32>(bytes) : kCopyChunkBytes;
-        if (std::fread(copy_chunk, 1, n, from) != n) return false;
-        if (std::fwrite(copy_chunk, 1, n, to) != n) return false;
+        if (std::fread(copy_chunk, 1, n, from) != n) {
+            copy_failure = CopyFailure::SourceUnreadable;
+            return false;
+        }
+        errno = 0;
+        if (std::fwrite(copy_chunk, 1, n, to) != n) {
+            copy_failure = write_failure(errno);
+            return false;
+        }
         bytes -= n;
         if (bytes > 0) pump_frame_nowait();
         if (leaving()) return false;
@@ -193,11 +207,19 @@ void show_missing_source_message() {
 }
 
 void show_failed_copy_message(u8 chapter) {
-    char text[256];
+    const char* cause = "";
+    switch (copy_failure) {
+        case CopyFailure::SourceMissing: cause = " (die Quelldatei fehlt)"; break;
+        case CopyFailure::SourceUnreadable: cause = " (die Quelldatei ist nicht vollst\xE4ndig lesbar)"; break;
+        case CopyFailure::NoSpace: cause = " (kein Platz mehr auf dem Datentr\xE4ger)"; break;
+        case CopyFailure::CannotWrite: cause = " (die Datei kann nicht geschrieben werden)"; break;
+        case CopyFailure::None: break;
+    }
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "Die Datei %s konnte nicht kopiert werden. Die neu kopierten Dateien von Kapitel %u "
+                  "Die Datei %s konnte nicht kopiert werden%s. Die neu kopierten Dateien von Kapitel %u "
                   "wurden wieder entfernt.",
-                  failed_file, static_cast<unsigned>(chapter));
+                  failed_file, cause, static_cast<unsigned>(chapter));
     show_message_box(text, "ERROR", plat::Icon::Error);
 }
 
@@ -427,7 +449,7 @@ void draw_missing_megabytes(const char* digits) {
                 i32 px = x + i;
                 if (px < 0 || px >= 1024) continue;
                 room_view_picture[(kInstallDigitRow + row) * 1024 + px] =
-                    strip[row * kInstallDigitStripWidth + column + i];
+                    strip[row * install_digit_row_width + column + i];
             }
         }
         x += width;
@@ -527,15 +549,21 @@ u32 copy_file_in_blocks(u8 chapter, u32 index) {
     chapter_file_name(chapter, index, name, sizeof name);
     std::snprintf(temp, sizeof temp, "%s.TMP", name);
     std::snprintf(failed_file, sizeof failed_file, "%s", name);
+    copy_failure = CopyFailure::None;
     FILE* source = open_source_file(name);
     if (!source) {
+        copy_failure = CopyFailure::SourceMissing;
         trace_line("install: %s cannot be opened on the install source", name);
         return 0;
     }
-    FILE* dest = plat::open_data(temp, "wb");
+    // A partial installation may lack the destination folder (DATAV\).
+    std::string folder(name, std::strrchr(name, '\\') ? std::strrchr(name, '\\') - name : 0);
+    errno = 0;
+    FILE* dest = folder.empty() || plat::make_data_folders(folder.c_str()) ? plat::open_data(temp, "wb") : nullptr;
     if (!dest) {
+        copy_failure = write_failure(errno);
         std::fclose(source);
-        trace_line("install: %s cannot be created", temp);
+        trace_line("install: %s cannot be created (%s)", temp, std::strerror(errno));
         return 0;
     }
     u64 size = install_file_sizes[index];
@@ -556,10 +584,25 @@ u32 copy_file_in_blocks(u8 chapter, u32 index) {
         }
     }
     // A source that grew since it was measured would be copied short.
-    if (ok && std::fgetc(source) != EOF) ok = false;
+    if (ok && std::fgetc(source) != EOF) {
+        copy_failure = CopyFailure::SourceUnreadable;
+        ok = false;
+    }
     std::fclose(source);
-    if (std::fclose(dest) != 0) ok = false;
-    if (ok && !plat::rename_data(temp, name)) ok = false;
+    // Synced before the rename: a power cut never leaves a short file under the real name.
+    errno = 0;
+    if (ok && !plat::sync_file(dest)) {
+        copy_failure = write_failure(errno);
+        ok = false;
+    }
+    if (std::fclose(dest) != 0 && ok) {
+        copy_failure = write_failure(errno);
+        ok = false;
+    }
+    if (ok && !plat::rename_data(temp, name)) {
+        copy_failure = CopyFailure::CannotWrite;
+        ok = false;
+    }
     if (!ok) {
         plat::delete_data(temp);
         trace_line("install: %s was not copied", name);
@@ -669,6 +712,15 @@ bool load_install_screen() {
     install_panel_set = offsets[2];
     install_strips = offsets[3];
     install_digits = offsets[4];
+    // The rows of the digit strip may be wider than its ten digits.
+    u32 row_bytes = 2 * kInstallDigitHeight;
+    if (sizes[4] % row_bytes == 0 && sizes[4] / row_bytes >= static_cast<u32>(kInstallDigitStripWidth)) {
+        install_digit_row_width = sizes[4] / row_bytes;
+    } else {
+        install_digit_row_width = kInstallDigitStripWidth;
+        trace_line("RESOURCE.000: the digit strip (item 268) of %u bytes has no whole rows; rows of %d pixels taken",
+                   sizes[4], kInstallDigitStripWidth);
+    }
     u16* strips = reinterpret_cast<u16*>(sprite_pool + install_strips);
     u16* digits = reinterpret_cast<u16*>(sprite_pool + install_digits);
     pixels_from_file_order(strips, sizes[3] / 2);

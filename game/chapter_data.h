@@ -41,6 +41,9 @@ extern u32 install_counter_set;
 extern u32 install_panel_set;
 extern u32 install_strips;
 extern u32 install_digits;
+// The digit strip's row in pixels: from item 268's size when that holds
+// whole rows of at least the ten digits, else kInstallDigitStripWidth.
+extern u32 install_digit_row_width;
 
 // Geometry of the install screen (room picture coordinates).
 constexpr int kInstallBarX = 112;

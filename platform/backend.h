@@ -80,6 +80,12 @@ const BackendOps& current_ops();
 // Free space of the disk holding a folder.
 u64 statvfs_free_bytes(const std::string& folder);
 
+bool is_folder(const std::string& path);
+// The data root counts as read-only (set by the headless control).
+void set_data_forced_read_only(bool read_only);
+// The nearest existing folder of those the data root's writes go to.
+std::string write_folder();
+
 // Case-insensitive compare of ASCII names.
 bool same_name(const std::string& a, const std::string& b);
 

@@ -35,6 +35,10 @@ void clear_system_file_versions();
 
 void set_free_disk_bytes(u64 bytes);
 
+// Treats the data root as read-only whatever its mode says (a test running
+// as root, for whom every folder is writable).
+void set_data_read_only(bool read_only);
+
 // Make the timer fail to start (start-up error paths).
 void set_timer_start_fails(bool fails);
 

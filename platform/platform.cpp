@@ -138,23 +138,6 @@ std::string executable_folder() {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-bool is_folder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool make_folders(const std::string& path) {
-    std::string part;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            if (!part.empty() && !is_folder(part) && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
-        }
-        if (i < path.size()) part += path[i];
-    }
-    return true;
-}
-
 std::string read_whole(const std::string& path, bool* ok) {
     std::ifstream in(path, std::ios::binary);
     *ok = static_cast<bool>(in);
@@ -174,7 +157,24 @@ const u16 cp1252_high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2
 
 namespace detail {
 const BackendOps& current_ops() { return active(); }
+
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 }  // namespace detail
+
+bool make_folders(const std::string& path) {
+    std::string part;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            if (!part.empty() && !detail::is_folder(part) && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+        if (i < path.size()) part += path[i];
+    }
+    return true;
+}
 
 bool init(const Options& options, std::string* error) {
     detail::reset_display();
@@ -265,78 +265,6 @@ int choose_from_list(const char* caption, const char* text, const std::vector<st
     return active().choose_from_list(caption ? caption : "", text ? text : "", choices, error);
 }
 
-std::string resolve_data_path(const char* relative) { return resolve_path_below(current_options.data_root, relative); }
-
-std::string resolve_path_below(const std::string& root, const char* relative) {
-    std::string path = root.empty() ? std::string(".") : root;
-    std::string rel = relative ? relative : "";
-    size_t start = 0;
-    while (start <= rel.size()) {
-        size_t end = rel.find_first_of("\\/", start);
-        if (end == std::string::npos) end = rel.size();
-        std::string part = rel.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") {
-            if (end == rel.size()) break;
-            continue;
-        }
-        std::string candidate = path + "/" + part;
-        struct stat st;
-        if (part != ".." && lstat(candidate.c_str(), &st) != 0) {
-            // Not there under this spelling: look for another case of it.
-            if (DIR* dir = opendir(path.c_str())) {
-                while (dirent* entry = readdir(dir)) {
-                    if (detail::same_name(entry->d_name, part)) {
-                        candidate = path + "/" + entry->d_name;
-                        break;
-                    }
-                }
-                closedir(dir);
-            }
-        }
-        path = candidate;
-        if (end == rel.size()) break;
-    }
-    return path;
-}
-
-FILE* open_data(const char* relative, const char* mode) {
-    std::string path = resolve_data_path(relative);
-    if (is_folder(path)) return nullptr;
-    return std::fopen(path.c_str(), mode);
-}
-
-bool delete_data(const char* relative) { return std::remove(resolve_data_path(relative).c_str()) == 0; }
-
-bool rename_data(const char* from, const char* to) {
-    return std::rename(resolve_data_path(from).c_str(), resolve_data_path(to).c_str()) == 0;
-}
-
-FILE* open_below(const std::string& root, const char* relative, const char* mode) {
-    std::string path = resolve_path_below(root, relative);
-    if (is_folder(path)) return nullptr;
-    return std::fopen(path.c_str(), mode);
-}
-
-bool data_exists(const char* relative) {
-    struct stat st;
-    return stat(resolve_data_path(relative).c_str(), &st) == 0;
-}
-
-std::vector<std::string> list_data_folder(const char* relative_folder) {
-    std::vector<std::string> names;
-    std::string folder = resolve_data_path(relative_folder);
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            if (!is_folder(folder + "/" + name)) names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
-
 u64 free_disk_bytes() { return active().free_disk_bytes(); }
 
 std::string settings_path() {
@@ -366,19 +294,19 @@ bool ini_write(const char* section, const char* key, const char* value) {
     bool ok = false;
     std::string text = read_whole(path, &ok);
     std::string updated = ini_set(text, section, key, value);
-    // Write beside and rename, so a failed write never loses the old file.
+    // Write beside, sync, rename and sync the folder: neither a failed write
+    // nor a power cut right after leaves an empty file under the real name.
     std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << updated;
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
+    FILE* out = std::fopen(temp.c_str(), "wb");
+    if (!out) return false;
+    bool ok_write = std::fwrite(updated.data(), 1, updated.size(), out) == updated.size();
+    ok_write = sync_file(out) && ok_write;
+    if (std::fclose(out) != 0) ok_write = false;
+    if (!ok_write || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
     }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    return sync_folder(folder);
 }
 
 bool query_graphics_version(u32* major, u32* minor, char* letter) {

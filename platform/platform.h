@@ -248,15 +248,40 @@ std::string resolve_data_path(const char* relative);
 FILE* open_data(const char* relative, const char* mode);
 bool delete_data(const char* relative);
 bool data_exists(const char* relative);
-// Renames a data file, replacing one of the new name; false on failure.
+// Renames a data file, replacing one of the new name, and syncs the folder;
+// false on failure.
 bool rename_data(const char* from, const char* to);
 // The same resolution and opening below another folder (an install source).
 std::string resolve_path_below(const std::string& root, const char* relative);
 FILE* open_below(const std::string& root, const char* relative, const char* mode);
 // Names of the files in a data folder (no folders), as stored.
 std::vector<std::string> list_data_folder(const char* relative_folder);
-// Free bytes on the disk that holds the data root.
+// Free bytes on the disk that takes the data root's writes.
 u64 free_disk_bytes();
+
+// A data folder the player cannot write (a packaged install, a mounted disc
+// image) keeps its untouched files; a state folder takes every write instead:
+// $XDG_DATA_HOME/zefaron2/<name>/ (default ~/.local/share/zefaron2/<name>/),
+// the name made from the data root's absolute path. A name written there
+// stays there; every read looks there first, then in the data root. With a
+// writable data root nothing is ever written to the state folder.
+std::string state_folder();
+// Makes a data folder (and those above it) where its files will be written.
+bool make_data_folders(const char* relative_folder);
+// Writes bytes into the head of a data file: in place, synced, when the file
+// can be written; else into a small file of the state folder that
+// read_data_head lays over the file's own bytes. False on failure.
+bool write_data_head(const char* relative, u32 offset, const u8* bytes, u32 count);
+// Lays the head bytes written to the state folder over `head` (the first
+// `count` bytes of the data file as read from it).
+void read_data_head(const char* relative, u8* head, u32 count);
+
+// Creates a folder and the folders above it.
+bool make_folders(const std::string& path);
+// Pushes a file's written bytes to the disk; false when that fails.
+bool sync_file(FILE* f);
+// Makes the names in a folder (a rename into it) last on the disk.
+bool sync_folder(const std::string& path);
 
 // ---------------------------------------------------------------------------
 // Settings: ZEFARON2.INI in $XDG_CONFIG_HOME/zefaron2/ (default ~/.config/zefaron2/)

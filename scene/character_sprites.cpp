@@ -31,6 +31,53 @@ namespace {
 SpriteFileTables tables;
 
 u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
+u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+
+// Whether a frame's runs lie within the `bytes` its bank holds and its colour
+// runs name colours of the palette: colour runs (u16 x, y, count n, n u16
+// palette indices), then alpha and shadow runs (u16 x, y, u8 kind, u16 n,
+// n bytes unless kind 0). A blink overlay has colour runs only.
+bool frame_fits(const u8* record, bool colour_only, const u8* bank, u32 bytes, u32 colours) {
+    u32 pos = get32(record);
+    u32 colour_runs = get32(record + 4);
+    u64 mask_runs = colour_only ? 0 : static_cast<u64>(get32(record + 8)) + get32(record + 12);
+    // Every run takes at least six bytes, so the loops end within the bank.
+    for (u32 i = 0; i < colour_runs; ++i) {
+        if (pos > bytes || bytes - pos < 6) return false;
+        u32 n = get16(bank + pos + 4);
+        if (bytes - pos - 6 < 2 * n) return false;
+        for (u32 k = 0; k < n; ++k)
+            if (get16(bank + pos + 6 + 2 * k) >= colours) return false;
+        pos += 6 + 2 * n;
+    }
+    for (u64 i = 0; i < mask_runs; ++i) {
+        if (pos > bytes || bytes - pos < 7) return false;
+        u32 length = 7 + (bank[pos + 4] ? get16(bank + pos + 5) : 0u);
+        if (bytes - pos < length) return false;
+        pos += length;
+    }
+    return true;
+}
+
+// Checks a frame table read from entry e: `records` 32-byte records, each
+// `per_bank` of them drawing from the next bank, then (talk tables) a blink
+// overlay of 8 bytes for each bank. A frame the drawing could not trust
+// refuses the whole table: it is cleared (no frame draws) and traced.
+bool check_frame_table(u32 e, u8* table, u32 table_bytes, u32 records, u32 per_bank, u32 blinks,
+                       const u8* const* banks, const u32* bank_bytes, u32 colours) {
+    for (u32 r = 0; r < records + blinks; ++r) {
+        bool blink = r >= records;
+        u32 bank = blink ? r - records : r / per_bank;
+        const u8* record = blink ? table + records * 32 + (r - records) * 8 : table + r * 32;
+        if (frame_fits(record, blink, banks[bank], bank_bytes[bank], colours)) continue;
+        trace_line("sprite file entry %u: %s %u reaches past its bank or names a colour beyond the palette of %u; "
+                   "the frame table is refused",
+                   e, blink ? "blink overlay" : "frame", blink ? r - records : r, colours);
+        std::memset(table, 0, table_bytes);
+        return false;
+    }
+    return true;
+}
 
 // Opens the sprite file of a set and reads its tables; a damaged file is
 // reported like a damaged archive.
@@ -67,8 +114,25 @@ bool read_entry(FILE* f, u32 e, void* dest, u32 capacity, u32* bytes = nullptr) 
     return true;
 }
 
+// Reads a frame table: whole 32-byte records (a talk table may end in its
+// blink overlays); the part of the table the entry lacks is cleared, so that
+// no record of an earlier set survives. False (the table kept) when refused.
+bool read_frame_table(FILE* f, u32 e, u8* table, u32 capacity) {
+    if (e >= tables.count || tables.sizes[e] == 0) return false;
+    u32 size = tables.sizes[e];
+    if (size % 32 != 0 && size != capacity && size <= capacity) {
+        trace_line("sprite file entry %u: a frame table of %u bytes holds no whole records", e, size);
+        return false;
+    }
+    u32 bytes = 0;
+    if (!read_entry(f, e, table, capacity, &bytes)) return false;
+    std::memset(table + bytes, 0, capacity - bytes);
+    return true;
+}
+
 // One set of the character: colour table, frame table, eight walking banks,
-// the talk frame table and six character banks, from entry e on.
+// the talk frame table and six character banks, from entry e on. The frame
+// tables are checked against the banks and the palette they draw from.
 void load_character_set(FILE* f, u32 e, int slot, u8* walking, u8* character) {
     static u8 colours[kPaletteColours * 2];
     u32 bytes = 0;
@@ -77,12 +141,30 @@ void load_character_set(FILE* f, u32 e, int slot, u8* walking, u8* character) {
         for (u32 i = 0; i < bytes / 2; ++i)
             player_palettes[slot][i] = static_cast<u16>(colours[2 * i] | (colours[2 * i + 1] << 8));
     }
-    read_entry(f, e + 1, character_frames[slot], kCharacterFrameTableBytes);
-    for (u32 k = 0; k < kWalkingBanks; ++k)
-        read_entry(f, e + 2 + k, walking + k * kWalkingBankBytes, kWalkingBankBytes);
-    read_entry(f, e + 10, talk_frames[slot], kTalkFrameTableBytes);
-    for (u32 k = 0; k < kCharacterBanks; ++k)
-        read_entry(f, e + 11 + k, character + k * kCharacterBankBytes, kCharacterBankBytes);
+    bool walking_table = read_frame_table(f, e + 1, character_frames[slot], kCharacterFrameTableBytes);
+    // A bank the file leaves empty keeps its data: only its region bounds it.
+    const u8* walking_banks[kWalkingBanks];
+    u32 walking_bytes[kWalkingBanks];
+    for (u32 k = 0; k < kWalkingBanks; ++k) {
+        walking_banks[k] = walking + k * kWalkingBankBytes;
+        if (!read_entry(f, e + 2 + k, walking + k * kWalkingBankBytes, kWalkingBankBytes, &walking_bytes[k]))
+            walking_bytes[k] = kWalkingBankBytes;
+    }
+    bool talk_table = read_frame_table(f, e + 10, talk_frames[slot], kTalkFrameTableBytes);
+    const u8* character_banks[kCharacterBanks];
+    u32 character_bytes[kCharacterBanks];
+    for (u32 k = 0; k < kCharacterBanks; ++k) {
+        character_banks[k] = character + k * kCharacterBankBytes;
+        if (!read_entry(f, e + 11 + k, character + k * kCharacterBankBytes, kCharacterBankBytes, &character_bytes[k]))
+            character_bytes[k] = kCharacterBankBytes;
+    }
+    u32 palette = player_palette_counts[slot];
+    if (walking_table)
+        check_frame_table(e + 1, character_frames[slot], kCharacterFrameTableBytes, kWalkingBanks * 19, 19, 0,
+                          walking_banks, walking_bytes, palette);
+    if (talk_table)
+        check_frame_table(e + 10, talk_frames[slot], kTalkFrameTableBytes, kCharacterBanks * 38, 38,
+                          kCharacterBanks, character_banks, character_bytes, palette);
 }
 
 }  // namespace
@@ -186,9 +268,17 @@ int read_sprite_set(u8 action) {
     int found = 0;
     if (entry + 1 < tables.count && tables.sizes[entry] != 0 && tables.sizes[entry] <= kActionFrameTableBytes &&
         tables.sizes[entry + 1] <= kActionFrameRegionBytes) {
-        found = read_entry(f, entry, action_frames, kActionFrameTableBytes) &&
-                (tables.sizes[entry + 1] == 0 ||
-                 read_entry(f, entry + 1, action_frame_region, kActionFrameRegionBytes));
+        u32 pixels = tables.sizes[entry + 1];
+        found = read_frame_table(f, entry, action_frames, kActionFrameTableBytes) &&
+                (pixels == 0 || read_entry(f, entry + 1, action_frame_region, kActionFrameRegionBytes));
+        // Frames drawn from pixels kept from before are bounded by their region
+        // only. An action may be read before its set's palette: its colours are
+        // held to the palette's capacity.
+        const u8* bank = action_frame_region;
+        u32 bank_bytes = pixels ? pixels : kActionFrameRegionBytes;
+        if (found && !check_frame_table(entry, action_frames, kActionFrameTableBytes, kActionFrameTableBytes / 32,
+                                        kActionFrameTableBytes / 32, 0, &bank, &bank_bytes, kPaletteColours))
+            found = 0;
     } else if (entry < tables.count && tables.sizes[entry] != 0) {
         trace_line("action %u: its frames do not fit the action buffers", action);
     }
@@ -210,6 +300,10 @@ void load_player_extra_banks() {
             u32 entry = k == 0 ? first + 1 : first + 17 + 2u * (k - 1);
             if (entry >= tables.count || tables.sizes[entry] == 0) continue;
             u32 bytes = tables.sizes[entry];
+            if (bytes % 32 != 0) {
+                trace_line("extra bank of entry %u: %u bytes hold no whole frame records", entry, bytes);
+                continue;
+            }
             if (k > 0) {
                 u32 limit = kExtraBankUnits[(k - 1) % 7] * 32u;
                 if (bytes > limit) bytes = limit;

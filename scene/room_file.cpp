@@ -101,13 +101,14 @@ u32 bank_bytes[kSpritePoolBanks];
 bool bank_unconverted[kSpritePoolBanks];
 bool background_unconverted;
 
-// Refuses the room file: one message a load, and the game leaves the room.
+// Refuses the room file, which is there but damaged: one message a load,
+// naming the file and what is wrong with it, and the game leaves the room.
 bool refuse(const char* why) {
     trace_line("room file %s: %s", file_name, why);
     if (!refused) {
         refused = true;
-        std::string path = std::string(data_folder_for(file_name)) + file_name;
-        show_message_box(path.c_str(), "ERROR: File not found", plat::Icon::Exclamation);
+        std::string text = std::string(data_folder_for(file_name)) + file_name + "\n" + why;
+        show_message_box(text.c_str(), "ERROR: File damaged", plat::Icon::Exclamation);
     }
     room_id = kRoomFailedId;
     return false;
@@ -264,9 +265,22 @@ bool read_zone_graph(FILE* f) {
     static u8 points[kZoneWaypointBytes];
     if (!read_exactly(f, points, kZoneWaypointBytes)) return false;
     ZoneWaypoint* point = &zone_waypoints[0][0][0];
-    for (u32 i = 0; i < kZoneWaypointBytes / 4; ++i)
-        point[i] = {static_cast<u16>(points[4 * i] | (points[4 * i + 1] << 8)),
-                    static_cast<u16>(points[4 * i + 2] | (points[4 * i + 3] << 8))};
+    u32 outside = 0;
+    for (u32 i = 0; i < kZoneWaypointBytes / 4; ++i) {
+        ZoneWaypoint p = {static_cast<u16>(points[4 * i] | (points[4 * i + 1] << 8)),
+                          static_cast<u16>(points[4 * i + 2] | (points[4 * i + 3] << 8))};
+        // A crossing point outside the room would send a walk through it: it
+        // is moved to the nearest point inside.
+        if (p.x != kCrossingListEnd && room_width && room_height && (p.x >= room_width || p.y >= room_height)) {
+            if (p.x >= room_width) p.x = static_cast<u16>(room_width - 1);
+            if (p.y >= room_height) p.y = static_cast<u16>(room_height - 1);
+            ++outside;
+        }
+        point[i] = p;
+    }
+    if (outside)
+        trace_line("room file %s: %u crossing points outside the room of %u x %u moved inside it", file_name, outside,
+                   room_width, room_height);
     if (!read_exactly(f, zone_routes, kZoneRouteBytes)) return false;
     zone_graph_read = true;
     return true;

@@ -63,6 +63,10 @@ class AdpcmDecoder : public Decoder {
         u64 blocks = format.data_size / format.block_align;
         u32 tail = static_cast<u32>(format.data_size % format.block_align);
         length_ = std::min(blocks * format.frames_per_block + ima_frames_in_block(tail, channels_), kMaxFrames);
+        // The last block is usually padded to its full size: the fact chunk
+        // says where the sound really ends. Without one, whole blocks play.
+        // A count of 0 is taken for a writer that never filled it in.
+        if (format.has_fact && format.fact_frames > 0) length_ = std::min<u64>(length_, format.fact_frames);
         map_.set_units(format.block_align, format.frames_per_block);
         block_.resize(format.block_align);
         frames_.resize(static_cast<size_t>(format.frames_per_block) * channels_);

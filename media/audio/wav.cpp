@@ -81,6 +81,14 @@ bool read_wav_header(Source& source, WavFormat* out, const char** error) {
                 why = "format chunk beyond the end of the file";
                 break;
             }
+        } else if (std::memcmp(header, "fact", 4) == 0 && size >= 4) {
+            u8 fact[4];
+            if (source.read(fact, 4) != 4 || !skip_chunk(source, start, size)) {
+                why = "fact chunk beyond the end of the file";
+                break;
+            }
+            format.has_fact = true;
+            format.fact_frames = le32(fact);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (!have_format) {
                 why = "data chunk before the format chunk";

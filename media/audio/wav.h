@@ -25,6 +25,8 @@ struct WavFormat {
     u32 frames_per_block = 1;   // 1 for PCM
     u64 data_offset = 0;        // first byte of the data chunk
     u64 data_size = 0;          // its length, clipped to what the file holds
+    bool has_fact = false;      // a fact chunk came before the data
+    u32 fact_frames = 0;        // its frame count: where a padded ADPCM sound ends
 };
 
 // Reads the RIFF header and the chunks up to the data chunk. On failure

@@ -457,6 +457,7 @@ const detail::BackendOps ops = {
 
 void reset() {
     detail::reset_display();
+    detail::set_data_forced_read_only(false);
     state = State();
     detail::queue_clear();
 }
@@ -480,6 +481,7 @@ void set_graphics_version(bool ok, u32 major, u32 minor, char letter) {
 void set_system_file_version(const std::string& name, u64 version) { state.file_versions[name] = version; }
 void clear_system_file_versions() { state.file_versions.clear(); }
 void set_free_disk_bytes(u64 bytes) { state.free_bytes = bytes; }
+void set_data_read_only(bool read_only) { detail::set_data_forced_read_only(read_only); }
 void set_timer_start_fails(bool fails) { state.timer_fails = fails; }
 void set_audio_open_fails(bool fails) { state.audio_fails = fails; }
 

@@ -358,7 +358,7 @@ bool op_query_graphics_version(u32* major, u32* minor, char* letter) {
 
 bool op_query_system_file_version(const char*, u64*) { return false; }
 
-u64 op_free_disk_bytes() { return detail::statvfs_free_bytes(data_root.empty() ? "." : data_root); }
+u64 op_free_disk_bytes() { return detail::statvfs_free_bytes(detail::write_folder()); }
 
 bool op_run_setup_tool() {
     // The tool's dialog must not open behind our full-screen window.

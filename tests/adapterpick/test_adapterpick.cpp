@@ -124,6 +124,17 @@ TEST_F(AdapterPick, TheProgramWritesThePrimaryOrNothing) {
     EXPECT_EQ(std::string(ini.begin(), ini.end()), "[GUIDS]\nVIDEO={0,0,0,0,0,0,0,0,0,0,0}\n");
 }
 
+TEST_F(AdapterPick, AChoiceThatCannotBeWrittenFailsTheProgram) {
+    // The settings folder cannot be made: a file holds its name.
+    ASSERT_TRUE(forge::write_text(dir_.path() + "/config/zefaron2", "in the way"));
+    setenv("ZEFARON2_ADAPTER_CHOICE", "0", 1);
+    EXPECT_EQ(run_adapter_setup(), 1);
+    std::string err;
+    EXPECT_EQ(run_tool("ZEFARON2_BACKEND=headless ZEFARON2_ADAPTER_CHOICE=0", &err), 1);
+    EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+    EXPECT_EQ(run_tool("ZEFARON2_BACKEND=headless ZEFARON2_ADAPTER_CHOICE=cancel"), 0);
+}
+
 #ifdef ZEF_HAVE_SDL
 TEST_F(AdapterPick, WithoutADialogTheProgramSaysWhyAndWritesNothing) {
     std::string err;

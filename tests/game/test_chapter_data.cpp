@@ -1,14 +1,20 @@
 // Making a chapter's data ready: full installations, partial ones that move
 // the chapter files behind the progress screens, their failures, the weights
 // of the progress steps, and the bar, counter and number drawn pixel for pixel.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <map>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/archive.h"
+#include "engine/display.h"
+#include "engine/trace.h"
 #include "game/chapter_data.h"
 #include "engine/memory.h"
 #include "engine/present.h"
@@ -198,7 +204,7 @@ TEST_F(Install, AFailedCopyRemovesOnlyWhatItWroteAndSaysSo) {
         EXPECT_EQ(prepare_chapter_data(2), 0);
         rmdir(blocker.c_str());
         EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Die Datei RESOURCE\\RESOURCE.C05 konnte nicht kopiert "
-                                                     "werden. Die neu kopierten Dateien von Kapitel 2 wurden wieder "
+                                                     "werden (die Datei kann nicht geschrieben werden). Die neu kopierten Dateien von Kapitel 2 wurden wieder "
                                                      "entfernt."}));
         EXPECT_EQ(room_id, 6000);
         EXPECT_EQ(chapter_check_flag, 0);
@@ -216,6 +222,123 @@ TEST_F(Install, AFailedCopyRemovesOnlyWhatItWroteAndSaysSo) {
         }
         EXPECT_STRNE(m_archive.file_name, "RESOURCE.M02");
     }
+}
+
+// Every file below a folder with its bytes, by path.
+void snapshot(const std::string& folder, std::map<std::string, std::vector<u8>>* out) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = folder + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) snapshot(path, out);
+        else (*out)[path] = test::read_file(path);
+    }
+    closedir(dir);
+}
+
+// Sets the mode of every folder and file below a folder (writes on or off).
+void set_writable(const std::string& folder, bool writable) {
+    chmod(folder.c_str(), writable ? 0755 : 0555);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = folder + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) set_writable(path, writable);
+        else chmod(path.c_str(), writable ? 0644 : 0444);
+    }
+    closedir(dir);
+}
+
+class ReadOnlyInstall : public Install {
+   protected:
+    // A partial installation in a data folder the player cannot write: the
+    // chapter's files, the chapter reached, the installed chapter, the
+    // options and the display byte all land in the state folder, no box
+    // claims a file is missing, and a second start reads everything back.
+    void install_and_restart(bool by_mode) {
+        forge::ArchiveHead head = partial_head(0, 1);
+        head.hires_possible = 0;
+        start(head);
+        write_disc(2, 3000);
+        std::map<std::string, std::vector<u8>> before, after;
+        snapshot(data_root(), &before);
+        if (by_mode) set_writable(data_root(), false);
+        else plat::headless::set_data_read_only(true);
+
+        hires_details_enabled = 255;
+        hires_possible = 1;
+        choose_display_depth();  // stores the display byte: 1
+        press_space_when_installed(2);
+        room_id = 3000;
+        EXPECT_EQ(prepare_chapter_data(2), 1);
+        const u8 options[7] = {0, 0, 1, 0, 1, 33, 44};
+        EXPECT_TRUE(plat::write_data_head("RESOURCE\\RESOURCE.000", 3, options, 7));
+        EXPECT_TRUE(boxes().empty()) << boxes()[0];
+
+        snapshot(data_root(), &after);
+        if (by_mode) set_writable(data_root(), true);
+        EXPECT_EQ(after, before) << "the data folder was written";
+        for (u32 i = 0; i < chapter_file_count(2); ++i) {
+            std::string name = name_of(2, i);
+            EXPECT_EQ(test::read_file(plat::resolve_data_path(name.c_str())), disc_bytes(name)) << name;
+            EXPECT_EQ(plat::resolve_data_path(name.c_str()).rfind(plat::state_folder(), 0), 0u) << name;
+        }
+
+        // The second start.
+        installed_chapter = chapters_reached = music_enabled = volume_setting = hires_possible = 0;
+        ASSERT_EQ(read_archive_head(), 1);
+        EXPECT_EQ(installed_chapter, 2);
+        EXPECT_EQ(chapters_reached, 2);
+        EXPECT_EQ(music_enabled, 0);
+        EXPECT_EQ(antialias_enabled, 1);
+        EXPECT_EQ(volume_setting, 33);
+        EXPECT_EQ(brightness_setting, 44);
+        EXPECT_EQ(hires_possible, 1);
+        EXPECT_EQ(install_type, 1);
+    }
+};
+
+TEST_F(ReadOnlyInstall, ADeclaredReadOnlyFolderKeepsEveryWriteInTheStateFolder) { install_and_restart(false); }
+
+TEST_F(ReadOnlyInstall, AFolderWhoseModeForbidsWritingKeepsEveryWriteInTheStateFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, for whom every folder is writable";
+    install_and_restart(true);
+}
+
+// A partial installation made by hand may lack DATAV\: the copy makes it.
+TEST_F(Install, AWritableDataFolderGetsTheMissingFoldersAndNoStateFolder) {
+    start(partial_head(0, 1));
+    std::filesystem::remove_all(data("DATAV"));
+    write_disc(2, 3000);
+    press_space_when_installed(2);
+    room_id = 3000;
+    EXPECT_EQ(prepare_chapter_data(2), 1);
+    expect_installed_as_on_disc(2);
+    EXPECT_EQ(head_byte(1), 2);
+    EXPECT_EQ(head_byte(2), 2);
+    struct stat st;
+    EXPECT_NE(stat(plat::state_folder().c_str(), &st), 0);
+}
+
+TEST_F(Install, AFullDiskIsNamedAsTheCauseOfAFailedCopy) {
+    start(partial_head(0));
+    write_disc(2, 3000);
+    // The eighth file is written to a device that is always full.
+    ASSERT_EQ(symlink("/dev/full", data("RESOURCE/RESOURCE.C05.TMP").c_str()), 0);
+    room_id = 3000;
+    EXPECT_EQ(prepare_chapter_data(2), 0);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: Die Datei RESOURCE\\RESOURCE.C05 konnte nicht kopiert werden "
+                                                 "(kein Platz mehr auf dem Datentr\xE4ger). Die neu kopierten Dateien "
+                                                 "von Kapitel 2 wurden wieder entfernt."}));
+    expect_none_of(2);
 }
 
 TEST_F(Install, AShortReadFailsTheFileAndTheCleanUpSparesFilesItDidNotWrite) {
@@ -616,6 +739,52 @@ TEST_F(InstallScreen, TheMissingNumberIsCentredWithItsTexts) {
             EXPECT_EQ(view_row(panel[frame].top + row, at, w),
                       std::vector<u16>(box.begin() + row * w, box.begin() + (row + 1) * w))
                 << frame << " " << row;
+    }
+}
+
+// A digit strip stored with rows wider than its ten digits draws its digits
+// unskewed; a size of no whole rows keeps the usual width and says so.
+TEST_F(InstallScreen, TheDigitStripsRowWidthComesFromItsSize) {
+    std::vector<u16> digits = forge::install_digit_strip();
+    struct Case {
+        u32 row_width;
+        u32 extra_pixels;  // after the last row
+        u32 taken;
+    } cases[] = {{130, 0, 130}, {106, 3, 106}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row_width);
+        std::vector<u16> strip;
+        for (int row = 0; row < 19; ++row) {
+            strip.insert(strip.end(), digits.begin() + row * 106, digits.begin() + (row + 1) * 106);
+            strip.insert(strip.end(), c.row_width - 106, 0x1234);
+        }
+        strip.insert(strip.end(), c.extra_pixels, 0x4321);
+        forge::Resource000 archive;
+        archive.head = partial_head(0);
+        forge::add_engine_items(archive, false);
+        forge::Bytes item;
+        for (u16 v : strip) forge::put_u16(item, v);
+        archive.items[268] = item;
+        write_archive(archive);
+        ASSERT_TRUE(trace_open((dir_ / "trace.txt").c_str()));
+        ASSERT_EQ(read_archive_head(), 1);
+        ASSERT_TRUE(load_install_screen());
+        trace_close();
+        EXPECT_EQ(install_digit_row_width, c.taken);
+        std::vector<u8> trace = test::read_file(dir_ / "trace.txt");
+        bool traced = std::string(trace.begin(), trace.end()).find("digit strip (item 268)") != std::string::npos;
+        EXPECT_EQ(traced, c.extra_pixels != 0);
+
+        std::memset(room_view_picture, 0, 1024 * 600 * 2);
+        draw_missing_megabytes("90");
+        std::vector<forge::SpriteFrame> panel = forge::install_panel_frames();
+        int left = 217 + (590 - (110 + 22 + panel[26].width)) / 2;
+        for (int row = 0; row < 19; ++row) {
+            // '9' from column 95, '0' from column 0 of the strip's own rows.
+            std::vector<u16> expected(digits.begin() + row * 106 + 95, digits.begin() + row * 106 + 106);
+            expected.insert(expected.end(), digits.begin() + row * 106, digits.begin() + row * 106 + 11);
+            EXPECT_EQ(view_row(434 + row, left + 110, 22), expected) << row;
+        }
     }
 }
 

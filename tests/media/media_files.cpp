@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tools/forge/sound.h"
+
 namespace test {
 namespace {
 
@@ -59,5 +61,32 @@ media::FileCallbacks memory_file_callbacks() {
 }
 
 int open_count() { return opened; }
+
+forge::Bytes padded_adpcm_wav(const std::vector<i16>& frames, u32 channels, u32 rate, u32 block_align, bool fact) {
+    forge::Bytes data = forge::encode_ima_adpcm(frames, channels, block_align);
+    data.resize((data.size() + block_align - 1) / block_align * block_align, 0);
+    u32 per_block = forge::ima_frames_per_block(block_align, channels);
+    forge::Bytes out = {'R', 'I', 'F', 'F'};
+    forge::put_u32(out, 4 + 28 + (fact ? 12 : 0) + 8 + static_cast<u32>(data.size()));
+    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<u8>(c));
+    forge::put_u32(out, 20);
+    forge::put_u16(out, 0x11);
+    forge::put_u16(out, channels);
+    forge::put_u32(out, rate);
+    forge::put_u32(out, rate * block_align / per_block);
+    forge::put_u16(out, block_align);
+    forge::put_u16(out, 4);
+    forge::put_u16(out, 2);
+    forge::put_u16(out, per_block);
+    if (fact) {
+        for (char c : std::string("fact")) out.push_back(static_cast<u8>(c));
+        forge::put_u32(out, 4);
+        forge::put_u32(out, static_cast<u32>(frames.size() / channels));
+    }
+    for (char c : std::string("data")) out.push_back(static_cast<u8>(c));
+    forge::put_u32(out, static_cast<u32>(data.size()));
+    forge::put_bytes(out, data);
+    return out;
+}
 
 }  // namespace test

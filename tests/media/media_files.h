@@ -15,4 +15,9 @@ std::map<std::string, forge::Bytes>& memory_files();
 media::FileCallbacks memory_file_callbacks();
 int open_count();
 
+// An IMA ADPCM WAV as other writers store it: the last block padded to its
+// full size, and a fact chunk with the true frame count unless `fact` is
+// false. Its frames come from forge's encoder.
+forge::Bytes padded_adpcm_wav(const std::vector<i16>& frames, u32 channels, u32 rate, u32 block_align, bool fact);
+
 }  // namespace test

@@ -9,6 +9,7 @@ extern "C" {
 #include <cstring>
 
 #include "media/audio/decoder.h"
+#include "tests/media/media_files.h"
 #include "tools/forge/sound.h"
 
 namespace {
@@ -150,6 +151,45 @@ TEST(Decoding, ImaAdpcmShortLastBlockKeepsItsFrames) {
     EXPECT_EQ(d.length, 505u + 97u);
     EXPECT_EQ(d.frames.size(), 602u);
     EXPECT_GT(snr_db(tone, d.frames, 1, 0), 20.0);
+}
+
+// Other writers pad the last ADPCM block to its full size and store the true
+// length in a fact chunk: the sound ends there, not at the end of the block.
+TEST(Decoding, ImaAdpcmEndsAtTheFactFrameCount) {
+    struct Case {
+        u32 channels, rate, block_align, frames;
+    } cases[] = {{1, 22050, 512, 8158}, {2, 44100, 1024, 3000}, {1, 8000, 256, 2960}};
+    for (const Case& c : cases) {
+        Frames tone = forge::make_tone(c.rate, c.channels, c.frames, 440.0f, 0.5f);
+        u32 per_block = forge::ima_frames_per_block(c.block_align, c.channels);
+        u64 whole_blocks = (c.frames + per_block - 1) / per_block * per_block;
+        Decoded padded = decode_all(test::padded_adpcm_wav(tone, c.channels, c.rate, c.block_align, false), false);
+        Bytes wav = test::padded_adpcm_wav(tone, c.channels, c.rate, c.block_align, true);
+        Decoded exact = decode_all(wav, false);
+        ASSERT_TRUE(padded.ok && exact.ok) << exact.error;
+        EXPECT_EQ(padded.length, whole_blocks) << "without a fact chunk: whole blocks";
+        EXPECT_EQ(exact.length, c.frames);
+        ASSERT_EQ(exact.frames.size(), static_cast<size_t>(c.frames) * c.channels) << c.frames;
+        EXPECT_TRUE(std::equal(exact.frames.begin(), exact.frames.end(), padded.frames.begin()));
+
+        // Seeking keeps to the shorter length.
+        auto d = media::open_decoder(std::make_unique<media::MemorySource>(wav.data(), wav.size()), false, nullptr);
+        ASSERT_TRUE(d);
+        d->seek(c.frames - 10);
+        i16 buffer[2 * 100];
+        EXPECT_EQ(d->decode(buffer, 100), 10u);
+        d->seek(whole_blocks - 1);
+        EXPECT_EQ(d->decode(buffer, 100), 0u);
+    }
+
+    // PCM keeps its data's length whatever a fact chunk says.
+    Bytes pcm = forge::build_wav_pcm(forge::make_tone(8000, 1, 100, 440.0f, 0.5f), 1, 8000, 16);
+    Bytes fact = {'f', 'a', 'c', 't', 4, 0, 0, 0, 10, 0, 0, 0};
+    pcm.insert(pcm.begin() + 36, fact.begin(), fact.end());
+    pcm[4] = static_cast<u8>(pcm[4] + fact.size());
+    Decoded d = decode_all(pcm, false);
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.length, 100u);
 }
 
 TEST(Decoding, Mp3RawAndInsideWavGiveTheSameTone) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <thread>
 
+#include "media/audio/decoder.h"
 #include "media/audio/mixer.h"
 #include "tests/media/media_files.h"
 #include "tools/forge/sound.h"
@@ -202,6 +203,45 @@ TEST_F(Mixer, LoopCountsRepeatExactly) {
     EXPECT_EQ(media::sample_status(endless), media::kStatusPlaying);
     EXPECT_EQ(media::sample_position(endless), 2u * 500);
     EXPECT_EQ(media::sample_loop_count(endless), 0);
+}
+
+// A padded ADPCM sound with a fact chunk plays, reports and loops its true
+// length: no block of silence at its end, no gap between two passes.
+TEST_F(Mixer, PaddedAdpcmSoundsLoopAtTheirFactLength) {
+    const u32 frames = 2500;  // blocks of 1017 frames: 551 frames of padding
+    Frames tone = forge::make_tone(44100, 1, frames, 440.0f, 0.5f);
+    Bytes wav = test::padded_adpcm_wav(tone, 1, 44100, 512, true);
+    test::memory_files()["A0001.wav"] = wav;
+    Frames decoded(frames);
+    auto d = media::open_decoder(std::make_unique<media::MemorySource>(wav.data(), wav.size()), false, nullptr);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->decode(decoded.data(), frames), frames);
+    const i32 length_ms = static_cast<i32>(u64(frames) * 1000 / 44100);
+
+    for (bool stream : {false, true}) {
+        media::Sample* sample = nullptr;
+        media::Stream* s = nullptr;
+        if (stream) {
+            s = media::open_stream(mono_, "A0001.wav");
+            ASSERT_TRUE(s);
+            EXPECT_EQ(media::stream_length_ms(s), length_ms);
+            media::set_stream_loop_count(s, 2);
+            media::start_stream(s);
+        } else {
+            sample = sample_of(wav, mono_);
+            EXPECT_EQ(media::sample_length_ms(sample), length_ms);
+            media::set_sample_loop_count(sample, 2);
+            media::start_sample(sample);
+        }
+        Frames out = mix(2 * frames + 600);
+        for (u32 f = 0; f < 2 * frames + 600; ++f) {
+            i16 expected = f < 2 * frames ? decoded[f % frames] : 0;
+            ASSERT_EQ(out[2 * f], expected) << (stream ? "stream" : "sample") << " frame " << f;
+        }
+        EXPECT_EQ(stream ? media::stream_status(s) : media::sample_status(sample), media::kStatusDone);
+        if (stream) media::close_stream(s);
+        else media::release_sample(sample);
+    }
 }
 
 TEST_F(Mixer, VolumeAndPanFollowTheBalanceLaw) {

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/backend.h"
@@ -52,7 +56,7 @@ TEST_F(Files, ListsOnlyFilesOfAFolder) {
 }
 
 TEST_F(Files, RenameReplacesTheFileUnderWhateverCaseItIsStored) {
-    ASSERT_TRUE(forge::write_text(data("resource/resource.c05"), "old"));
+    ASSERT_TRUE(forge::write_text(data("RESOURCE/resource.c05"), "old"));
     // A temporary name made through the game's spelling lands in the same folder.
     FILE* f = plat::open_data("RESOURCE\\RESOURCE.C05.TMP", "wb");
     ASSERT_NE(f, nullptr);
@@ -60,7 +64,7 @@ TEST_F(Files, RenameReplacesTheFileUnderWhateverCaseItIsStored) {
     std::fclose(f);
     EXPECT_TRUE(plat::rename_data("RESOURCE\\RESOURCE.C05.TMP", "RESOURCE\\RESOURCE.C05"));
     EXPECT_EQ(plat::list_data_folder("RESOURCE"), (std::vector<std::string>{"resource.c05"}));
-    EXPECT_EQ(test::read_file(data("resource/resource.c05")), (std::vector<u8>{'n', 'e', 'w'}));
+    EXPECT_EQ(test::read_file(data("RESOURCE/resource.c05")), (std::vector<u8>{'n', 'e', 'w'}));
     EXPECT_FALSE(plat::rename_data("RESOURCE\\RESOURCE.C05.TMP", "RESOURCE\\RESOURCE.C05"));
     EXPECT_FALSE(plat::delete_data("RESOURCE\\RESOURCE.C05.TMP"));
 }
@@ -99,6 +103,130 @@ TEST_F(Files, SettingsFallBackToHomeConfig) {
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", dir_.path().c_str(), 1);
     EXPECT_EQ(plat::settings_path(), dir_.path() + "/.config/zefaron2/ZEFARON2.INI");
+}
+
+// Writes bytes through the data layer.
+bool write_data(const char* relative, const std::string& text) {
+    FILE* f = plat::open_data(relative, "wb");
+    if (!f) return false;
+    std::fputs(text.c_str(), f);
+    return std::fclose(f) == 0;
+}
+
+std::string read_data(const char* relative) {
+    std::vector<u8> bytes = test::read_file(plat::resolve_data_path(relative));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The routing of a read-only data root: writes land in the state folder,
+// reads look there first, and the data root keeps its bytes.
+void expect_writes_go_to_the_state_folder(const std::string& data_root, const std::string& state) {
+    // A save into a folder the data root lacks.
+    ASSERT_TRUE(write_data("SAVEGAME\\SAVEGAME.001", "save"));
+    EXPECT_TRUE(exists(state + "/SAVEGAME/SAVEGAME.001"));
+    EXPECT_FALSE(exists(data_root + "/SAVEGAME"));
+    EXPECT_EQ(read_data("savegame\\savegame.001"), "save");
+    EXPECT_TRUE(plat::data_exists("SAVEGAME\\SAVEGAME.001"));
+
+    // A chapter file: written beside, renamed, then read over the data root's own.
+    ASSERT_TRUE(plat::make_data_folders("DATAV\\"));
+    EXPECT_TRUE(exists(state + "/DATAV"));
+    ASSERT_TRUE(write_data("RESOURCE\\RESOURCE.C05.TMP", "new"));
+    ASSERT_TRUE(plat::rename_data("RESOURCE\\RESOURCE.C05.TMP", "RESOURCE\\RESOURCE.C05"));
+    EXPECT_EQ(read_data("RESOURCE\\RESOURCE.C05"), "new");
+    EXPECT_EQ(test::read_file(data_root + "/RESOURCE/resource.c05"), (std::vector<u8>{'o', 'l', 'd'}));
+    auto names = plat::list_data_folder("RESOURCE");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"RESOURCE.000", "RESOURCE.C05"}));
+    // Deleting removes the state folder's copy; the data root's shows again.
+    EXPECT_TRUE(plat::delete_data("RESOURCE\\RESOURCE.C05"));
+    EXPECT_EQ(read_data("RESOURCE\\RESOURCE.C05"), "old");
+
+    // Head bytes: kept apart, laid over the file's own bytes when read.
+    const u8 two[2] = {7, 9};
+    ASSERT_TRUE(plat::write_data_head("RESOURCE\\RESOURCE.000", 2, two, 2));
+    const u8 one = 5;
+    ASSERT_TRUE(plat::write_data_head("RESOURCE\\RESOURCE.000", 10, &one, 1));
+    EXPECT_EQ(test::read_file(data_root + "/RESOURCE/RESOURCE.000"), std::vector<u8>(12, 1));
+    std::vector<u8> head = test::read_file(plat::resolve_data_path("RESOURCE\\RESOURCE.000"));
+    ASSERT_EQ(head.size(), 12u);
+    plat::read_data_head("RESOURCE\\RESOURCE.000", head.data(), 11);
+    EXPECT_EQ(head, (std::vector<u8>{1, 1, 7, 9, 1, 1, 1, 1, 1, 1, 5, 1}));
+}
+
+class ReadOnlyData : public HeadlessTest {
+   protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.000"), std::vector<u8>(12, 1)));
+        ASSERT_TRUE(forge::write_text(data("RESOURCE/resource.c05"), "old"));
+    }
+    std::string state() const { return plat::state_folder(); }
+};
+
+TEST_F(ReadOnlyData, ADeclaredReadOnlyRootWritesToTheStateFolder) {
+    plat::headless::set_data_read_only(true);
+    expect_writes_go_to_the_state_folder(data_root(), state());
+}
+
+TEST_F(ReadOnlyData, ARootWhoseModeForbidsWritingWritesToTheStateFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, for whom every folder is writable";
+    for (const char* folder : {"RESOURCE", ""}) chmod(data(folder).c_str(), 0555);
+    chmod(data("RESOURCE/RESOURCE.000").c_str(), 0444);
+    expect_writes_go_to_the_state_folder(data_root(), state());
+    for (const char* folder : {"RESOURCE", ""}) chmod(data(folder).c_str(), 0755);
+}
+
+TEST_F(ReadOnlyData, AWritableRootIsWrittenInPlace) {
+    ASSERT_TRUE(write_data("RESOURCE\\RESOURCE.C05", "new"));
+    EXPECT_EQ(test::read_file(data("RESOURCE/resource.c05")), (std::vector<u8>{'n', 'e', 'w'}));
+    const u8 seven = 7;
+    ASSERT_TRUE(plat::write_data_head("RESOURCE\\RESOURCE.000", 2, &seven, 1));
+    EXPECT_EQ(test::read_file(data("RESOURCE/RESOURCE.000"))[2], 7);
+    ASSERT_TRUE(plat::make_data_folders("DATAV\\"));
+    EXPECT_TRUE(exists(data("DATAV")));
+    EXPECT_FALSE(exists(dir_.path() + "/state"));
+}
+
+TEST_F(ReadOnlyData, TheStateFolderIsNamedAfterTheDataRootsAbsolutePath) {
+    std::string own = state();
+    EXPECT_EQ(own.rfind(dir_.path() + "/state/zefaron2/data-", 0), 0u) << own;
+    // The same root by a relative path has the same folder; another root of
+    // the same last name has another.
+    auto start_on = [](const std::string& root) {
+        plat::shutdown();
+        plat::Options o;
+        o.backend_given = true;
+        o.data_root = root;
+        std::string error;
+        ASSERT_TRUE(plat::init(o, &error)) << error;
+    };
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    start_on("data");
+    EXPECT_EQ(state(), own);
+    forge::make_folders(dir_.path() + "/other/data");
+    start_on(dir_.path() + "/other/data");
+    EXPECT_NE(state(), own);
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", dir_.path().c_str(), 1);
+    EXPECT_EQ(state().rfind(dir_.path() + "/.local/share/zefaron2/data-", 0), 0u) << state();
+}
+
+TEST(Sync, FailuresAreReported) {
+    // A device that is always full: the buffered bytes cannot be pushed out.
+    FILE* f = std::fopen("/dev/full", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("bytes", f);
+    EXPECT_FALSE(plat::sync_file(f));
+    std::fclose(f);
+    EXPECT_FALSE(plat::sync_folder("/no/such/folder"));
+    test::TempDir dir;
+    EXPECT_TRUE(plat::sync_folder(dir.path()));
 }
 
 TEST(Text, Cp1252ToUtf8) {

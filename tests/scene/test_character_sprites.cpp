@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/archive.h"
@@ -39,6 +40,13 @@ class CharacterSprites : public test::EngineTest {
         return std::memcmp(memory, entry.data(), entry.size()) == 0;
     }
 };
+
+// `records` frame records without runs, bytes 16-31 of each set to `tag`.
+forge::Bytes tagged_empty_frames(u32 records, u8 tag) {
+    forge::Bytes b(records * 32, 0);
+    for (u32 r = 0; r < records; ++r) std::fill(b.begin() + r * 32 + 16, b.begin() + r * 32 + 32, tag);
+    return b;
+}
 
 TEST(SpriteSetChoice, FollowsTheChapterOfTheRoom) {
     struct Case {
@@ -145,7 +153,8 @@ TEST_F(CharacterSprites, OversizeEntriesAreRefusedAndTheBankKeepsItsData) {
 TEST_F(CharacterSprites, AnActionsFramesComeFromItsEntryPair) {
     forge::SpriteFile f = outfits(5);
     // Facing 3 (group 2), action 5 (group 4): entry 1 + (2 x 7 + 4) x 2 + 16 = 53.
-    f.entries[53] = forge::Bytes(12 * 32, 0x31);
+    // Empty frames; the bytes of each record no loader reads tell the table.
+    f.entries[53] = tagged_empty_frames(12, 0x31);
     f.entries[54] = forge::Bytes(5000, 0x32);
     f.entries[1 + (0 * 7 + 6) * 2 + 16] = forge::Bytes();  // facing 0, action 12: no frames
     f.entries[1 + (5 * 7 + 0) * 2 + 16] = forge::Bytes(kActionFrameTableBytes + 32, 1);  // facing 7, action 1
@@ -155,7 +164,7 @@ TEST_F(CharacterSprites, AnActionsFramesComeFromItsEntryPair) {
     player_variant = 0;
     player_step.facing = 3;
     EXPECT_EQ(read_sprite_set(5), 1);
-    EXPECT_EQ(action_frames[100], 0x31);
+    EXPECT_EQ(action_frames[3 * 32 + 20], 0x31);
     EXPECT_EQ(action_frame_region[4999], 0x32);
     player_step.facing = 0;
     EXPECT_EQ(read_sprite_set(12), 0);
@@ -167,16 +176,16 @@ TEST_F(CharacterSprites, AnActionsFramesComeFromItsEntryPair) {
     // Variant 1 reads from the outfit's second record.
     player_variant = 1;
     player_step.facing = 4;  // group 3; action 2 (group 1): 102 + (3 x 7 + 1) x 2 + 16
-    f.entries[102 + 22 * 2 + 16] = forge::Bytes(64, 0x61);
+    f.entries[102 + 22 * 2 + 16] = tagged_empty_frames(2, 0x61);
     write_set(1, f);
     EXPECT_EQ(read_sprite_set(2), 1);
-    EXPECT_EQ(action_frames[0], 0x61);
+    EXPECT_EQ(action_frames[16], 0x61);
     // A running action's frames are read again with the set.
     action_active = 1;
     action_byte = 2;
     std::memset(action_frames, 0, 64);
     load_sprite_set();
-    EXPECT_EQ(action_frames[0], 0x61);
+    EXPECT_EQ(action_frames[16], 0x61);
 }
 
 TEST_F(CharacterSprites, ChapterBHasTheSecondActorAndEffectFrames) {
@@ -249,6 +258,76 @@ TEST_F(CharacterSprites, DamagedTablesAreError9) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], std::string("ERROR: ") + error_messages[9]);
     EXPECT_EQ(last_sprite_set, 255);
+}
+
+// Entries whose frames the drawing could not trust: the frame table is
+// refused (cleared, so no frame of it draws, or kept when it is no table at
+// all); the other tables of the set load as usual.
+TEST_F(CharacterSprites, FramesTheDrawingCouldNotTrustRefuseTheirTable) {
+    auto put32 = [](forge::Bytes& b, size_t at, u32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<u8>(v >> (8 * i));
+    };
+    enum Table { Walking, Talk };
+    struct Case {
+        const char* what;
+        void (*damage)(forge::Bytes& walking_table, forge::Bytes& talk_table, forge::SpriteFile& f);
+        Table refused;
+        bool cleared;  // else kept as it was
+    } cases[] = {
+        {"a walking frame table of no whole records",
+         [](forge::Bytes& w, forge::Bytes&, forge::SpriteFile&) { w.resize(w.size() - 5); }, Walking, false},
+        {"a walking frame beyond its bank's entry",
+         [](forge::Bytes& w, forge::Bytes&, forge::SpriteFile&) { w[(3 * 19 + 4) * 32] = 60; }, Walking, true},
+        {"a walking frame's colour beyond the palette",
+         [](forge::Bytes&, forge::Bytes&, forge::SpriteFile& f) { f.entries[2 + 5][6 + 2 * 7] = 64; }, Walking,
+         true},
+        {"more runs than the bank holds",
+         [](forge::Bytes& w, forge::Bytes&, forge::SpriteFile&) { w[7 * 32 + 8] = 1; }, Walking, true},
+        {"a talk frame beyond its bank's entry",
+         [](forge::Bytes&, forge::Bytes& t, forge::SpriteFile&) { t[(2 * 38 + 5) * 32] = 40; }, Talk, true},
+        {"a blink overlay's colour beyond the palette",
+         [](forge::Bytes&, forge::Bytes&, forge::SpriteFile& f) { f.entries[11 + 4][6 + 2 * 3] = 200; }, Talk,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forge::SpriteFile f = outfits(1);
+        c.damage(f.entries[1], f.entries[10], f);
+        write_set(1, f);
+        std::memset(character_frames[0], 0x42, kCharacterFrameTableBytes);
+        std::memset(talk_frames[0], 0x42, kTalkFrameTableBytes);
+        last_sprite_set = 255;
+        room_id = 1100;
+        player_outfit = 0;
+        player_sprite_mode = 1;
+        player_variant = 0;
+        load_sprite_set();
+        u8* refused = c.refused == Walking ? character_frames[0] : talk_frames[0];
+        u8* loaded = c.refused == Walking ? talk_frames[0] : character_frames[0];
+        u32 refused_bytes = c.refused == Walking ? kCharacterFrameTableBytes : kTalkFrameTableBytes;
+        EXPECT_TRUE(same(loaded, f.entries[c.refused == Walking ? 10 : 1]));
+        EXPECT_EQ(std::count(refused, refused + refused_bytes, c.cleared ? 0 : 0x42), refused_bytes);
+    }
+
+    // An action whose frame lies beyond its pixels is no action.
+    forge::SpriteFile f = outfits(1);
+    u32 entry = 1 + (2 * 7 + 4) * 2 + 16;  // facing 3, action 5
+    put32(f.entries[entry], 32, 120);        // the second frame's run starts 8 bytes before the end
+    write_set(1, f);
+    player_step.facing = 3;
+    EXPECT_EQ(read_sprite_set(5), 0);
+    EXPECT_EQ(std::count(action_frames, action_frames + kActionFrameTableBytes, 0), kActionFrameTableBytes);
+    player_step.facing = 4;
+    EXPECT_EQ(read_sprite_set(5), 1);
+
+    // An extra bank of no whole frame records is left out.
+    f = outfits(1);
+    f.entries[17].resize(41 * 32 - 4);
+    write_set(1, f);
+    last_sprite_set = 255;
+    load_sprite_set();
+    EXPECT_EQ(player_extra_banks[0][1], nullptr);
+    EXPECT_NE(player_extra_banks[0][2], nullptr);
 }
 
 }  // namespace

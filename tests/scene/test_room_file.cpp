@@ -594,6 +594,23 @@ bool load_with_zones_from(const char* other) {
     return true;
 }
 
+// A crossing point beyond the room's right or bottom edge is moved to the
+// nearest point inside, so that no walk detours through it.
+TEST_F(RoomFile, CrossingPointsOutsideTheRoomAreMovedInside) {
+    RoomFilePlan plan = small_plan();
+    plan.graph.add_crossing(1, 2, kSmallWidth + 40, 5);
+    plan.graph.add_crossing(2, 1, 3, 60000);
+    write_room(forge::build_room_file(plan));
+    ASSERT_TRUE(load_room(loader()));
+    EXPECT_EQ(zone_waypoints[1][2][0].x, 19);  // inside: as stored
+    EXPECT_EQ(zone_waypoints[1][2][0].y, 10);
+    EXPECT_EQ(zone_waypoints[1][2][1].x, kSmallWidth - 1);
+    EXPECT_EQ(zone_waypoints[1][2][1].y, 5);
+    EXPECT_EQ(zone_waypoints[2][1][1].x, 3);
+    EXPECT_EQ(zone_waypoints[2][1][1].y, kSmallHeight - 1);
+    EXPECT_EQ(zone_waypoints[2][1][2].x, kCrossingListEnd);
+}
+
 TEST_F(RoomFile, ARoomMayReadItsZoneDataFromAnotherFile) {
     RoomFilePlan plan = small_plan();
     plan.banks = {bank_of(10, 1), bank_of(20, 2)};
@@ -780,7 +797,11 @@ TEST_F(RoomFile, DamagedFilesAreRefusedAndTheGameGoesToTheMainMenu) {
 
         EXPECT_FALSE(load_room(loader()));
         EXPECT_EQ(room_id, kRoomFailedId);
-        EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: File not found: RESOURCE\\RESOURCE.X09"}));
+        // The file is there: the box says it is damaged, and why.
+        ASSERT_EQ(boxes().size(), 1u);
+        const std::string prefix = "ERROR: File damaged: RESOURCE\\RESOURCE.X09\n";
+        EXPECT_EQ(boxes()[0].rfind(prefix, 0), 0u) << boxes()[0];
+        EXPECT_GT(boxes()[0].size(), prefix.size() + 5) << boxes()[0];
         EXPECT_EQ(busy_icon_on.load(), 0u);
         EXPECT_EQ(std::find(calls.begin(), calls.end(), "register"), calls.end());
         if (d.tables_untouched) {

@@ -58,6 +58,7 @@ void HeadlessTest::SetUp() {
     forge::make_folders(dir_.path() + "/data");
     forge::make_folders(dir_.path() + "/config");
     setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_.path() + "/state").c_str(), 1);
     plat::headless::reset();
     start_platform();
 }

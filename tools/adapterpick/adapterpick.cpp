@@ -105,8 +105,10 @@ int run_adapter_setup() {
         "Grafikkarte";
     std::string why;
     int choice = plat::choose_from_list("Zefaron 2 Grafikkarten-Setup", text, choices, &why);
+    // A choice that cannot be stored is a failure the caller must see.
+    int status = 0;
     if (choice == -2) std::fprintf(stderr, "adapterpick: %s; nothing was written\n", why.c_str());
-    else if (choice >= 0) write_adapter_value(choice);
+    else if (choice >= 0 && !write_adapter_value(choice)) status = 1;
     release_adapter_record();
-    return 0;
+    return status;
 }

@@ -53,5 +53,6 @@ std::string format_adapter_value(const DriverId& guid);
 // not below the adapter count. True when a value was written.
 bool write_adapter_value(int selection);
 
-// The program: enumerate, ask, write on a confirmed choice. Returns the exit code, 0.
+// The program: enumerate, ask, write on a confirmed choice. Returns the exit
+// code: 0, or 1 when a confirmed choice cannot be written.
 int run_adapter_setup();

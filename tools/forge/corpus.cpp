@@ -143,6 +143,63 @@ bool write_video_seeds(const std::string& folder, std::string* error) {
     return true;
 }
 
+// A patch record of the targets that patch forged files: region, offset
+// within it, then the bytes written there.
+void put_patch(Bytes& b, u8 region, u32 offset, std::initializer_list<u8> bytes) {
+    put_u8(b, region);
+    put_u32(b, offset);
+    put_u8(b, static_cast<u32>(bytes.size()));
+    for (u8 v : bytes) put_u8(b, v);
+}
+
+// Seeds of the patching targets: the forged file untouched, and a few
+// patches of its tables and contents.
+bool write_patch_seeds(const std::string& folder, std::string* error) {
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    Bytes b;
+    seeds.push_back({"/room_patch/untouched.bin", b});
+    put_patch(b, 0, 4 + 4 * 28 + 4, {0xFF, 0xFF, 0xFF, 0x00});  // a block longer than the file
+    seeds.push_back({"/room_patch/long_block.bin", b});
+    b.clear();
+    put_patch(b, 2, 0, {7, 0x10, 0x00, 9, 0xFF, 0xFF});  // zone runs
+    put_patch(b, 4, 40, {0xFF, 0x7F, 0x00, 0x10});       // a crossing point far outside
+    seeds.push_back({"/room_patch/zones.bin", b});
+    b.clear();
+    put_patch(b, 8, 2, {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF});  // a sprite set's frame header
+    seeds.push_back({"/room_patch/frames.bin", b});
+
+    seeds.push_back({"/character_file/outfit0.bin", Bytes{0}});
+    seeds.push_back({"/character_file/outfit1_two_sets.bin", Bytes{1 | 8}});
+    b = Bytes{2};
+    put_patch(b, 2, 4, {200, 0, 0, 0});  // a frame's colour run count
+    seeds.push_back({"/character_file/runs.bin", b});
+    b = Bytes{0};
+    put_patch(b, 3, 6, {0x40, 0x1F});  // a colour beyond the palette
+    seeds.push_back({"/character_file/colour.bin", b});
+    b = Bytes{4};
+    put_patch(b, 0, 4 + 4 * 1011, {0xF0, 0xFF, 0x0F, 0x00});  // the effect frames' offset
+    seeds.push_back({"/character_file/effects.bin", b});
+
+    b.clear();
+    seeds.push_back({"/archive_items/untouched.bin", b});
+    put_patch(b, 2, 3, {0xFF, 0xFF, 0x00, 0x00, 200, 200, 60});  // a glyph record
+    seeds.push_back({"/archive_items/glyph.bin", b});
+    b.clear();
+    put_patch(b, 11, 2, {0x00, 0x40, 0x00, 0x00, 0xFF, 0x03});  // an install panel frame
+    put_patch(b, 0, 24 + 4 * 268, {0x10, 0x00});                 // item 268's offset moved
+    seeds.push_back({"/archive_items/install.bin", b});
+    b.clear();
+    put_patch(b, 5, 0, {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00, 0x05, 0x00, 0x09, 0x00});  // an effect shape
+    seeds.push_back({"/archive_items/effect.bin", b});
+    for (const auto& [path, bytes] : seeds) {
+        if (!write_file(folder + path, bytes)) {
+            *error = "cannot write " + folder + path;
+            return false;
+        }
+    }
+    return true;
+}
+
 // Small sound entries: the WAV reader's seeds, and the archives that hold them.
 bool write_sound_seeds(const std::string& folder, std::string* error) {
     std::vector<std::pair<std::string, Bytes>> seeds;
@@ -397,6 +454,8 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
     }
     if (!write_phrase_seeds(folder + "/phrase_table", error)) return false;
     if (!write_video_seeds(folder + "/video", error)) return false;
+    if (!write_video_seeds(folder + "/video_file", error)) return false;
+    if (!write_patch_seeds(folder, error)) return false;
     if (!write_sprite_seeds(folder, error)) return false;
     return write_sound_seeds(folder, error);
 }

@@ -23,6 +23,36 @@ Bytes filled(u32 size, u8 seed) {
     return b;
 }
 
+// A bank of `size` bytes that starts with one colour run of palette indices
+// below `colours`, the rest generated.
+Bytes frame_bank(u32 size, u8 seed, u32 colours) {
+    Bytes b = filled(size, seed);
+    u32 count = (size - 6) / 2;
+    b[0] = static_cast<u8>(200 + seed % 50);
+    b[1] = 1;
+    b[2] = static_cast<u8>(100 + seed % 50);
+    b[3] = 1;
+    b[4] = static_cast<u8>(count);
+    b[5] = static_cast<u8>(count >> 8);
+    for (u32 i = 0; i < count; ++i) {
+        b[6 + 2 * i] = static_cast<u8>((seed + i) % colours);
+        b[7 + 2 * i] = 0;
+    }
+    return b;
+}
+
+// `records` 32-byte frame records: each frame the one colour run at the start
+// of its bank; the 16 bytes the loaders never read generated.
+Bytes frame_records(u32 records, u8 seed) {
+    Bytes b = filled(records * 32, seed);
+    for (u32 r = 0; r < records; ++r) {
+        u8* p = b.data() + r * 32;
+        std::fill(p, p + 16, 0);
+        p[4] = 1;  // one colour run, no shadow or alpha runs
+    }
+    return b;
+}
+
 }  // namespace
 
 Bytes build_sprite_set(const std::vector<SpriteFrame>& frames) {
@@ -163,15 +193,22 @@ void add_character_outfit(SpriteFile& file, u8 outfit, u8 tag) {
         Bytes palette;
         for (u32 i = 0; i < 64; ++i) put_u16(palette, rgb565(i * 4, 255 - i * 4, (tag * 40 + record * 100) & 0xFF));
         file.entries[e] = palette;
-        file.entries[e + 1] = filled(kCharacterFrameTableBytes, seed);
-        for (u32 k = 0; k < kWalkingBanks; ++k) file.entries[e + 2 + k] = filled(96, static_cast<u8>(seed + k));
-        file.entries[e + 10] = filled(kTalkFrameTableBytes, static_cast<u8>(seed + 9));
-        for (u32 k = 0; k < kCharacterBanks; ++k) file.entries[e + 11 + k] = filled(64, static_cast<u8>(seed + 20 + k));
+        // Every frame one colour run at the start of its bank.
+        file.entries[e + 1] = frame_records(kCharacterFrameTableBytes / 32, seed);
+        for (u32 k = 0; k < kWalkingBanks; ++k) file.entries[e + 2 + k] = frame_bank(96, static_cast<u8>(seed + k), 64);
+        Bytes talk = frame_records(6 * 38, static_cast<u8>(seed + 9));
+        for (u32 g = 0; g < 6; ++g) {
+            put_u32(talk, 0);  // the blink overlay: the same run
+            put_u32(talk, 1);
+        }
+        file.entries[e + 10] = talk;
+        for (u32 k = 0; k < kCharacterBanks; ++k)
+            file.entries[e + 11 + k] = frame_bank(64, static_cast<u8>(seed + 20 + k), 64);
         // Action entry pairs: frame table (32-byte records), then pixels.
         for (u32 group = 0; group < 6 * 7; ++group) {
             u32 frames = kExtraBankUnits[group % 7];
-            file.entries[e + 17 + 2 * group] = filled(frames * 32, static_cast<u8>(seed + group));
-            file.entries[e + 18 + 2 * group] = filled(128, static_cast<u8>(seed + 2 * group));
+            file.entries[e + 17 + 2 * group] = frame_records(frames, static_cast<u8>(seed + group));
+            file.entries[e + 18 + 2 * group] = frame_bank(128, static_cast<u8>(seed + 2 * group), 64);
         }
     }
     if (file.entry_count < (outfit + 1u) * 2u * kRecordEntries) file.entry_count = (outfit + 1u) * 2u * kRecordEntries;

@@ -1,0 +1,141 @@
+// The character sprite loader over a forged RESOURCE.SP2 (two outfits, the
+// second actor's frames and the effect frames) whose entries the input
+// patches: byte 0 chooses outfit, variant, mode and facing; then records as
+// in patch_input.h (region 0 the entry tables, region 1 + i entry i). After
+// every load the frames the drawing will use lie inside their banks and
+// name colours of their palette, and the effect frames point into the pool.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scene/character_sprites.h"
+#include "engine/memory.h"
+#include "game/startup.h"
+#include "fuzz/patch_input.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "scene/head_effect.h"
+#include "scene/player_actions.h"
+#include "scene/player_draw.h"
+#include "scene/room_file.h"
+#include "scene/walk.h"
+#include "tools/forge/sprite_file.h"
+
+namespace {
+
+fuzz::PatchedFile file;
+std::vector<fuzz::Region> regions;
+
+u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
+u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
+
+// A frame the drawing could not trust stops the run.
+void expect_frame_fits(const u8* record, const u8* bank, u32 bytes, u32 colours) {
+    u32 pos = le32(record);
+    u32 colour_runs = le32(record + 4);
+    u64 masks = static_cast<u64>(le32(record + 8)) + le32(record + 12);
+    for (u32 i = 0; i < colour_runs; ++i) {
+        if (pos > bytes || bytes - pos < 6) __builtin_trap();
+        u32 n = le16(bank + pos + 4);
+        if (bytes - pos - 6 < 2 * n) __builtin_trap();
+        for (u32 k = 0; k < n; ++k)
+            if (le16(bank + pos + 6 + 2 * k) >= colours) __builtin_trap();
+        pos += 6 + 2 * n;
+    }
+    for (u64 i = 0; i < masks; ++i) {
+        if (pos > bytes || bytes - pos < 7) __builtin_trap();
+        u32 length = 7 + (bank[pos + 4] ? le16(bank + pos + 5) : 0u);
+        if (bytes - pos < length) __builtin_trap();
+        pos += length;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/zef-fuzz-characters-XXXXXX";
+    if (!mkdtemp(folder)) __builtin_trap();
+    std::string root = folder;
+    if (mkdir((root + "/RESOURCE").c_str(), 0755) != 0) __builtin_trap();
+    plat::headless::reset();
+    plat::Options options;
+    options.backend = plat::Backend::Headless;
+    options.backend_given = true;
+    options.data_root = root;
+    std::string error;
+    if (!plat::init(options, &error) || !allocate_engine_memory()) __builtin_trap();
+
+    forge::SpriteFile sp2;
+    forge::add_character_outfit(sp2, 0, 1);
+    forge::add_character_outfit(sp2, 1, 5);
+    sp2.entries[kSp2SecondActorEntry] = forge::build_second_actor(forge::Bytes(300, 0x44));
+    sp2.entries[kSp2EffectFramesEntry] = forge::build_effect_frames(
+        {forge::disc_mask_sprite(3), forge::disc_mask_sprite(6)}, 3, 0x1234,
+        [](u32 frame, u32 cell) { return (frame + cell) % 2; });
+    sp2.entry_count = kSp2EffectFramesEntry + 1;
+    if (!file.create(root + "/RESOURCE/RESOURCE.SP2", forge::build_sprite_file(sp2))) __builtin_trap();
+    const std::vector<u8>& base = file.base();
+    u32 length = le32(base.data());
+    regions.push_back({0, 4 + 2 * static_cast<size_t>(length)});
+    for (u32 e = 0; e < length / 4; ++e) {
+        u32 size = le32(base.data() + 4 + length + 4 * e);
+        if (size) regions.push_back({le32(base.data() + 4 + 4 * e), size});
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    file.restore();
+    file.apply(data + 1, size - 1, regions);
+
+    // Tables an entry leaves as they were are the last run's: start empty.
+    std::memset(character_frames, 0, sizeof character_frames);
+    std::memset(talk_frames, 0, sizeof talk_frames);
+    std::memset(action_frames, 0, sizeof action_frames);
+    u8 choice = data[0];
+    room_id = 2010;
+    player_outfit = choice & 1;
+    player_variant = (choice >> 1) & 1;
+    player_sprite_mode = (choice >> 2) & 1;
+    player_step.facing = (choice >> 3) & 7;
+    action_active = 0;
+    last_sprite_set = 255;
+    load_sprite_set();
+
+    int sets = player_sprite_mode == 1 ? 1 : 2;
+    for (int slot = 0; slot < sets; ++slot) {
+        u8* walking = player_banks + slot * kSecondWalkingSetOffset;
+        u8* character = character_sprite_region + slot * kSecondCharacterSetOffset;
+        u32 colours = player_palette_counts[slot];
+        for (u32 r = 0; r < kCharacterFrameTableBytes / 32; ++r)
+            expect_frame_fits(character_frames[slot] + 32 * r, walking + (r / 19) * kWalkingBankBytes,
+                              kWalkingBankBytes, colours);
+        for (u32 r = 0; r < 6 * 38; ++r)
+            expect_frame_fits(talk_frames[slot] + 32 * r, character + (r / 38) * kCharacterBankBytes,
+                              kCharacterBankBytes, colours);
+    }
+    for (u8 action = 1; action <= 12; action += 5) {
+        if (read_sprite_set(action))
+            for (u32 r = 0; r < kActionFrameTableBytes / 32; ++r)
+                expect_frame_fits(action_frames + 32 * r, action_frame_region, kActionFrameRegionBytes,
+                                  kPaletteColours);
+    }
+
+    sprite_pool_end = 0;
+    head_effect.sprite_table = nullptr;
+    load_sp2_frames(24);
+    if (head_effect.sprite_table) {
+        const u8* end = sprite_pool + sprite_pool_end;
+        for (u32 i = 0; i < head_effect.frames_per_cell * 88; ++i)
+            if (head_effect.sprite_table[i] < sprite_pool || head_effect.sprite_table[i] >= end) __builtin_trap();
+    }
+    return 0;
+}
