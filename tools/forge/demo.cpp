@@ -7,7 +7,9 @@
 #include "tools/forge/resource000.h"
 #include "tools/forge/sound.h"
 #include "scene/character_sprites.h"
+#include "scene/player_draw.h"
 #include "tools/forge/phrases.h"
+#include "tools/forge/player_figure.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/video.h"
@@ -103,6 +105,7 @@ SpriteFile demo_sprite_file(int set) {
     SpriteFile file;
     add_character_outfit(file, 0, static_cast<u8>(set));
     add_character_outfit(file, 1, static_cast<u8>(set + 8));
+    add_drawable_outfit(file, 0, static_cast<u16>(head_rows[set] - 1));
     if (set == 2) {
         file.entries[kSp2SecondActorEntry] = build_second_actor(Bytes(4096, 0x5A));
         std::vector<Bytes> shapes = {disc_mask_sprite(6), disc_mask_sprite(9), disc_mask_sprite(12)};
