@@ -406,18 +406,24 @@ void draw_player_talking(void (*callback)()) {
     draw_player_hook();
 }
 
-void blit_player_rect() {
+PlayerRect player_blit_area() {
     const WalkStep& s = player_step;
-    i32 left = s.erase_x1, width = s.erase_width, top = s.erase_y1, last_row = s.erase_y2;
+    PlayerRect r = {s.erase_x1, s.erase_width, s.erase_y1, s.erase_y2};
     if (s.shear != 0.0f) {
-        i32 d = static_cast<i32>(static_cast<f32>(top - shear_pivot(s.y) - 1) * s.shear);
+        i32 d = static_cast<i32>(static_cast<f32>(r.top - shear_pivot(s.y) - 1) * s.shear);
         if (d < 0) {
-            left += d;
-            width -= d;
+            r.left += d;
+            r.width -= d;
         } else {
-            width += d;
+            r.width += d;
         }
     }
+    return r;
+}
+
+void blit_player_rect() {
+    PlayerRect r = player_blit_area();
+    i32 left = r.left, width = r.width, top = r.top, last_row = r.last_row;
     if (width <= 0) return;
     i32 right = left + width - 1;
     if (right < scroll_x || last_row < scroll_y || left > scroll_x + kViewWidth - 1 ||

@@ -61,6 +61,11 @@ void draw_player(void (*callback)());
 void draw_player_talking(void (*callback)());
 // Blits the player's erase rectangle, widened by the shear, cut to the view.
 void blit_player_rect();
+// The rectangle blit_player_rect blits before it is cut to the view.
+struct PlayerRect {
+    i32 left, width, top, last_row;
+};
+PlayerRect player_blit_area();
 // The light zone for the feet when the point under them has none.
 u8 find_light_zone_near_feet();
 // After the render's blits: the shown step moves on and redraw_request is
