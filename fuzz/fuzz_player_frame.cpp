@@ -52,16 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(player_banks, bytes, in_bank);
     std::memcpy(character_sprite_region + 3 * kCharacterBankBytes, bytes,
                 bank_bytes < kCharacterBankBytes ? bank_bytes : kCharacterBankBytes);
-    player_frame_box[0] = static_cast<u16>(frame), player_frame_box[1] = static_cast<u16>(data[4] * 2);
-    player_frame_box[2] = 600, player_frame_box[3] = 600;
+    // A box of up to 64 x 64 image pixels somewhere in the image: small,
+    // so that a run stays quick, and reaching the image's edges.
+    player_frame_box[0] = static_cast<u16>(frame * 2), player_frame_box[1] = static_cast<u16>(data[4] * 2);
+    player_frame_box[2] = static_cast<u16>(1 + frame % 64), player_frame_box[3] = static_cast<u16>(1 + data[4] % 64);
     WalkStep step = {};
     step.facing = 4;
     step.frame = static_cast<u8>(mode & 4 ? frame % 64 : frame % 19);
     step.x = static_cast<i16>(frame % 96);
     step.y = static_cast<i16>(data[4] % 64);
     step.scale = scale;
-    step.width = static_cast<u16>(scale * 3 / 2);
-    step.height = static_cast<u16>(scale * 3 / 2);
+    step.width = static_cast<u16>(player_frame_box[2] * (scale % 1024) / 455 + 1);
+    step.height = static_cast<u16>(player_frame_box[3] * (scale % 1024) / 455 + 1);
     step.box_x1 = static_cast<i16>(step.x - 40), step.box_y1 = static_cast<i16>(step.y - 60);
     step.shear = mode & 8 ? (static_cast<f32>(data[4]) - 128.0f) * 0.001f : 0.0f;
     player_step = step;
