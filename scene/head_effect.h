@@ -23,3 +23,11 @@ extern HeadEffect head_effect;
 extern i32 head_effect_offsets[8][2];        // x, y by row
 extern i8 head_effect_gesture_rows[8][3][3];  // [facing][gesture kind]: row (-1 none), dx, dy
 extern u8 head_effect_changed;
+
+// Starts the speaking loop in front of the player's head, placed for the
+// shown step: only when the effect is enabled, has shapes, is hidden and the
+// mouth is open (codes 1-5).
+void start_head_effect_speaking();
+// Places the effect for the shown step with a sprite-table row and an
+// offset (dx, dy) of that row's gesture.
+void place_head_effect(i8 row, i32 dx, i32 dy);

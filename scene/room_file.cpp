@@ -78,7 +78,7 @@ u32 block_offset_table[kSpritePoolBanks];
 u32 block_size_table[kSpritePoolBanks];
 u32 room_block_count;
 
-u8 zone_extra_table[256];
+u8 footstep_surfaces[256];
 u8 light_zone_table[256];
 u8 zone_hotspot_table_saved[256];
 
@@ -246,7 +246,7 @@ bool read_zone_tables_block(FILE* f, u32 bytes) {
     if (!read_exactly(f, tables, bytes)) return false;
     std::memcpy(zone_walkable_table, tables, 256);
     std::memcpy(zone_hotspot_table, tables + 256, 256);
-    std::memcpy(zone_extra_table, tables + 512, 256);
+    std::memcpy(footstep_surfaces, tables + 512, 256);
     std::memcpy(light_zone_table, tables + 768, 256);
     u32 beyond = 0;
     for (int zone = 0; zone < 256; ++zone) {

@@ -74,9 +74,9 @@ extern u32 block_size_table[kSpritePoolBanks];
 // How many entries the room file's tables hold.
 extern u32 room_block_count;
 
-// The other two zone tables: zone value -> an extra value of the room's
-// own, and -> light zone 1-20 for the player's tint (0 = none).
-extern u8 zone_extra_table[256];
+// The other two zone tables: zone value -> footstep surface (1-20) of the
+// player's steps, and -> light zone 1-20 for the player's tint (0 = none).
+extern u8 footstep_surfaces[256];
 extern u8 light_zone_table[256];
 // The hotspot table as read from the room file.
 extern u8 zone_hotspot_table_saved[256];

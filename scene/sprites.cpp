@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "engine/display.h"
+#include "engine/game_state.h"
 #include "engine/files.h"
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/trace.h"
 #include "platform/little_endian.h"
+#include "scene/player_scale.h"
 #include "scene/room_file.h"
 #include "engine/view.h"
 #include "scene/walk.h"
@@ -473,6 +475,16 @@ void erase_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::Erase); }
 void erase_run_list_at(u32 bank, i16 dx, i16 dy) { process_run_list(bank, dx, dy, RunOp::Erase); }
 
 void draw_occluders_over_player(u32 bank) {
+    // The smooth player draw has painted this list between the shadow and
+    // the figure already: painting it again would blend its soft edges twice.
+    if (bank != kNoBank && bank == player_occluders_painted) {
+        static u16 traced_room = 0xFFFF;
+        if (traced_room != room_id) {
+            traced_room = room_id;
+            trace_line("occluders %d twice", static_cast<int>(player_occluder_bank));
+        }
+        return;
+    }
     paint_occluders(bank, player_step.erase_y1, player_step.erase_y2, true, player_step.erase_x1,
                     player_step.erase_x2);
 }

@@ -1,7 +1,11 @@
 #include "chapters/demo/demo_room.h"
 
+#include <cstring>
+
+#include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/view.h"
+#include "engine/present.h"
 #include "engine/window.h"
 #include "scene/bar_icons.h"
 #include "scene/camera.h"
@@ -9,10 +13,14 @@
 #include "scene/cursor.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
+#include "scene/particles.h"
+#include "scene/player_draw.h"
+#include "scene/player_scale.h"
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
 #include "scene/speech.h"
 #include "scene/text_tables.h"
+#include "scene/sprites.h"
 #include "scene/walk.h"
 
 namespace {
@@ -53,19 +61,40 @@ constexpr u16 kCloseUpRoom = 8110;
 
 u16 entry_id;
 
-// The player's walk is shown step by step; the player itself is not drawn
-// yet, and the view follows it.
+// Depth: 160 at the floor's back row 445 to 455 at its front row 599.
+u16 demo_depth(i16, i16 y) { return static_cast<u16>(160 + (y - 445) * 295 / 154); }
+// Shear: the right end of the room leans.
+f32 demo_shear(i16 x, i16) { return x < 1300 ? 0.0f : static_cast<f32>(1300 - x) * 0.0003f; }
+
+// The box's occluders keep the shadow off it while the feet stand behind
+// it; in front of it the box is painted over the finished player.
+constexpr i16 kBoxOccluderBank = 4;
+constexpr i16 kBoxFrontRow = 540;
+
+i16 drawn_scroll = -1;
+
 int render_room() {
-    if (player_walking) {
-        if (redraw_request) {
-            player_step = path_table[path_step_index];
-            ++path_step_index;
-            redraw_request = 0;
-        }
-    } else if (path_step_index > 0) {
-        player_step = path_table[path_step_index - 1];
+    if (!redraw_request && !blink_flag && !player_redraw_flag && scroll_x == drawn_scroll)
+        return 0;
+    erase_player_and_load_step();
+    bool behind_box = player_step.y < kBoxFrontRow;
+    player_occluder_bank = behind_box ? kBoxOccluderBank : -1;
+    if (speech_active || blink_flag)
+        draw_player_talking(do_nothing);
+    else
+        draw_player(do_nothing);
+    if (!behind_box && player_step.x >= 296 && player_step.x <= 399 && player_step.y >= 480 &&
+        player_step.y <= kBoxFrontRow)
+        draw_occluders_over_player(sprite_pool_offsets[kBoxOccluderBank]);
+    if (scroll_x != drawn_scroll) {
+        blit_view();
+        drawn_scroll = scroll_x;
+    } else {
+        blit_player_rect();
     }
-    update_camera();
+    advance_player_step();
+    player_redraw_flag = 0;
+    present_frame();
     return 0;
 }
 
@@ -112,6 +141,22 @@ void set_hotspot(u8 hotspot, u8 verb, u8 label_mode, RoomPoint face) {
 
 void init_data() {
     room_width = kRoomWidth;
+    room_depth_hook = demo_depth;
+    room_shear_hook = demo_shear;
+    // Light zone 1 on the left floor and the box, 2 on the lit floor.
+    static const u8 tints[3][4] = {{100, 100, 100, 100}, {80, 85, 90, 80}, {100, 90, 55, 60}};
+    std::memcpy(light_tints, tints, sizeof tints);
+    zone_shadow_colours[1] = static_cast<u16>((40 >> 3) << 11 | (20 >> 2) << 5 | (60 >> 3));
+    zone_shadow_colours[2] = static_cast<u16>((90 >> 3) << 11 | (60 >> 2) << 5 | (0 >> 3));
+    if (rgb555)
+        for (int zone = 1; zone <= 2; ++zone)
+            zone_shadow_colours[zone] = static_cast<u16>(((zone_shadow_colours[zone] >> 1) & 0x7FE0) |
+                                                         (zone_shadow_colours[zone] & 31));
+    current_light_zone = 255;
+    footprints_enabled = 1;
+    static const i16 rect[4] = {0, kRoomWidth, 445, kRoomHeight};
+    std::memcpy(footprint_rect, rect, sizeof rect);
+    std::memset(footprint_offsets, 0, sizeof footprint_offsets);
     room_height = kRoomHeight;
     scroll_anchor_x = 512;
     scroll_factor_x = 1.0f;
@@ -177,11 +222,15 @@ void demo_room_main() {
     entry_id = room_id;
     RoomLoader room;
     room.file_name = "DEMO.810";
-    room.shows_player = false;
+    room.shows_player = true;
+    room.outfit = 0;
+    room.variant = 0;
+    room.sprite_mode = 1;
     room.init_data = init_data;
     room.texts = room_texts;
     room.register_room = register_room;
     if (!load_room(room)) return;
+    drawn_scroll = -1;
     walk_to(200, 520, 4, 0, -1);
     show_cursor();
     while (room_id == entry_id && !quit_requested.load()) {

@@ -173,7 +173,7 @@ TEST_F(RoomFile, TheTestRoomFillsEveryRoomTable) {
     EXPECT_EQ(std::memcmp(zone_walkable_table_saved, plan.walk_areas, 256), 0);
     EXPECT_EQ(std::memcmp(zone_walkable_table_initial, plan.walk_areas, 256), 0);
     EXPECT_EQ(std::memcmp(zone_hotspot_table_saved, plan.hotspots, 256), 0);
-    EXPECT_EQ(std::memcmp(zone_extra_table, plan.extras, 256), 0);
+    EXPECT_EQ(std::memcmp(footstep_surfaces, plan.extras, 256), 0);
     EXPECT_EQ(std::memcmp(light_zone_table, plan.light_zones, 256), 0);
     EXPECT_EQ(zone_waypoints[1][2][1].x, 843);
     EXPECT_EQ(zone_waypoints[1][2][1].y, 560);
@@ -412,7 +412,7 @@ TEST_F(RoomFile, ZoneValuesBeyondTheTablesRangesReadAsNone) {
     EXPECT_EQ(zone_hotspot_table[11], 0);
     EXPECT_EQ(light_zone_table[10], 20);
     EXPECT_EQ(light_zone_table[11], 0);
-    EXPECT_EQ(zone_extra_table[11], 255);
+    EXPECT_EQ(footstep_surfaces[11], 255);
 }
 
 TEST_F(RoomFile, TheCharacterSetIsReadAgainAfterARoomWithoutThePlayer) {

@@ -7,6 +7,8 @@
 #include "tools/forge/disc.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
+#include "scene/player_draw.h"
+#include "tools/forge/player_figure.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
@@ -103,6 +105,7 @@ SpriteFile demo_sprite_file(int set) {
     SpriteFile file;
     add_character_outfit(file, 0, static_cast<u8>(set));
     add_character_outfit(file, 1, static_cast<u8>(set + 8));
+    add_drawable_outfit(file, 0, static_cast<u16>(head_rows[set] - 1));
     if (set == 2) {
         file.entries[kSp2SecondActorEntry] = build_second_actor(Bytes(4096, 0x5A));
         std::vector<Bytes> shapes = {disc_mask_sprite(6), disc_mask_sprite(9), disc_mask_sprite(12)};
@@ -136,7 +139,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     };
     for (int set = 1; set <= 5; ++set)
         files.push_back(
-            {"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_sprite_file(demo_sprite_file(set)), true});
+            {"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_demo_sprite_file(set), true});
     for (const File& f : files) {
         std::string path = (f.chapter_file ? chapter_folder : folder) + f.name;
         if (!write_file(path, f.bytes)) {
@@ -157,6 +160,8 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
     return write_demo_room_files(folder, error);
 }
+
+Bytes build_demo_sprite_file(int set) { return build_sprite_file(demo_sprite_file(set)); }
 
 bool write_demo_room_files(const std::string& folder, std::string* error) {
     const std::pair<const char*, Bytes> files[] = {

@@ -266,6 +266,11 @@ RoomFilePlan demo_room_plan() {
         for (int x = 0; x <= 79; ++x) plan.zones[static_cast<size_t>(y) * w + x] = kPassage;
     plan.hotspots[kFigure] = 3;
     plan.hotspots[kPassage] = 4;
+    // Footstep surfaces: 1 on the left floor and the box, 2 on the right.
+    plan.extras[kFloorLeft] = 1;
+    plan.extras[kBox] = 1;
+    plan.extras[kFloorRight] = 2;
+    plan.extras[kLitFloor] = 2;
     return plan;
 }
 
