@@ -6,6 +6,8 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -204,6 +206,77 @@ TEST(DemoRoomProgram, HeadlessFromTheCommandLineOnTheDemoData) {
         ASSERT_GE(right, 0);
         EXPECT_GT(right - left, 300);
         EXPECT_NEAR((left + right) / 2, 512, 8);
+    }
+}
+
+
+// The player in its magenta colours (tinted by the floor's light): the box
+// around every such pixel of a shot.
+struct Figure {
+    int left = 1024, right = -1, top = 768, bottom = -1;
+    int height() const { return bottom < 0 ? 0 : bottom - top + 1; }
+};
+Figure find_figure(const std::string& shot) {
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    Figure f;
+    if (!read_png(shot, &width, &height, &pixels)) return f;
+    for (int y = 84; y < 684 && y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            u32 p = pixels[static_cast<size_t>(y) * width + x];
+            u32 r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r >= 100 && b >= 80 && g <= 40) {
+                f.left = std::min(f.left, x), f.right = std::max(f.right, x);
+                f.top = std::min(f.top, y), f.bottom = std::max(f.bottom, y);
+            }
+        }
+    return f;
+}
+
+TEST(DemoRoomProgram, ThePlayerIsDrawnScaledByDepthAndTintedByTheLightInBothLayouts) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    for (const char* display : {"565", "555"}) {
+        SCOPED_TRACE(display);
+        std::string run = dir / display;
+        std::string front = run + "-front.png", back = run + "-back.png";
+        ASSERT_TRUE(forge::write_text(run + "-script.txt", "wait 50\nclick 250 674\nwait 400\nshot " + front +
+                                                               "\nclick 250 531\nwait 400\nshot " + back +
+                                                               "\nclick 1010 650\nwait 800\nclose\n"));
+        std::string command = "env XDG_CONFIG_HOME='" + run + "-config' ZEFARON2_ADAPTER_CHOICE=0 '" ZEF_GAME
+                              "' --backend headless --data '" + (dir / "demo") + "' --seed 0 --start-room 8100 " +
+                              "--display " + display + " --script '" + run + "-script.txt' --trace '" + run +
+                              "-trace.txt' --max-ticks 20000 >'" + run + "-out.txt' 2>&1 </dev/null";
+        int raw = std::system(command.c_str());
+        auto out = test::read_file(run + "-out.txt");
+        ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::string(out.begin(), out.end());
+
+        Figure near = find_figure(front), far = find_figure(back);
+        ASSERT_GT(far.height(), 0);
+        EXPECT_GT(near.height(), 2 * far.height()) << near.height() << " vs " << far.height();
+        EXPECT_NEAR((near.left + near.right) / 2, 250, 20);
+        EXPECT_NEAR(near.bottom, 674, 12);
+
+        auto bytes = test::read_file(run + "-trace.txt");
+        std::istringstream in(std::string(bytes.begin(), bytes.end()));
+        std::vector<std::string> lights;
+        int footprints = 0, left_steps = 0, right_steps = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("light ", 0) == 0) lights.push_back(line);
+            if (line.rfind("footprint ", 0) == 0) ++footprints;
+            int slot = -1;
+            if (std::sscanf(line.c_str(), "sound room %d", &slot) == 1) {
+                if (slot >= 0 && slot <= 3) ++left_steps;
+                if (slot >= 4 && slot <= 7) ++right_steps;
+            }
+        }
+        ASSERT_FALSE(lights.empty());
+        EXPECT_EQ(lights.front(), "light 1");
+        EXPECT_EQ(lights.back(), "light 2");
+        EXPECT_GT(footprints, 4);
+        EXPECT_GT(left_steps, 2);
+        EXPECT_GT(right_steps, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/trace.h"
 #include "engine/view.h"
 #include "scene/character_sprites.h"
+#include "scene/head_effect.h"
 #include "scene/inventory.h"
 #include "scene/particles.h"
 #include "scene/player_actions.h"
@@ -722,6 +723,46 @@ TEST_F(PlayerDraw, TheOccluderListIsPaintedOnceBetweenShadowAndFigure) {
     while (std::fgets(line, sizeof line, f)) twice = twice || std::strstr(line, "occluders 4 twice") != nullptr;
     std::fclose(f);
     EXPECT_TRUE(twice);
+}
+
+TEST_F(PlayerDraw, TheTalkingDrawStartsTheHeadEffectsSpeakingLoopPlacedForTheScale) {
+    static const u8 shape[16] = {};
+    static const u8* const table[1] = {shape};
+    head_effect_offsets[4][0] = 20;
+    head_effect_offsets[4][1] = -10;
+    struct Case {
+        u8 enable;
+        bool shapes;
+        u8 mouth;
+        u16 scale;
+        i8 state, column;
+        i32 dx, dy;  // from the feet
+    };
+    for (Case c : {Case{1, true, 3, 455, 0, 10, -300, -485}, Case{1, true, 1, 300, 0, 6, -197 + 1, -319},
+                   Case{1, true, 5, 600, 0, 10, -395, -639}, Case{1, true, 0, 455, -1, 0, 0, 0},
+                   Case{1, true, 6, 455, -1, 0, 0, 0}, Case{0, true, 3, 455, -1, 0, 0, 0},
+                   Case{1, false, 3, 455, -1, 0, 0, 0}}) {
+        head_effect.enable = c.enable;
+        head_effect.sprite_table = c.shapes ? table : nullptr;
+        head_effect.frames_per_cell = 1;
+        head_effect.state = -1;
+        head_effect.column = 0;
+        room_width = room_height = 800;
+        place(500, 700, c.scale, 0, 0, 1, 1);
+        player_step.facing = 4;
+        mouth_code = c.mouth;
+        draw_player_talking(nullptr);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " mouth " << int(c.mouth));
+        EXPECT_EQ(head_effect.state, c.state);
+        if (c.state < 0) continue;
+        EXPECT_EQ(head_effect.frame, 0);
+        EXPECT_EQ(head_effect.row, 4);
+        EXPECT_EQ(head_effect.level, 40);
+        EXPECT_EQ(head_effect.column, c.column);
+        EXPECT_EQ(head_effect.x, 500 + c.dx);
+        EXPECT_EQ(head_effect.y, 700 + c.dy);
+    }
+    head_effect = {0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, nullptr};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "tools/forge/bytes.h"
 #include "tools/forge/phrases.h"
+#include "tools/forge/player_figure.h"
 #include "tools/forge/video.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/resource000.h"
@@ -370,6 +371,41 @@ bool write_phrase_seeds(const std::string& folder, std::string* error) {
     return true;
 }
 
+// Seeds of the player frame target: mode, scale, frame code, level and mouth
+// code, the frame record, then its bank: a small patch of the figure, with
+// and without its shadow.
+bool write_player_frame_seeds(const std::string& folder, std::string* error) {
+    auto seed = [](u8 mode, u16 scale, u8 frame, u8 level, bool shadow) {
+        FigureImage image;
+        for (int y = 480; y < 486; ++y)
+            for (int x = 296; x < 305; ++x) image.index[y * 600 + x] = static_cast<u8>(1 + (x + y) % 3);
+        Bytes bank;
+        Bytes record = append_figure_frame(bank, image, shadow);
+        Bytes b;
+        put_u8(b, mode);
+        put_u16(b, scale);
+        put_u8(b, frame);
+        put_u8(b, level);
+        put_bytes(b, record);
+        put_bytes(b, bank);
+        return b;
+    };
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"/smooth_455.bin", seed(0, 455, 0, 100, false)},
+        {"/smooth_120_shadow.bin", seed(0, 120, 6, 60, true)},
+        {"/smooth_600_sheared.bin", seed(8, 600, 12, 200, false)},
+        {"/fast_300_talking.bin", seed(1 | 2, 300, 0, 3, false)},
+        {"/action_sheared.bin", seed(4 | 8, 454, 40, 20, false)},
+    };
+    for (const auto& [path, bytes] : seeds) {
+        if (!write_file(folder + path, bytes)) {
+            *error = std::string("cannot write ") + folder + path;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool write_fuzz_corpus(const std::string& folder, std::string* error) {
@@ -453,6 +489,7 @@ bool write_fuzz_corpus(const std::string& folder, std::string* error) {
         }
     }
     if (!write_phrase_seeds(folder + "/phrase_table", error)) return false;
+    if (!write_player_frame_seeds(folder + "/player_frame", error)) return false;
     if (!write_video_seeds(folder + "/video", error)) return false;
     if (!write_video_seeds(folder + "/video_file", error)) return false;
     if (!write_patch_seeds(folder, error)) return false;

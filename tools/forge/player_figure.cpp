@@ -1,6 +1,7 @@
 #include "tools/forge/player_figure.h"
 
 #include <cmath>
+#include <map>
 
 #include "scene/character_sprites.h"
 #include "scene/player_draw.h"
@@ -174,9 +175,13 @@ Bytes append_figure_frame(Bytes& bank, const FigureImage& image, bool shadow) {
     return record;
 }
 
-void add_drawable_outfit(SpriteFile& file, u8 outfit, u16 head_last_row) {
+namespace {
+
+// Both records of a figure outfit as entries 0-16 and 101-117 of outfit 0.
+SpriteFile build_figure_outfit(u16 head_last_row) {
+    SpriteFile file;
     for (u32 record = 0; record < 2; ++record) {
-        u32 e = outfit * 2u * kRecordEntries + record * kRecordEntries;
+        u32 e = record * kRecordEntries;
         Bytes palette;
         for (u32 i = 0; i < 64; ++i) put_u16(palette, figure_colour(static_cast<u8>(record), i));
         file.entries[e] = palette;
@@ -222,6 +227,17 @@ void add_drawable_outfit(SpriteFile& file, u8 outfit, u16 head_last_row) {
         put_bytes(talk, blinks);
         file.entries[e + 10] = talk;
     }
+    return file;
+}
+
+}  // namespace
+
+void add_drawable_outfit(SpriteFile& file, u8 outfit, u16 head_last_row) {
+    // The figure is the same for every set whose head reaches as far.
+    static std::map<u16, SpriteFile> built;
+    auto it = built.find(head_last_row);
+    if (it == built.end()) it = built.emplace(head_last_row, build_figure_outfit(head_last_row)).first;
+    for (const auto& [entry, bytes] : it->second.entries) file.entries[outfit * 2u * kRecordEntries + entry] = bytes;
 }
 
 }  // namespace forge
