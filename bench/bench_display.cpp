@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,17 +66,17 @@ void BM_ComposeAndPresent(benchmark::State& state, const char* list) {
 }
 
 // The front buffer through the gamma ramp into 32-bit screen pixels: what
-// the window backend does for every frame it shows.
-void BM_ScreenThroughGamma(benchmark::State& state, const char* list) {
+// the window backend does for every frame it shows; with the identity ramp
+// (most of the time) or another (as during a fade).
+void BM_ScreenThroughGamma(benchmark::State& state, const char* list, bool identity) {
     if (!set_up(list)) {
         state.SkipWithError("no display");
         return;
     }
     blit_room_rect(scroll_x, scroll_x + 1023, 1024, scroll_y, scroll_y + 599);
     present_frame();
-    // A ramp other than the identity, as during a fade.
     u16 ramp[768];
-    for (int i = 0; i < 768; ++i) ramp[i] = static_cast<u16>((i % 256) * 200);
+    for (int i = 0; i < 768; ++i) ramp[i] = static_cast<u16>((i % 256) * (identity ? 256 : 200));
     plat::set_gamma_ramp(ramp);
     std::vector<u32> screen(1024 * 768);
     for (auto _ : state) {
@@ -102,6 +103,18 @@ void BM_WholeFrame(benchmark::State& state, const char* list) {
     }
 }
 
+// What the presenting is held against: a memcpy of a 16-bit frame.
+void BM_MemcpyFrame16(benchmark::State& state) {
+    std::vector<u16> from(1024 * 768), to(1024 * 768);
+    for (size_t i = 0; i < from.size(); ++i) from[i] = static_cast<u16>(i * 40503u);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * 2);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * from.size() * 2);
+}
+
 void BM_ConvertViewTo555(benchmark::State& state) {
     std::vector<u16> picture(1024 * 600);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<u16>(i * 40503u);
@@ -115,9 +128,13 @@ void BM_ConvertViewTo555(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_ComposeAndPresent, bits16, "565")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComposeAndPresent, bits24, "24")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ComposeAndPresent, bits32, "32")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits16, "565")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits24, "24")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits32, "32")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyFrame16)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits16_identity, "565", true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits16, "565", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits555_identity, "555", true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits24, "24", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits32_identity, "32", true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScreenThroughGamma, bits32, "32", false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WholeFrame, bits16, "565")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WholeFrame, bits24, "24")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_WholeFrame, bits32, "32")->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,10 @@
 #include "media/video/video.h"
 #include "tools/forge/video.h"
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 namespace {
 
 constexpr u32 kWidth = 1024, kHeight = 600, kFrames = 400;
@@ -93,6 +97,37 @@ void BM_LibavcodecDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LibavcodecDecode);
+
+// The yardstick of a player's frame: libavcodec's decode followed by
+// libswscale's conversion of the whole picture to 32 bits, straight into a
+// screen-sized buffer, with nothing of ours around either.
+void BM_LibavcodecDecodeAndSwscale(benchmark::State& state) {
+    const BusyVideo& v = busy();
+    media::ReferenceDecoder reference('B' | 'I' << 8 | 'K' << 16 | 'i' << 24, kWidth, kHeight, 0, v.packets.video);
+    reference.decode(0);
+    SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_BGRA, SWS_POINT,
+                                     nullptr, nullptr, nullptr);
+    const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+    sws_setColorspaceDetails(sws, bt601, 0, bt601, 1, 0, 1 << 16, 1 << 16);
+    std::vector<u8> screen(1024 * 768 * 4);
+    size_t next = 1;
+    for (auto _ : state) {
+        if (next == kFrames) {
+            state.PauseTiming();
+            reference.flush();
+            reference.decode(0);
+            next = 1;
+            state.ResumeTiming();
+        }
+        if (!reference.decode(next++)) state.SkipWithError("decode failed");
+        media::PictureView view = reference.view();
+        u8* dst[4] = {screen.data() + 84 * 4096, nullptr, nullptr, nullptr};
+        int dst_strides[4] = {4096, 0, 0, 0};
+        sws_scale(sws, view.planes, view.strides, 0, view.height, dst, dst_strides);
+    }
+    sws_freeContext(sws);
+}
+BENCHMARK(BM_LibavcodecDecodeAndSwscale);
 
 struct Screen {
     std::vector<u8> bytes;

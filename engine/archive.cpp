@@ -1,16 +1,17 @@
 #include "engine/archive.h"
 
-#include <bit>
 #include <cstring>
 
 #include "engine/errors.h"
 #include "engine/files.h"
 #include "engine/memory.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/game_state.h"
 #include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/dialogue.h"
 #include "scene/player_draw.h"
@@ -49,8 +50,6 @@ u16 last_panel_item = 65535;
 
 namespace {
 
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
-
 // Half up, as the colour set-up rounds: 8-bit channel to `max` steps.
 u32 channel_steps(u32 value, u32 max) { return (value * max * 2 + 255) / 510; }
 
@@ -60,10 +59,10 @@ u32 round_half_up(f32 v) {
 }
 
 bool read_fonts(FILE* f) {
-    return read_item_bytes(f, 125, glyph_pixels[0], kGlyphPixelBytes, item_sizes[125]) &&
-           read_item_bytes(f, 126, glyph_table[0], sizeof glyph_table[0], item_sizes[126]) &&
-           read_item_bytes(f, 146, glyph_pixels[1], kGlyphPixelBytes, item_sizes[146]) &&
-           read_item_bytes(f, 147, glyph_table[1], sizeof glyph_table[1], item_sizes[147]);
+    return read_item_bytes(f, kItemFont0Pixels, glyph_pixels[0], kGlyphPixelBytes, item_sizes[kItemFont0Pixels]) &&
+           read_item_bytes(f, kItemFont0Glyphs, glyph_table[0], sizeof glyph_table[0], item_sizes[kItemFont0Glyphs]) &&
+           read_item_bytes(f, kItemFont1Pixels, glyph_pixels[1], kGlyphPixelBytes, item_sizes[kItemFont1Pixels]) &&
+           read_item_bytes(f, kItemFont1Glyphs, glyph_table[1], sizeof glyph_table[1], item_sizes[kItemFont1Glyphs]);
 }
 
 void open_lipsync_table() {
@@ -104,19 +103,12 @@ bool read_item_pixels(FILE* f, u32 item, u16* dest, u32 capacity_bytes, u32 byte
     return true;
 }
 
-void pixels_from_file_order(u16* pixels, u32 count) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (u32 i = 0; i < count; ++i) pixels[i] = static_cast<u16>((pixels[i] >> 8) | (pixels[i] << 8));
-    } else {
-        (void)pixels;
-        (void)count;
-    }
-}
+void pixels_from_file_order(u16* pixels, u32 count) { le::words_to_host_order(pixels, count); }
 
 bool read_archive_tables(FILE* f, u64 file_size) {
     u8 head[kArchiveHeadBytes + 4];
     if (file_size < sizeof head || std::fread(head, 1, sizeof head, f) != sizeof head) return false;
-    u32 table_bytes = get32(head + kArchiveHeadBytes);
+    u32 table_bytes = le::Reader(head, sizeof head).u32_at(kArchiveHeadBytes);
     if (table_bytes % 4 != 0 || table_bytes / 4 > kArchiveMaxItems) return false;
     u32 count = table_bytes / 4;
     if (sizeof head + 2ull * table_bytes > file_size) return false;
@@ -124,9 +116,10 @@ bool read_archive_tables(FILE* f, u64 file_size) {
     plat::read_data_head("RESOURCE\\RESOURCE.000", head, kArchiveHeadBytes);
     u8 tables[2 * kArchiveMaxItems * 4];
     if (std::fread(tables, 1, 2 * table_bytes, f) != 2 * table_bytes) return false;
+    le::Reader r(tables, 2 * table_bytes);
     for (u32 i = 0; i < count; ++i) {
-        u32 offset = get32(tables + 4 * i);
-        u32 size = get32(tables + table_bytes + 4 * i);
+        u32 offset = r.u32_at(4 * i);
+        u32 size = r.u32_at(table_bytes + 4 * i);
         if (static_cast<u64>(offset) + size > file_size) return false;
         item_offsets[i] = offset;
         item_sizes[i] = size;
@@ -173,10 +166,10 @@ bool read_archive_item(u32 item, void* dest, u32 capacity, u32* bytes_read) {
 void report_damaged_archive() {
     if (!archive_damaged) {
         archive_damaged = 1;
-        show_error_message(9);
+        show_error_message(kErrorInstallation);
     }
     quit_requested.store(1);
-    room_id = 255;
+    room_id = kRoomQuit;
 }
 
 int read_archive_head() {

@@ -20,6 +20,27 @@ extern u8 volume_setting;         // 0-100
 extern u8 brightness_setting;     // 0-100
 extern u8 hires_possible;         // the display allows high-colour graphics
 
+// Items the game reads by number, as the archive holds them.
+constexpr u32 kItemPointerSheets = 112;  // 112-117: chapters A, C, G, B, D, E
+constexpr u32 kItemPanelSheet = 118;
+constexpr u32 kItemMenuPictures = 120;  // 120-122, read in one run
+constexpr u32 kItemFont0Pixels = 125;
+constexpr u32 kItemFont0Glyphs = 126;
+constexpr u32 kItemChapterBackgrounds = 140;  // 140-145: chapters 1-6
+constexpr u32 kItemFont1Pixels = 146;
+constexpr u32 kItemFont1Glyphs = 147;
+constexpr u32 kItemPauseLayers = 155;  // the mask layer, then the colour layer (156), read in one run
+constexpr u32 kItemBusyIconSheet = 158;
+constexpr u32 kItemEffectBanks = 164;  // 164-167
+// The panel picture pairs (portraits, dialogue panel) of each chapter.
+constexpr u32 kItemPanelPicturesA = 168;
+constexpr u32 kItemPanelPicturesB = 184;
+constexpr u32 kItemPanelPicturesG = 208;
+constexpr u32 kItemPanelPicturesC = 224;
+constexpr u32 kItemPanelPicturesD = 232;
+constexpr u32 kItemPanelPicturesE = 248;
+constexpr u32 kItemInstallScreen = 264;  // 264-268, read in one run
+
 constexpr u32 kArchiveHeadBytes = 20;
 // The item tables may name at most this many items.
 constexpr u32 kArchiveMaxItems = 1024;

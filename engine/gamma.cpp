@@ -241,14 +241,14 @@ void build_dimmed_ramps() {
                 flicker_ramps[k][c][i] = static_cast<u16>(active_gamma_ramp[c][i] * (24u - k) * 4u / 100u);
 }
 
-void load_pointer_sheet_a() { load_pointer_sheet(112); }
-void load_pointer_sheet_c() { load_pointer_sheet(113); }
-void load_pointer_sheet_g() { load_pointer_sheet(114); }
-void load_pointer_sheet_b() { load_pointer_sheet(115); }
-void load_pointer_sheet_d() { load_pointer_sheet(116); }
-void load_pointer_sheet_e() { load_pointer_sheet(117); }
-void load_panel_sheet() { load_keyed_sheet(118, panel_sheet, &panel_sheet_key); }
-void load_busy_icon_sheet() { load_keyed_sheet(158, busy_icon_sheet, &busy_icon_key); }
+void load_pointer_sheet_a() { load_pointer_sheet(kItemPointerSheets); }
+void load_pointer_sheet_c() { load_pointer_sheet(kItemPointerSheets + 1); }
+void load_pointer_sheet_g() { load_pointer_sheet(kItemPointerSheets + 2); }
+void load_pointer_sheet_b() { load_pointer_sheet(kItemPointerSheets + 3); }
+void load_pointer_sheet_d() { load_pointer_sheet(kItemPointerSheets + 4); }
+void load_pointer_sheet_e() { load_pointer_sheet(kItemPointerSheets + 5); }
+void load_panel_sheet() { load_keyed_sheet(kItemPanelSheet, panel_sheet, &panel_sheet_key); }
+void load_busy_icon_sheet() { load_keyed_sheet(kItemBusyIconSheet, busy_icon_sheet, &busy_icon_key); }
 
 void build_dimmed_pointer_cells() {
     if (!sheet_picture) return;

@@ -3,26 +3,21 @@
 #include <algorithm>
 
 #include "engine/memory.h"
+#include "platform/little_endian.h"
 #include "scene/room_file.h"
 
 namespace {
-
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
-
-void convert_at(u8* p) {
-    u16 v = rgb565_to_555(get16(p));
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-}
 
 // Converts `count` pixels of a run at p (3 bytes a pixel for kind 1, else
 // 2) when they lie before end; returns the position after the run or null.
 u8* convert_run_pixels(u8* p, const u8* end, u8 kind, u32 count) {
     u32 step = kind == 1 ? 3 : 2;
-    if (static_cast<u64>(end - p) < static_cast<u64>(count) * step) return nullptr;
-    for (u32 i = 0; i < count; ++i, p += step) convert_at(p);
-    return p;
+    const u64 bytes = static_cast<u64>(count) * step;
+    if (static_cast<u64>(end - p) < bytes) return nullptr;
+    le::Reader in(p, bytes);
+    le::Writer out(p, bytes);
+    for (size_t at = 0; at < bytes; at += step) out.store_u16(at, rgb565_to_555(in.u16_at(at)));
+    return p + bytes;
 }
 
 }  // namespace
@@ -42,7 +37,8 @@ void convert_sprite_set_to_555(u8* pool, u32 set_offset, u32 set_bytes) {
     if (!pool || set_bytes < 2) return;
     u8* set = pool + set_offset;
     const u8* end = set + set_bytes;
-    u32 frames = get16(set);
+    le::Reader r(set, set_bytes);
+    u32 frames = r.u16_at(0);
     u64 data_start = 2 + 14ull * frames;
     if (data_start > set_bytes) return;
     // Frames may share runs and need not lie in their order: each frame's
@@ -52,10 +48,10 @@ void convert_sprite_set_to_555(u8* pool, u32 set_offset, u32 set_bytes) {
     static u64 order[65536];
     u32 n = 0;
     for (u32 f = 0; f < frames; ++f) {
-        const u8* header = set + 2 + 14 * f;
-        u64 start = data_start + get32(header);
+        const size_t header = 2 + 14 * f;
+        u64 start = data_start + r.u32_at(header);
         if (start > set_bytes) continue;
-        order[n++] = (start << 16) | get16(header + 12);
+        order[n++] = (start << 16) | r.u16_at(header + 12);
     }
     std::sort(order, order + n);
     u64 converted_up_to = 0;
@@ -64,7 +60,7 @@ void convert_sprite_set_to_555(u8* pool, u32 set_offset, u32 set_bytes) {
         u32 runs = static_cast<u32>(order[i] & 0xFFFF);
         if (start < converted_up_to) continue;
         u8* p = set + start;
-        for (u32 r = 0; r < runs && p; ++r) {
+        for (u32 k = 0; k < runs && p; ++k) {
             if (end - p < 6) break;
             u8 kind = p[4];
             u32 count = p[5];
@@ -79,12 +75,12 @@ void convert_run_list_to_555(u32 list_offset, u32 list_bytes) {
     if (!sprite_pool || list_bytes < 2) return;
     u8* list = sprite_pool + list_offset;
     const u8* end = list + list_bytes;
-    u32 runs = get16(list);
+    u32 runs = le::Reader(list, list_bytes).u16_at(0);
     u8* p = list + 2;
     for (u32 r = 0; r < runs && p; ++r) {
         if (end - p < 7) break;
         u8 kind = p[4];
-        u32 count = get16(p + 5);
+        u32 count = le::Reader(p, 7).u16_at(5);
         p = convert_run_pixels(p + 7, end, kind, count);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/files.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -19,14 +20,8 @@ struct OpenEntry {
     u32 size;
 };
 
-u32 read_u32(FILE* f, bool* ok) {
-    u8 b[4];
-    if (std::fread(b, 1, 4, f) != 4) {
-        *ok = false;
-        return 0;
-    }
-    return static_cast<u32>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<u32>(b[3]) << 24;
-}
+// An index entry: u32 offset, u32 size, u8 type (1: MP3).
+constexpr size_t kIndexRecordBytes = 9;
 
 u32 read_index(SoundArchive* archive, const char* file_name) {
     archive->count = 0;
@@ -67,19 +62,21 @@ SoundArchive s_archive = {'S', 300, 0, "", s_entries};
 SoundArchive v_archive = {'V', 12000, 0, "", v_entries};
 
 void read_archive_index_from(FILE* file, SoundArchive* archive) {
-    bool ok = true;
-    i32 n = static_cast<i32>(read_u32(file, &ok));
-    if (!ok || n <= 0) n = 0;
+    u8 head[4];
+    i32 n = std::fread(head, 1, sizeof head, file) == sizeof head ? le::Reader(head, sizeof head).i32_at(0) : 0;
+    if (n <= 0) n = 0;
     // Entries beyond the table's capacity are ignored; a short index keeps
     // the entries read in full.
     if (n > archive->capacity) n = archive->capacity;
     i32 read = 0;
     for (; read < n; ++read) {
         ArchiveEntry& e = archive->entries[read];
-        u32 offset = read_u32(file, &ok);
-        u32 size = read_u32(file, &ok);
-        int type = std::fgetc(file);
-        if (!ok || type == EOF) break;
+        u8 record[kIndexRecordBytes];
+        if (std::fread(record, 1, sizeof record, file) != sizeof record) break;
+        le::Reader r(record, sizeof record);
+        u32 offset = r.read_u32();
+        u32 size = r.read_u32();
+        u8 type = r.read_u8();
         std::snprintf(e.name, sizeof e.name, type == 1 ? "%c%04d.mp3" : "%c%04d.wav", archive->letter, static_cast<u16>(read));
         e.offset = offset;
         e.size = size;

@@ -1,12 +1,11 @@
 #include "engine/sound_snapshot.h"
 
-#include <bit>
-
 #include "chapters/ambience.h"
 #include "engine/archive.h"
 #include "engine/sound.h"
 #include "engine/sound_fades.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 
 MusicChannelRecord restore_music[4];
 SoundStreamRecord restore_sound_streams[4];
@@ -17,45 +16,6 @@ VoiceStreamRecord restore_voices[2];
 f32 restore_room_sample_volume = 1.0f;
 
 namespace {
-
-class Writer {
-   public:
-    explicit Writer(u8* at) : at_(at) {}
-    void u8_(u32 v) { *at_++ = static_cast<u8>(v); }
-    void u16_(u32 v) {
-        u8_(v);
-        u8_(v >> 8);
-    }
-    void u32_(u32 v) {
-        u16_(v);
-        u16_(v >> 16);
-    }
-    void i32_(i32 v) { u32_(static_cast<u32>(v)); }
-    void f32_(f32 v) { u32_(std::bit_cast<u32>(v)); }
-
-   private:
-    u8* at_;
-};
-
-class Reader {
-   public:
-    explicit Reader(const u8* at) : at_(at) {}
-    u8 u8_() { return *at_++; }
-    u16 u16_() {
-        u16 lo = u8_();
-        return static_cast<u16>(lo | u8_() << 8);
-    }
-    u32 u32_() {
-        u32 lo = u16_();
-        return lo | static_cast<u32>(u16_()) << 16;
-    }
-    i32 i32_() { return static_cast<i32>(u32_()); }
-    f32 f32_() { return std::bit_cast<f32>(u32_()); }
-    void skip(u32 n) { at_ += n; }
-
-   private:
-    const u8* at_;
-};
 
 // A status a channel can have had, or -1 ("none").
 i32 known_status(i32 status) {
@@ -79,160 +39,160 @@ i32 sample_status_or_none(media::Sample* sample) { return sample ? media::sample
 
 void take_sound_snapshot(u8* buffer, u32* position) {
     SoundLock lock(sound_mutex);
-    Writer w(buffer + *position);
-    w.f32_(master_volume);
-    w.u32_(sound_paused);
-    w.u8_(current_music_channel);
-    w.u8_(previous_music_channel);
-    for (auto& entry : music_stream_entry) w.i32_(entry.load());
-    w.u16_(ambience_countdown);
-    w.u16_(room_sound_countdown);
+    le::Writer w(buffer + *position, SOUND_SNAPSHOT_SIZE);
+    w.write_f32(master_volume);
+    w.write_u32(sound_paused);
+    w.write_u8(current_music_channel);
+    w.write_u8(previous_music_channel);
+    for (auto& entry : music_stream_entry) w.write_i32(entry.load());
+    w.write_u16(ambience_countdown);
+    w.write_u16(room_sound_countdown);
     for (int c = 0; c < MUSIC_CHANNELS; ++c) {
         media::Stream* stream = music_stream_handles[c].load();
-        w.i32_(stream_status_or_none(stream));
-        w.i32_(media::stream_loop_count(stream));
-        w.i32_(media::stream_ms_position(stream));
-        w.f32_(music_volume[c]);
-        w.f32_(music_fades[c].end_volume);
-        w.u32_(music_fades[c].remaining);
-        w.u32_(music_fades[c].close_at_end);
+        w.write_i32(stream_status_or_none(stream));
+        w.write_i32(media::stream_loop_count(stream));
+        w.write_i32(media::stream_ms_position(stream));
+        w.write_f32(music_volume[c]);
+        w.write_f32(music_fades[c].end_volume);
+        w.write_u32(music_fades[c].remaining);
+        w.write_u32(music_fades[c].close_at_end);
     }
-    w.u8_(current_sound_channel);
-    w.u8_(previous_sound_channel);
-    for (auto& entry : sound_stream_entry) w.i32_(entry.load());
+    w.write_u8(current_sound_channel);
+    w.write_u8(previous_sound_channel);
+    for (auto& entry : sound_stream_entry) w.write_i32(entry.load());
     for (int c = 0; c < SOUND_STREAM_CHANNELS; ++c) {
         media::Stream* stream = sound_stream_handles[c].load();
-        w.i32_(stream_status_or_none(stream));
-        w.i32_(media::stream_loop_count(stream));
-        w.i32_(media::stream_ms_position(stream));
-        w.f32_(sound_stream_volume[c]);
-        w.f32_(sound_stream_fades[c].end_volume);
-        w.f32_(sound_stream_pan[c]);
-        w.u32_(sound_stream_fades[c].remaining);
-        w.u32_(sound_stream_fades[c].close_at_end);
+        w.write_i32(stream_status_or_none(stream));
+        w.write_i32(media::stream_loop_count(stream));
+        w.write_i32(media::stream_ms_position(stream));
+        w.write_f32(sound_stream_volume[c]);
+        w.write_f32(sound_stream_fades[c].end_volume);
+        w.write_f32(sound_stream_pan[c]);
+        w.write_u32(sound_stream_fades[c].remaining);
+        w.write_u32(sound_stream_fades[c].close_at_end);
     }
-    for (i32 entry : ui_sample_entry) w.i32_(entry);
-    for (i32 flag : ui_sample_from_s) w.i32_(flag);
+    for (i32 entry : ui_sample_entry) w.write_i32(entry);
+    for (i32 flag : ui_sample_from_s) w.write_i32(flag);
     for (int s = 0; s < UI_SAMPLES; ++s) {
-        w.i32_(sample_status_or_none(ui_samples[s]));
-        w.i32_(media::sample_loop_count(ui_samples[s]));
-        w.i32_(media::sample_ms_position(ui_samples[s]));
-        w.f32_(ui_sample_volume[s]);
+        w.write_i32(sample_status_or_none(ui_samples[s]));
+        w.write_i32(media::sample_loop_count(ui_samples[s]));
+        w.write_i32(media::sample_ms_position(ui_samples[s]));
+        w.write_f32(ui_sample_volume[s]);
     }
-    for (i32 entry : effect_entry) w.i32_(entry);
+    for (i32 entry : effect_entry) w.write_i32(entry);
     for (int v = 0; v < EFFECT_VOICES; ++v) {
         media::Sample* sample = effect_samples[v];
         f32 x, y, z;
         media::sample_3d_position(sample, &x, &y, &z);
-        w.i32_(sample_status_or_none(sample));
-        w.i32_(media::sample_loop_count(sample));
-        w.u32_(media::sample_position(sample));
-        w.f32_(effect_volume[v]);
-        w.f32_(x);
-        w.f32_(y);
-        w.f32_(z);
+        w.write_i32(sample_status_or_none(sample));
+        w.write_i32(media::sample_loop_count(sample));
+        w.write_u32(media::sample_position(sample));
+        w.write_f32(effect_volume[v]);
+        w.write_f32(x);
+        w.write_f32(y);
+        w.write_f32(z);
     }
-    w.f32_(room_sample_volume);
+    w.write_f32(room_sample_volume);
     for (media::Sample* sample : room_samples) {
         f32 x, y, z;
         media::sample_3d_position(sample, &x, &y, &z);
-        w.i32_(sample_status_or_none(sample));
-        w.u32_(media::sample_position(sample));
-        w.f32_(x);
-        w.f32_(y);
-        w.f32_(z);
+        w.write_i32(sample_status_or_none(sample));
+        w.write_u32(media::sample_position(sample));
+        w.write_f32(x);
+        w.write_f32(y);
+        w.write_f32(z);
     }
-    for (auto& entry : voice_stream_entry) w.i32_(entry.load());
+    for (auto& entry : voice_stream_entry) w.write_i32(entry.load());
     for (int c = 0; c < VOICE_CHANNELS; ++c) {
         media::Stream* stream = voice_stream_handles[c].load();
-        w.i32_(stream_status_or_none(stream));
-        w.i32_(media::stream_ms_position(stream));
-        w.f32_(voice_volume[c]);
-        w.f32_(voice_pan[c]);
+        w.write_i32(stream_status_or_none(stream));
+        w.write_i32(media::stream_ms_position(stream));
+        w.write_f32(voice_volume[c]);
+        w.write_f32(voice_pan[c]);
     }
-    w.u32_(room_reverb_on);
-    w.f32_(room_reverb_time);
-    w.f32_(room_reverb_predelay);
-    w.f32_(room_reverb_damping);
-    w.u8_(room_reverb_type);
+    w.write_u32(room_reverb_on);
+    w.write_f32(room_reverb_time);
+    w.write_f32(room_reverb_predelay);
+    w.write_f32(room_reverb_damping);
+    w.write_u8(room_reverb_type);
     *position += SOUND_SNAPSHOT_SIZE;
 }
 
 void restore_sound_snapshot(const u8* buffer, u32* position) {
     SoundLock lock(sound_mutex);
     stop_all_sound();
-    Reader r(buffer + *position);
+    le::Reader r(buffer + *position, SOUND_SNAPSHOT_SIZE);
     r.skip(4);  // the master volume always comes from the current options
-    sound_paused = r.u32_();
-    current_music_channel = known_channel(r.u8_(), MUSIC_CHANNELS);
-    previous_music_channel = known_channel(r.u8_(), MUSIC_CHANNELS);
-    for (auto& entry : music_stream_entry) entry = known_entry(r.i32_(), 30);
-    ambience_countdown = r.u16_();
-    room_sound_countdown = r.u16_();
+    sound_paused = r.read_u32();
+    current_music_channel = known_channel(r.read_u8(), MUSIC_CHANNELS);
+    previous_music_channel = known_channel(r.read_u8(), MUSIC_CHANNELS);
+    for (auto& entry : music_stream_entry) entry = known_entry(r.read_i32(), 30);
+    ambience_countdown = r.read_u16();
+    room_sound_countdown = r.read_u16();
     for (MusicChannelRecord& m : restore_music) {
-        m.status = known_status(r.i32_());
-        m.loops = r.i32_();
-        m.position_ms = r.i32_();
-        m.volume = unit(r.f32_());
-        m.fade_end = unit(r.f32_());
-        m.fade_remaining = r.u32_();
-        m.fade_close = r.u32_();
+        m.status = known_status(r.read_i32());
+        m.loops = r.read_i32();
+        m.position_ms = r.read_i32();
+        m.volume = unit(r.read_f32());
+        m.fade_end = unit(r.read_f32());
+        m.fade_remaining = r.read_u32();
+        m.fade_close = r.read_u32();
     }
-    current_sound_channel = known_channel(r.u8_(), SOUND_STREAM_CHANNELS);
-    previous_sound_channel = known_channel(r.u8_(), SOUND_STREAM_CHANNELS);
-    for (auto& entry : sound_stream_entry) entry = known_entry(r.i32_(), 300);
+    current_sound_channel = known_channel(r.read_u8(), SOUND_STREAM_CHANNELS);
+    previous_sound_channel = known_channel(r.read_u8(), SOUND_STREAM_CHANNELS);
+    for (auto& entry : sound_stream_entry) entry = known_entry(r.read_i32(), 300);
     for (SoundStreamRecord& s : restore_sound_streams) {
-        s.status = known_status(r.i32_());
-        s.loops = r.i32_();
-        s.position_ms = r.i32_();
-        s.volume = unit(r.f32_());
-        s.fade_end = unit(r.f32_());
-        s.pan = unit(r.f32_());
-        s.fade_remaining = r.u32_();
-        s.fade_close = r.u32_();
+        s.status = known_status(r.read_i32());
+        s.loops = r.read_i32();
+        s.position_ms = r.read_i32();
+        s.volume = unit(r.read_f32());
+        s.fade_end = unit(r.read_f32());
+        s.pan = unit(r.read_f32());
+        s.fade_remaining = r.read_u32();
+        s.fade_close = r.read_u32();
     }
     i32 ui_entries[UI_SAMPLES];
-    for (i32& entry : ui_entries) entry = r.i32_();
+    for (i32& entry : ui_entries) entry = r.read_i32();
     for (int s = 0; s < UI_SAMPLES; ++s) {
-        ui_sample_from_s[s] = r.i32_();
+        ui_sample_from_s[s] = r.read_i32();
         ui_sample_entry[s] = known_entry(ui_entries[s], ui_sample_from_s[s] ? 300 : 150);
     }
     for (UiSampleRecord& u : restore_ui_samples) {
-        u.status = known_status(r.i32_());
-        u.loops = r.i32_();
-        u.position_ms = r.i32_();
-        u.volume = unit(r.f32_());
+        u.status = known_status(r.read_i32());
+        u.loops = r.read_i32();
+        u.position_ms = r.read_i32();
+        u.volume = unit(r.read_f32());
     }
-    for (i32& entry : effect_entry) entry = known_entry(r.i32_(), 300);
+    for (i32& entry : effect_entry) entry = known_entry(r.read_i32(), 300);
     for (EffectVoiceRecord& e : restore_effects) {
-        e.status = known_status(r.i32_());
-        e.loops = r.i32_();
-        e.position_bytes = r.u32_();
-        e.volume = unit(r.f32_());
-        e.x = r.f32_();
-        e.y = r.f32_();
-        e.z = r.f32_();
+        e.status = known_status(r.read_i32());
+        e.loops = r.read_i32();
+        e.position_bytes = r.read_u32();
+        e.volume = unit(r.read_f32());
+        e.x = r.read_f32();
+        e.y = r.read_f32();
+        e.z = r.read_f32();
     }
-    restore_room_sample_volume = unit(r.f32_());
+    restore_room_sample_volume = unit(r.read_f32());
     for (RoomSlotRecord& slot : restore_room_slots) {
-        slot.status = known_status(r.i32_());
-        slot.position_bytes = r.u32_();
-        slot.x = r.f32_();
-        slot.y = r.f32_();
-        slot.z = r.f32_();
+        slot.status = known_status(r.read_i32());
+        slot.position_bytes = r.read_u32();
+        slot.x = r.read_f32();
+        slot.y = r.read_f32();
+        slot.z = r.read_f32();
     }
-    for (auto& entry : voice_stream_entry) entry = known_entry(r.i32_(), 12000);
+    for (auto& entry : voice_stream_entry) entry = known_entry(r.read_i32(), 12000);
     for (VoiceStreamRecord& v : restore_voices) {
-        v.status = known_status(r.i32_());
-        v.position_ms = r.i32_();
-        v.volume = unit(r.f32_());
-        v.pan = unit(r.f32_());
+        v.status = known_status(r.read_i32());
+        v.position_ms = r.read_i32();
+        v.volume = unit(r.read_f32());
+        v.pan = unit(r.read_f32());
     }
-    room_reverb_on = r.u32_();
-    room_reverb_time = r.f32_();
-    room_reverb_predelay = r.f32_();
-    room_reverb_damping = r.f32_();
-    room_reverb_type = r.u8_();
+    room_reverb_on = r.read_u32();
+    room_reverb_time = r.read_f32();
+    room_reverb_predelay = r.read_f32();
+    room_reverb_damping = r.read_f32();
+    room_reverb_type = r.read_u8();
     *position += SOUND_SNAPSHOT_SIZE;
 }
 

@@ -166,15 +166,48 @@ VideoRect view_target() {
     return {video_target_rect.left, video_target_rect.top, video_target_rect.right, video_target_rect.bottom};
 }
 
+// The frame, its source rectangle at the target's place on the back buffer
+// (both cut to the screen; the size is the smaller of the two). When the
+// picture covers the whole source rectangle it is converted straight into
+// the back buffer; otherwise it goes through the video surface as a whole
+// frame, so that what lies beyond the picture comes from there as before.
+bool frame_to_back(VideoHandle video, VideoRect source, VideoRect target) {
+    source = clamp_rect(source);
+    target = clamp_rect(target);
+    const i32 w = std::min(source.x2 - source.x1, target.x2 - target.x1);
+    const i32 h = std::min(source.y2 - source.y1, target.y2 - target.y1);
+    const media::PictureView* picture = video->picture();
+    const bool covered = picture && source.x1 + w <= picture->width && source.y1 + h <= picture->height;
+    if (!covered) return copy_picture(video, nullptr) && blit_to_back(source, target);
+    if (w <= 0 || h <= 0) return true;
+    u32 pitch = 0;
+    u8* pixels = lock_surface(back_surface, &pitch);
+    if (!pixels) return false;
+    media::Surface surface{pixels, static_cast<i32>(pitch), kScreenW, kScreenH, copy_layout()};
+    video->copy_rect(surface, {source.x1, source.y1, w, h}, target.x1, target.y1);
+    unlock_surface(back_surface);
+    return true;
+}
+
+// The target rectangle of the front buffer into the back buffer, after a
+// flip, so that both hold the frame.
+bool front_to_back(VideoRect source, VideoRect target) {
+    source = clamp_rect(source);
+    target = clamp_rect(target);
+    const i32 w = std::min(source.x2 - source.x1, target.x2 - target.x1);
+    const i32 h = std::min(source.y2 - source.y1, target.y2 - target.y1);
+    if (w <= 0 || h <= 0) return true;
+    return blit_with_retry(back_surface, target.x1, target.y1, primary_surface, target.x1, target.y1, w, h, false);
+}
+
 // The frame pipelines of the playing loops; false when a step failed, which
 // ends the player.
 bool show_in_view(VideoHandle video) {
-    return copy_picture(video, nullptr) && blit_to_back(view_source(), view_target()) && flip_with_retry();
+    return frame_to_back(video, view_source(), view_target()) && flip_with_retry();
 }
 
 bool show_in_both_buffers(VideoHandle video, VideoRect source, VideoRect target) {
-    return copy_picture(video, nullptr) && blit_to_back(source, target) && flip_with_retry() &&
-           blit_to_back(source, target);
+    return frame_to_back(video, source, target) && flip_with_retry() && front_to_back(source, target);
 }
 
 // --- the playing loop's steps ------------------------------------------------------
@@ -232,7 +265,10 @@ void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect s
     if (!video || !app_active.load()) return;
     if (video->frame() != frame) video->go_to(frame);
     video->decode();
-    if (!copy_picture(video, area) || !blit_to_back(source, target)) return;
+    // A rectangle is cut into the video surface and drawn from there, twice
+    // when both buffers take it; a whole frame goes to the back buffer.
+    if (area ? !copy_picture(video, area) || !blit_to_back(source, target) : !frame_to_back(video, source, target))
+        return;
     if (after == AfterBlit::Nothing || !flip_with_retry()) return;
     if (after == AfterBlit::FlipAndBlitAgain) blit_to_back(source, target);
 }

@@ -5,6 +5,7 @@
 #include "engine/pause_overlay.h"
 #include "engine/present.h"
 #include "engine/gamma.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/game_state.h"
 #include "engine/timer.h"
@@ -243,7 +244,7 @@ void on_key_down(plat::Key key) {
 
 // The shared steps of both pumps after the message: pointer and repaint.
 void pump_steps() {
-    if (game_paused || room_id == 255 || !app_active.load()) return;
+    if (game_paused || room_id == kRoomQuit || !app_active.load()) return;
     if (cursor_visible && (cursor_x != drawn_cursor_x || cursor_y != drawn_cursor_y ||
                            cursor_mode != drawn_cursor_mode.load())) {
         draw_cursor();
@@ -289,7 +290,7 @@ void window_procedure(const plat::Message& m) {
             // Closing the window only asks for the end; the start-up
             // function shuts the engine down once the room loop is left.
             quit_requested.store(1);
-            room_id = 255;
+            room_id = kRoomQuit;
             pause_on = 0;
             break;
         case MsgType::KeyDown: on_key_down(m.key); break;

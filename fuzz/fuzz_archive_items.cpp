@@ -25,6 +25,7 @@
 #include "engine/window.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/particles.h"
 #include "scene/room_file.h"
@@ -39,10 +40,6 @@ namespace {
 fuzz::PatchedFile file;
 std::vector<fuzz::Region> regions;
 const u32 kItems[] = {125, 126, 146, 147, 164, 165, 166, 167, 264, 265, 266, 267, 268};
-
-u32 le32(const std::vector<u8>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<u32>(b[at + 3]) << 24;
-}
 
 }  // namespace
 
@@ -67,11 +64,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (u32 item : kItems) archive.items[item] = all.items[item];
     if (!file.create(root + "/RESOURCE/RESOURCE.000", forge::build_resource000(archive))) __builtin_trap();
     const std::vector<u8>& base = file.base();
-    u32 table_bytes = le32(base, kArchiveHeadBytes);
+    u32 table_bytes = le::Reader(base).u32_at(kArchiveHeadBytes);
     regions.push_back({0, kArchiveHeadBytes + 4 + 2 * static_cast<size_t>(table_bytes)});
     for (u32 item : kItems) {
         size_t at = kArchiveHeadBytes + 4;
-        regions.push_back({le32(base, at + 4 * item), le32(base, at + table_bytes + 4 * item)});
+        regions.push_back({le::Reader(base).u32_at(at + 4 * item), le::Reader(base).u32_at(at + table_bytes + 4 * item)});
     }
     return 0;
 }
@@ -98,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every frame each set says it has (a frame past the count is a
         // message of its own, not a fault).
         for (u32 set : {install_panel_set, install_bar_set, install_counter_set}) {
-            u16 count = static_cast<u16>(sprite_pool[set] | sprite_pool[set + 1] << 8);
+            u16 count = le::Reader(sprite_pool + set, 2).u16_at(0);
             // The first frames and the last: the panels are screen-sized.
             for (u32 frame = 0; frame < count; frame = frame < 2 ? frame + 1 : std::max<u32>(frame + 1, count - 1)) {
                 erase_sprite_rect(set, static_cast<u16>(frame));

@@ -20,6 +20,7 @@
 #include "game/startup.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/head_effect.h"
 #include "scene/player_actions.h"
@@ -33,25 +34,24 @@ namespace {
 fuzz::PatchedFile file;
 std::vector<fuzz::Region> regions;
 
-u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
-u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-
 // A frame the drawing could not trust stops the run.
-void expect_frame_fits(const u8* record, const u8* bank, u32 bytes, u32 colours) {
-    u32 pos = le32(record);
-    u32 colour_runs = le32(record + 4);
-    u64 masks = static_cast<u64>(le32(record + 8)) + le32(record + 12);
+void expect_frame_fits(const u8* record_bytes, const u8* bank_bytes, u32 bytes, u32 colours) {
+    le::Reader record(record_bytes, 16);
+    le::Reader bank(bank_bytes, bytes);
+    u32 pos = record.u32_at(0);
+    u32 colour_runs = record.u32_at(4);
+    u64 masks = static_cast<u64>(record.u32_at(8)) + record.u32_at(12);
     for (u32 i = 0; i < colour_runs; ++i) {
         if (pos > bytes || bytes - pos < 6) __builtin_trap();
-        u32 n = le16(bank + pos + 4);
+        u32 n = bank.u16_at(pos + 4);
         if (bytes - pos - 6 < 2 * n) __builtin_trap();
         for (u32 k = 0; k < n; ++k)
-            if (le16(bank + pos + 6 + 2 * k) >= colours) __builtin_trap();
+            if (bank.u16_at(pos + 6 + 2 * k) >= colours) __builtin_trap();
         pos += 6 + 2 * n;
     }
     for (u64 i = 0; i < masks; ++i) {
         if (pos > bytes || bytes - pos < 7) __builtin_trap();
-        u32 length = 7 + (bank[pos + 4] ? le16(bank + pos + 5) : 0u);
+        u32 length = 7 + (bank.u8_at(pos + 4) ? bank.u16_at(pos + 5) : 0u);
         if (bytes - pos < length) __builtin_trap();
         pos += length;
     }
@@ -81,12 +81,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         [](u32 frame, u32 cell) { return (frame + cell) % 2; });
     sp2.entry_count = kSp2EffectFramesEntry + 1;
     if (!file.create(root + "/RESOURCE/RESOURCE.SP2", forge::build_sprite_file(sp2))) __builtin_trap();
-    const std::vector<u8>& base = file.base();
-    u32 length = le32(base.data());
+    le::Reader base(file.base());
+    u32 length = base.u32_at(0);
     regions.push_back({0, 4 + 2 * static_cast<size_t>(length)});
     for (u32 e = 0; e < length / 4; ++e) {
-        u32 size = le32(base.data() + 4 + length + 4 * e);
-        if (size) regions.push_back({le32(base.data() + 4 + 4 * e), size});
+        u32 size = base.u32_at(4 + length + 4 * e);
+        if (size) regions.push_back({base.u32_at(4 + 4 * e), size});
     }
     return 0;
 }

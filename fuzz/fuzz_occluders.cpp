@@ -6,6 +6,7 @@
 #include "fuzz/sprite_fuzz.h"
 
 #include "engine/view.h"
+#include "platform/little_endian.h"
 #include "scene/walk.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -16,12 +17,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 10 || size > 1 << 20) return 0;
     fuzz::small_room();
-    auto i16_at = [data](size_t at) { return static_cast<i16>(data[at] | (data[at + 1] << 8)); };
-    player_step.erase_x1 = i16_at(0);
-    player_step.erase_y1 = i16_at(2);
-    player_step.erase_x2 = i16_at(4);
-    player_step.erase_y2 = i16_at(6);
-    scroll_y = i16_at(8);
+    le::Reader in(data, size);
+    player_step.erase_x1 = in.i16_at(0);
+    player_step.erase_y1 = in.i16_at(2);
+    player_step.erase_x2 = in.i16_at(4);
+    player_step.erase_y2 = in.i16_at(6);
+    scroll_y = in.i16_at(8);
     sprite_pool = fuzz::place_at_block_end(data + 10, size - 10);
     draw_occluders_over_player(0);
     draw_occluders_in_view(0);

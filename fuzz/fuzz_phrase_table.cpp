@@ -19,6 +19,7 @@
 
 #include "engine/archive.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/phrases.h"
 #include "scene/speech.h"
@@ -27,10 +28,8 @@ namespace {
 
 std::string data_root;
 
-u8 u8_at(const uint8_t* data, size_t size, size_t at) { return at < size ? data[at] : 0; }
-u16 u16_at(const uint8_t* data, size_t size, size_t at) {
-    return static_cast<u16>(u8_at(data, size, at) | u8_at(data, size, at + 1) << 8);
-}
+u8 u8_at(const uint8_t* data, size_t size, size_t at) { return le::Reader(data, size).u8_at(at); }
+u16 u16_at(const uint8_t* data, size_t size, size_t at) { return le::Reader(data, size).u16_at(at); }
 
 }  // namespace
 

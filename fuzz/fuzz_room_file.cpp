@@ -34,6 +34,7 @@
 #include "engine/memory.h"
 #include "game/startup.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
@@ -46,9 +47,9 @@ namespace {
 struct Input {
     const uint8_t* data;
     size_t size;
-    u8 u8_at(size_t at) const { return at < size ? data[at] : 0; }
-    u16 u16_at(size_t at) const { return static_cast<u16>(u8_at(at) | u8_at(at + 1) << 8); }
-    u32 u32_at(size_t at) const { return u16_at(at) | (static_cast<u32>(u16_at(at + 2)) << 16); }
+    u8 u8_at(size_t at) const { return le::Reader(data, size).u8_at(at); }
+    u16 u16_at(size_t at) const { return le::Reader(data, size).u16_at(at); }
+    u32 u32_at(size_t at) const { return le::Reader(data, size).u32_at(at); }
 };
 
 std::string data_root;

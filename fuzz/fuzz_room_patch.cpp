@@ -20,6 +20,7 @@
 #include "game/startup.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
@@ -32,10 +33,6 @@ namespace {
 
 fuzz::PatchedFile file;
 std::vector<fuzz::Region> regions;
-
-u32 le32(const std::vector<u8>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<u32>(b[at + 3]) << 24;
-}
 
 void init_data() {
     room_width = forge::kTestRoomWidth;
@@ -60,9 +57,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!file.create(root + "/RESOURCE/RESOURCE.A10", forge::build_room_file(forge::test_room_plan())))
         __builtin_trap();
     const std::vector<u8>& base = file.base();
-    u32 length = le32(base, 0);
+    u32 length = le::Reader(base).u32_at(0);
     regions.push_back({0, 4 + 2 * static_cast<size_t>(length)});
-    for (u32 b = 0; b < length / 4; ++b) regions.push_back({le32(base, 4 + 4 * b), le32(base, 4 + length + 4 * b)});
+    for (u32 b = 0; b < length / 4; ++b) regions.push_back({le::Reader(base).u32_at(4 + 4 * b), le::Reader(base).u32_at(4 + length + 4 * b)});
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "fuzz/sprite_fuzz.h"
 
 #include "engine/view.h"
+#include "platform/little_endian.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start_headless_with_memory();
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::small_room();
     i16 dx = static_cast<i8>(data[0]), dy = static_cast<i8>(data[1]);
     u8 level = data[2];
-    u16 colour = static_cast<u16>(data[3] | (data[4] << 8));
+    u16 colour = le::Reader(data, size).u16_at(3);
     u8* list = fuzz::place_at_block_end(data + 5, size - 5);
     sprite_pool = list;
     draw_run_list(0);

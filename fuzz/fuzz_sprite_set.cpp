@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/view.h"
+#include "platform/little_endian.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start_headless_with_memory();
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 1 << 20) return 0;
     fuzz::small_room();
-    u16 frame = static_cast<u16>(data[0] | (data[1] << 8));
+    u16 frame = le::Reader(data, size).u16_at(0);
     i16 dx = static_cast<i8>(data[2]), dy = static_cast<i8>(data[3]);
     const u8* pool = fuzz::place_at_block_end(data + 4, size - 4);
     // The set at offset 0 of its pool, and again named from the block's start.

@@ -19,6 +19,7 @@
 
 #include "engine/window.h"
 #include "platform/headless.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
@@ -30,8 +31,8 @@ namespace {
 struct Input {
     const uint8_t* data;
     size_t size;
-    u8 u8_at(size_t at) const { return at < size ? data[at] : 0; }
-    u16 u16_at(size_t at) const { return static_cast<u16>(u8_at(at) | u8_at(at + 1) << 8); }
+    u8 u8_at(size_t at) const { return le::Reader(data, size).u8_at(at); }
+    u16 u16_at(size_t at) const { return le::Reader(data, size).u16_at(at); }
 };
 
 u16 scale_answer = 455;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "platform/types.h"
 
 namespace fuzz {
@@ -39,8 +40,7 @@ class PatchedFile {
         size_t pos = 0;
         while (pos + 6 <= size) {
             const Region& r = regions[data[pos] % regions.size()];
-            u32 offset = static_cast<u32>(data[pos + 1] | data[pos + 2] << 8 | data[pos + 3] << 16) |
-                         static_cast<u32>(data[pos + 4]) << 24;
+            u32 offset = le::Reader(data, size).u32_at(pos + 1);
             size_t n = data[pos + 5];
             pos += 6;
             size_t available = size - pos < n ? size - pos : n;

@@ -21,10 +21,7 @@
 namespace {
 
 constexpr u32 kChapterPictureBytes = 1024 * 600 * 2;
-constexpr u32 kMenuPicturesItem = 120;
-constexpr u32 kPauseLayersItem = 155;
 constexpr u32 kPauseLayerBytes = kPauseWidth * kPauseHeight * 2;
-constexpr u32 kFirstEffectBankItem = 164;
 
 bool read_background(FILE* f, u8 chapter) {
     if (chapter == 255) return true;
@@ -44,21 +41,23 @@ bool read_background(FILE* f, u8 chapter) {
 
 }  // namespace
 
-u32 chapter_picture_item(u8 chapter) { return chapter >= 2 && chapter <= 6 ? 139u + chapter : 140u; }
+u32 chapter_picture_item(u8 chapter) {
+    return kItemChapterBackgrounds + (chapter >= 2 && chapter <= 6 ? chapter - 1u : 0u);
+}
 
 void load_chapter_pictures(u8 flag) {
     FILE* f = open_main_archive();
     if (!f) return;
     bool ok = true;
     if (flag == 1) {
-        ok = read_item_pixels(f, kMenuPicturesItem, menu_source_pictures, sizeof menu_source_pictures,
+        ok = read_item_pixels(f, kItemMenuPictures, menu_source_pictures, sizeof menu_source_pictures,
                          sizeof menu_source_pictures);
         if (ok && rgb555) convert_pixels_to_555(menu_source_pictures, kMenuSourcePixels);
         std::memset(menu_state_words, 0, sizeof menu_state_words);
         ok = ok && read_background(f, loaded_chapter);
         // The mask layer, then the colour layer, in one run.
         static u16 layers[kPauseLayerBytes];
-        ok = ok && read_item_pixels(f, kPauseLayersItem, layers, sizeof layers, 2 * kPauseLayerBytes);
+        ok = ok && read_item_pixels(f, kItemPauseLayers, layers, sizeof layers, 2 * kPauseLayerBytes);
         if (ok) {
             std::memcpy(pause_mask_layer, layers, kPauseLayerBytes);
             std::memcpy(pause_colour_layer, layers + kPauseLayerBytes / 2, kPauseLayerBytes);
@@ -88,12 +87,12 @@ void load_chapter_background(u8 chapter) {
 void load_panel_pictures() {
     u16 item;
     switch (room_id / 1000) {
-        case 2: item = 184; break;
-        case 3: item = 224; break;
-        case 4: item = 232; break;
-        case 5: item = 248; break;
-        case 7: item = 208; break;
-        default: item = 168; break;
+        case 2: item = kItemPanelPicturesB; break;
+        case 3: item = kItemPanelPicturesC; break;
+        case 4: item = kItemPanelPicturesD; break;
+        case 5: item = kItemPanelPicturesE; break;
+        case 7: item = kItemPanelPicturesG; break;
+        default: item = kItemPanelPicturesA; break;
     }
     if (item == last_panel_item) return;
     FILE* f = open_main_archive();
@@ -126,7 +125,7 @@ void load_effect_sprite_banks(u8 first_bank) {
     bool ok = true;
     const u8* pool_limit = engine_pool_base + kSpritePoolLimitOffset;
     for (u32 i = 0; i < 4 && ok; ++i) {
-        u32 item = kFirstEffectBankItem + i;
+        u32 item = kItemEffectBanks + i;
         u32 size = item < item_count ? item_sizes[item] : 0;
         u8* at = sprite_pool + sprite_pool_end;
         u64 room = at < pool_limit ? static_cast<u64>(pool_limit - at) : 0;

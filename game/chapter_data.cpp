@@ -13,11 +13,13 @@
 #include "engine/gamma.h"
 #include "engine/memory.h"
 #include "engine/present.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "game/startup.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "engine/pixel_convert.h"
 #include "scene/room_file.h"
@@ -72,9 +74,7 @@ CopyFailure write_failure(int error) {
 
 enum class InstallResult { Ready, Failed, Abandoned };
 
-bool leaving() { return quit_requested.load() || room_id == 255; }
-
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
+bool leaving() { return quit_requested.load() || room_id == kRoomQuit; }
 
 void write_head_byte(u32 offset, u8 value) {
     // A read-only data folder keeps the byte in the state folder instead.
@@ -87,15 +87,15 @@ void write_head_byte(u32 offset, u8 value) {
 bool frame_box(u32 set, u16 frame, i32* x, i32* width, i32* top, i32* last_row) {
     u32 bytes = sprite_data_bytes(sprite_pool, set);
     if (bytes < 2) return false;
-    const u8* p = sprite_pool + set;
-    u16 count = get16(p);
+    le::Reader r(sprite_pool + set, bytes);
+    u16 count = r.u16_at(0);
     if (frame >= count || 2u + 14u * (frame + 1u) > bytes) return false;
-    const u8* h = p + 2 + 14 * frame;
-    *x = get16(h + 4);
-    *width = get16(h + 6);
-    *top = get16(h + 8);
-    *last_row = get16(h + 10);
-    return true;
+    const size_t h = 2 + 14 * frame;
+    *x = r.u16_at(h + 4);
+    *width = r.u16_at(h + 6);
+    *top = r.u16_at(h + 8);
+    *last_row = r.u16_at(h + 10);
+    return r.ok();
 }
 
 void blit_box(i32 x, i32 width, i32 top, i32 last_row) {
@@ -323,7 +323,7 @@ u8 prepare_chapter_data(u8 chapter) {
     }
     if (result == InstallResult::Failed) {
         chapter_check_flag = 0;
-        room_id = 6000;
+        room_id = kRoomMainMenu;
     }
 
     if (!chapter_check_flag) {
@@ -491,7 +491,7 @@ u32 check_disk_space(u8 chapter) {
         if (menu_request) {
             menu_request = 0;
             open_game_menu();
-            if (room_id == 255 || chapter_check_flag) return 0;
+            if (room_id == kRoomQuit || chapter_check_flag) return 0;
             blit_view();
             present_frame();
         }
@@ -678,7 +678,7 @@ bool load_install_screen() {
     }
     u64 capacity = static_cast<u64>(limit - sprite_pool);
     constexpr u32 kItems = 5;
-    u32 first = kInstallScreenFirstItem;
+    u32 first = kItemInstallScreen;
     bool ok = first + kItems <= item_count;
     u64 total = 0;
     u32 sizes[kItems] = {};

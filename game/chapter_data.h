@@ -58,7 +58,6 @@ constexpr int kInstallDigitStripWidth = 9 * 11 + 7;
 constexpr int kInstallNumberBandX = 217;
 constexpr int kInstallNumberBandWidth = 590;
 constexpr int kInstallNumberDigitsOffset = 110;
-constexpr u32 kInstallScreenFirstItem = 264;
 constexpr u32 kInstallScreenGap = 10000;
 
 inline int install_digit_width(char digit) { return digit == '1' ? 7 : 11; }

@@ -16,7 +16,9 @@
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/random.h"
+#include "engine/room_ids.h"
 #include "game/rooms.h"
+#include "game/script_hooks.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
@@ -51,8 +53,10 @@ struct ChapterStart {
     u8 chapter;
     u16 first_room;
 };
-const ChapterStart chapter_start_ids[] = {{9000, 1, 9020}, {1000, 1, 1100}, {3000, 2, 9030}, {7000, 3, 9040},
-                                          {2000, 4, 9050}, {4000, 5, 4120}, {5000, 6, 5010}};
+const ChapterStart chapter_start_ids[] = {
+    {kRoomNewGame, 1, 9020},       {kRoomChapterAStart, 1, 1100}, {kRoomChapterCStart, 2, 9030},
+    {kRoomChapterGStart, 3, 9040}, {kRoomChapterBStart, 4, 9050}, {kRoomChapterDStart, 5, 4120},
+    {kRoomChapterEStart, 6, 5010}};
 
 bool engine_up = false;
 
@@ -62,6 +66,13 @@ void stop_everything() {
     plat::stop_timer();
     engine_shutdown();
     plat::destroy_window();
+}
+
+// Runs a room's main, marked as running for the input script's idle test.
+void run_room_main(RoomMainId room) {
+    room_main_running = 1;
+    room_mains[room]();
+    room_main_running = 0;
 }
 
 int fail_start(u8 code) {
@@ -119,19 +130,19 @@ int engine_startup() {
     u32 packed = 0;
     char text[16];
     if (get_directx_version(&packed, text, sizeof text) != kVersionOk || packed < 9u * 65536u) {
-        show_error_message(2);
+        show_error_message(kErrorGraphicsTooOld);
         return 0;
     }
     display_ready = 0;
     read_install_type();
     if (install_type == 0) {
-        show_error_message(9);
+        show_error_message(kErrorInstallation);
         return 0;
     }
     game_srand(random_seed_given ? random_seed_option : static_cast<u32>(std::time(nullptr)));
     frame_dirty = 0;
     if (!allocate_engine_memory()) {
-        show_error_message(1);
+        show_error_message(kErrorOutOfMemory);
         return 0;
     }
     engine_up = true;
@@ -141,7 +152,7 @@ int engine_startup() {
     }
     u32 display = init_display();
     if (display != 0) {
-        show_error_message(display == 65535 ? 10 : 3);
+        show_error_message(display == kDisplayNoAdapter ? kErrorDisplayNotConfigured : kErrorDisplaySetup);
         engine_shutdown();
         return 0;
     }
@@ -229,7 +240,7 @@ void room_loop_pass() {
         // A loaded game that names a chapter start simply starts that chapter.
         chapter_check_flag = 0;
         last_sprite_set = 255;
-        if (!prepare_chapter_data(start.chapter) || room_id == 255) {
+        if (!prepare_chapter_data(start.chapter) || room_id == kRoomQuit) {
             pump_frame_nowait();
             return;
         }
@@ -241,11 +252,11 @@ void room_loop_pass() {
     }
 
     switch (room_id) {
-        case 6000:
+        case kRoomMainMenu:
             if (main_menu) main_menu();
-            else room_id = 255;
+            else room_id = kRoomQuit;
             break;
-        case 5822:
+        case kRoomClosingVideo:
             cutscene_running = 1;
             skip_flag = 0;
             open_video_i11();
@@ -253,31 +264,31 @@ void room_loop_pass() {
             close_video_i11();
             cutscene_running = 0;
             skip_flag = 0;
-            room_id = 6000;
+            room_id = kRoomMainMenu;
             break;
-        case 5840:
+        case kRoomEnding:
             if (!room_mains[ROOM_H04]) {
-                room_id = 255;
+                room_id = kRoomQuit;
                 break;
             }
-            room_mains[ROOM_H04]();
+            run_room_main(ROOM_H04);
             record_chapter_reached(7);
             break;
-        case 5841:
+        case kRoomEndingReplay:
             // A failure leads to the main menu; a window closed at the end panel ends the game.
-            if (!prepare_chapter_data(6) || room_id == 255) break;
+            if (!prepare_chapter_data(6) || room_id == kRoomQuit) break;
             if (!room_mains[ROOM_H04]) {
-                room_id = 255;
+                room_id = kRoomQuit;
                 break;
             }
-            room_mains[ROOM_H04]();
+            run_room_main(ROOM_H04);
             break;
         default: {
             RoomMainId room;
             if (room_main_for_id(room_id, &room) && room_mains[room])
-                room_mains[room]();
+                run_room_main(room);
             else
-                room_id = 255;
+                room_id = kRoomQuit;
             break;
         }
     }
@@ -289,7 +300,8 @@ bool start_room_listed(u16 id) {
     for (const ChapterStart& start : chapter_start_ids)
         if (start.id == id) return true;
     RoomMainId room;
-    return id == 6000 || id == 5822 || id == 5840 || id == 5841 || room_main_for_id(id, &room);
+    return id == kRoomMainMenu || id == kRoomClosingVideo || id == kRoomEnding || id == kRoomEndingReplay ||
+           room_main_for_id(id, &room);
 }
 
 u8 chapter_of_start_room(u16 id) {
@@ -311,23 +323,23 @@ u8 chapter_of_start_room(u16 id) {
 void enter_start_room(u16 id) {
     trace_line("start-room %u", id);
     room_id = id;
-    if (id == 6000) return;
+    if (id == kRoomMainMenu) return;
     for (const ChapterStart& start : chapter_start_ids)
         if (start.id == id) return;
     // room_id is the room already, not a chapter start: preparing records no
     // chapter as reached.
     u8 chapter = chapter_of_start_room(id);
     last_sprite_set = 255;
-    if (!prepare_chapter_data(chapter) || room_id == 255) return;
+    if (!prepare_chapter_data(chapter) || room_id == kRoomQuit) return;
     if (chapter_starts[chapter]) chapter_starts[chapter]();
     loaded_chapter = chapter;
     // A start that ended the game (the window closed) is not overruled.
-    if (room_id != 255 && !quit_requested.load()) room_id = id;
+    if (room_id != kRoomQuit && !quit_requested.load()) room_id = id;
 }
 
 void run_room_loop() {
     for (;;) {
-        while (room_id != 255 && !quit_requested.load()) room_loop_pass();
+        while (room_id != kRoomQuit && !quit_requested.load()) room_loop_pass();
         clear_back_buffer(1);
         if (!load_pending || quit_requested.load()) return;
         room_id = loaded_room_id;
@@ -337,6 +349,7 @@ void run_room_loop() {
 }
 
 int game_main() {
+    install_script_hooks();
     app_active.store(1);
     if (!plat::create_window("Zefaron2")) return 1;
     plat::show_system_pointer(false);
@@ -354,9 +367,9 @@ int game_main() {
     hidden_cursor_y = 384;
     set_cursor_pos(512, 384);
     reset_timer_counters();
-    if (!plat::start_timer(timer_callback)) return fail_start(7);
+    if (!plat::start_timer(timer_callback)) return fail_start(kErrorTimerResources);
     // A missing or damaged phrase table leaves the game nothing to say.
-    if (!load_phrase_table()) return fail_start(9);
+    if (!load_phrase_table()) return fail_start(kErrorInstallation);
     scroll_x = 0;
     scroll_y = 0;
     reset_help_scene_memory();
@@ -368,10 +381,10 @@ int game_main() {
         show_logo_screen();
         play_title_animation();
     }
-    room_id = 9000;
+    room_id = kRoomNewGame;
     load_pointer_sheet_a();
     if (quit_requested.load())
-        room_id = 255;
+        room_id = kRoomQuit;
     else if (start_room_given)
         enter_start_room(start_room_option);
     run_room_loop();

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/backend.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -109,8 +110,8 @@ std::map<u32, u8> read_head_records(const std::string& path) {
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         u8 record[5];
         while (std::fread(record, 1, 5, f) == 5) {
-            u32 offset = record[0] | record[1] << 8 | record[2] << 16 | static_cast<u32>(record[3]) << 24;
-            bytes[offset] = record[4];
+            le::Reader r(record, sizeof record);
+            bytes[r.u32_at(0)] = r.u8_at(4);
         }
         std::fclose(f);
     }
@@ -124,8 +125,10 @@ bool write_head_records(const std::string& path, const std::map<u32, u8>& bytes)
     if (!f) return false;
     bool ok = true;
     for (const auto& [offset, value] : bytes) {
-        u8 record[5] = {static_cast<u8>(offset), static_cast<u8>(offset >> 8), static_cast<u8>(offset >> 16),
-                        static_cast<u8>(offset >> 24), value};
+        u8 record[5];
+        le::Writer w(record, sizeof record);
+        w.write_u32(offset);
+        w.write_u8(value);
         if (std::fwrite(record, 1, 5, f) != 5) ok = false;
     }
     ok = sync_file(f) && ok;

@@ -42,6 +42,7 @@ struct DisplayState {
     // Pixel to 0x00RRGGBB with the ramp applied: one table for 16-bit
     // pictures, three channel tables for 24 and 32 bits.
     bool tables_valid = false;
+    bool identity = true;  // the ramp leaves every level as it is
     u32 table_bits = 0;
     std::vector<u32> table16;
     u32 table_r[256], table_g[256], table_b[256];
@@ -117,6 +118,9 @@ u8 expand6(u32 v) { return static_cast<u8>((v << 2) | (v >> 4)); }
 
 void build_tables(u32 bits) {
     const u16* ramp = display.ramp;
+    // Only the high byte of an entry counts.
+    display.identity = true;
+    for (int i = 0; i < 768; ++i) display.identity = display.identity && (ramp[i] >> 8) == (i & 255);
     for (int i = 0; i < 256; ++i) {
         display.table_r[i] = static_cast<u32>(ramp[i] >> 8) << 16;
         display.table_g[i] = static_cast<u32>(ramp[256 + i] >> 8) << 8;
@@ -354,14 +358,55 @@ bool read_screen(u32* out, int out_pitch_pixels) { return detail::render_screen(
 
 namespace detail {
 
+// A row of the front buffer as 0x00RRGGBB with the identity ramp: each
+// channel widened by repeating its top bits, as the ramp tables do. The
+// channels are worked out as 16-bit halves of the result (red; green and
+// blue), which the compiler vectorises eight pixels at a time.
+template <bool k555>
+void expand16_row(const u8* __restrict row, u32* __restrict o) {
+    u16 red[kScreenWidth], green_blue[kScreenWidth];
+    for (int x = 0; x < kScreenWidth; ++x) {
+        u16 v;
+        std::memcpy(&v, row + 2 * x, 2);
+        if constexpr (k555) {
+            red[x] = static_cast<u16>(((v >> 7) & 0xF8) | ((v >> 12) & 7));
+            green_blue[x] = static_cast<u16>(((((v >> 2) & 0xF8) | ((v >> 7) & 7)) << 8) | ((v << 3) & 0xF8) | ((v >> 2) & 7));
+        } else {
+            red[x] = static_cast<u16>(((v >> 8) & 0xF8) | (v >> 13));
+            green_blue[x] = static_cast<u16>(((((v >> 3) & 0xFC) | ((v >> 9) & 3)) << 8) | ((v << 3) & 0xF8) | ((v >> 2) & 7));
+        }
+    }
+    for (int x = 0; x < kScreenWidth; ++x) o[x] = static_cast<u32>(green_blue[x]) | static_cast<u32>(red[x]) << 16;
+}
+
+void copy24_row(const u8* __restrict row, u32* __restrict o) {
+    for (int x = 0; x < kScreenWidth; ++x)
+        o[x] = static_cast<u32>(row[3 * x]) | static_cast<u32>(row[3 * x + 1]) << 8 | static_cast<u32>(row[3 * x + 2]) << 16;
+}
+
+void copy32_row(const u8* __restrict row, u32* __restrict o) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+        u32 v;
+        std::memcpy(&v, row + 4 * x, 4);
+        o[x] = v & 0xFFFFFFu;
+    }
+}
+
 bool render_screen(u32* out, int out_pitch) {
     const Surface* f = display.front;
     if (!display.open || !f) return false;
     if (!display.tables_valid || display.table_bits != f->bits) build_tables(f->bits);
+    const bool l555 = hardware().layout555;
     for (int y = 0; y < kScreenHeight; ++y) {
         const u8* row = f->pixels.data() + static_cast<size_t>(y) * f->pitch;
         u32* o = out + static_cast<size_t>(y) * out_pitch;
-        if (f->bits == 16) {
+        if (display.identity && f->bits == 16) {
+            l555 ? expand16_row<true>(row, o) : expand16_row<false>(row, o);
+        } else if (display.identity && f->bits == 32) {
+            copy32_row(row, o);
+        } else if (display.identity && f->bits == 24) {
+            copy24_row(row, o);
+        } else if (f->bits == 16) {
             const u32* t = display.table16.data();
             for (int x = 0; x < kScreenWidth; ++x) o[x] = t[row[2 * x] | (row[2 * x + 1] << 8)];
         } else {

@@ -43,8 +43,34 @@ void set_data_read_only(bool read_only);
 void set_timer_start_fails(bool fails);
 
 // Queue events from a script text (the --script format). Returns false with
-// a message naming the line on a malformed line.
+// a message naming the line on a malformed line (and keeps none of the text).
+// Lines run in order as they fall due: `wait N` delays the following lines
+// by N ticks; `until N TEXT` holds them until the game's trace writes a line
+// beginning with TEXT, `idle N` until the game has waited for input for
+// kIdleTicks ticks in a row, each at most N ticks (then the trace gets
+// "script timeout <line>"); waits after them count from the tick they ended.
+// move, click, dclick and rclick take "X Y", "@H" (a point of hotspot H) or
+// "#O" (object O on the inventory screen); a target the game cannot find
+// writes "script miss <line> <target>" and the line is dropped.
 bool load_script_text(const std::string& text, std::string* error);
+
+constexpr u64 kIdleTicks = 30;
+
+// What the script asks of the game, installed by the game: the script reader
+// knows nothing of it otherwise. A hook left null finds nothing (a miss, an
+// idle wait that times out) or writes nothing.
+struct ScriptHooks {
+    void (*trace)(const char* line) = nullptr;  // writes a line to the game's trace
+    bool (*idle)() = nullptr;                   // the game waits for input now
+    // A screen point answering hotspot H in the current view; false when none.
+    bool (*hotspot_point)(int hotspot, int* x, int* y) = nullptr;
+    // The middle of object O's slot on the open inventory screen; false when none.
+    bool (*object_point)(int object, int* x, int* y) = nullptr;
+};
+void set_script_hooks(const ScriptHooks& hooks);
+// Every line the game's trace writes, whether or not a trace file is written
+// (for `until`).
+void script_trace_line(const char* line);
 
 // Virtual time.
 u64 virtual_ms();

@@ -1,7 +1,7 @@
-// A small PNG writer: 8-bit RGB, no filter, the image data in stored
-// (uncompressed) deflate blocks. Big, but simple and exact; the frames it
-// writes are for people and tests to look at.
-#include "platform/png.h"
+// Screen pictures as PNG files through libpng: 8-bit RGB at a fast
+// compression level, since a headless run may write a frame for every
+// present.
+#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -10,110 +10,55 @@
 #include "platform/platform.h"
 
 namespace plat {
-namespace png {
 
 namespace {
 
-struct CrcTable {
-    u32 entries[256];
-    CrcTable() {
-        for (u32 n = 0; n < 256; ++n) {
-            u32 c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
+// libpng reports errors by a long jump; everything below lives in plain C
+// objects so that nothing with a destructor is skipped by it.
+bool write_rows(FILE* file, int width, int height, const u32* pixels, int pitch, u8* rgb) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
     }
-};
-
-}  // namespace
-
-u32 crc32(const u8* data, size_t size, u32 crc) {
-    static const CrcTable table;
-    u32 c = crc ^ 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) c = table.entries[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-u32 adler32(const u8* data, size_t size, u32 adler) {
-    u32 a = adler & 0xFFFF, b = adler >> 16;
-    while (size > 0) {
-        // 5552 bytes is the most that cannot overflow before the modulo.
-        size_t n = size < 5552 ? size : 5552;
-        size -= n;
-        while (n--) {
-            a += *data++;
-            b += a;
-        }
-        a %= 65521;
-        b %= 65521;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
     }
-    return (b << 16) | a;
-}
-
-}  // namespace png
-
-namespace {
-
-void put_be32(std::vector<u8>& out, u32 v) {
-    for (int i = 3; i >= 0; --i) out.push_back(static_cast<u8>(v >> (8 * i)));
-}
-
-void put_chunk(std::vector<u8>& out, const char type[4], const std::vector<u8>& data) {
-    put_be32(out, static_cast<u32>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    put_be32(out, png::crc32(out.data() + start, out.size() - start));
+    png_init_io(png, file);
+    // Level 1 with the Up filter: a few kilobytes for a game picture at a
+    // fraction of the default settings' time.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    // Each row to red, green, blue bytes here, in a loop the compiler
+    // vectorises, rather than by libpng's byte-wise transformations.
+    for (int y = 0; y < height; ++y) {
+        const u32* row = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            rgb[3 * x] = static_cast<u8>(row[x] >> 16);
+            rgb[3 * x + 1] = static_cast<u8>(row[x] >> 8);
+            rgb[3 * x + 2] = static_cast<u8>(row[x]);
+        }
+        png_write_row(png, rgb);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
 
 bool write_png(const std::string& path, int width, int height, const u32* pixels, int pitch) {
-    if (width <= 0 || height <= 0 || !pixels) return false;
-    // The raw image: each row starts with filter type 0.
-    size_t row_bytes = 1 + static_cast<size_t>(width) * 3;
-    std::vector<u8> raw(row_bytes * height);
-    for (int y = 0; y < height; ++y) {
-        u8* r = raw.data() + y * row_bytes;
-        *r++ = 0;
-        const u32* p = pixels + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            *r++ = static_cast<u8>(p[x] >> 16);
-            *r++ = static_cast<u8>(p[x] >> 8);
-            *r++ = static_cast<u8>(p[x]);
-        }
-    }
-    // zlib stream: header, stored blocks of at most 65535 bytes, Adler-32.
-    std::vector<u8> z;
-    z.reserve(raw.size() + raw.size() / 65535 * 5 + 16);
-    z.push_back(0x78);
-    z.push_back(0x01);
-    size_t done = 0;
-    do {
-        size_t n = raw.size() - done < 65535 ? raw.size() - done : 65535;
-        bool last = done + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<u8>(n));
-        z.push_back(static_cast<u8>(n >> 8));
-        z.push_back(static_cast<u8>(~n));
-        z.push_back(static_cast<u8>(~n >> 8));
-        z.insert(z.end(), raw.begin() + done, raw.begin() + done + n);
-        done += n;
-    } while (done < raw.size());
-    put_be32(z, png::adler32(raw.data(), raw.size()));
-
-    std::vector<u8> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<u8> ihdr;
-    put_be32(ihdr, static_cast<u32>(width));
-    put_be32(ihdr, static_cast<u32>(height));
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
-    put_chunk(out, "IHDR", ihdr);
-    put_chunk(out, "IDAT", z);
-    put_chunk(out, "IEND", {});
-
+    if (width <= 0 || height <= 0 || !pixels || pitch < width) return false;
+    std::vector<u8> rgb(static_cast<size_t>(width) * 3);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    bool ok = write_rows(f, width, height, pixels, pitch, rgb.data());
     return std::fclose(f) == 0 && ok;
 }
 

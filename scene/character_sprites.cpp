@@ -8,6 +8,7 @@
 #include "engine/memory.h"
 #include "engine/game_state.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 #include "scene/head_effect.h"
 #include "engine/pixel_convert.h"
 #include "scene/player_actions.h"
@@ -30,29 +31,28 @@ namespace {
 
 SpriteFileTables tables;
 
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-
 // Whether a frame's runs lie within the `bytes` its bank holds and its colour
 // runs name colours of the palette: colour runs (u16 x, y, count n, n u16
 // palette indices), then alpha and shadow runs (u16 x, y, u8 kind, u16 n,
 // n bytes unless kind 0). A blink overlay has colour runs only.
-bool frame_fits(const u8* record, bool colour_only, const u8* bank, u32 bytes, u32 colours) {
-    u32 pos = get32(record);
-    u32 colour_runs = get32(record + 4);
-    u64 mask_runs = colour_only ? 0 : static_cast<u64>(get32(record + 8)) + get32(record + 12);
+bool frame_fits(const u8* record_bytes, bool colour_only, const u8* bank_bytes, u32 bytes, u32 colours) {
+    le::Reader record(record_bytes, colour_only ? 8 : 32);
+    le::Reader bank(bank_bytes, bytes);
+    u32 pos = record.u32_at(0);
+    u32 colour_runs = record.u32_at(4);
+    u64 mask_runs = colour_only ? 0 : static_cast<u64>(record.u32_at(8)) + record.u32_at(12);
     // Every run takes at least six bytes, so the loops end within the bank.
     for (u32 i = 0; i < colour_runs; ++i) {
         if (pos > bytes || bytes - pos < 6) return false;
-        u32 n = get16(bank + pos + 4);
+        u32 n = bank.u16_at(pos + 4);
         if (bytes - pos - 6 < 2 * n) return false;
         for (u32 k = 0; k < n; ++k)
-            if (get16(bank + pos + 6 + 2 * k) >= colours) return false;
+            if (bank.u16_at(pos + 6 + 2 * k) >= colours) return false;
         pos += 6 + 2 * n;
     }
     for (u64 i = 0; i < mask_runs; ++i) {
         if (pos > bytes || bytes - pos < 7) return false;
-        u32 length = 7 + (bank[pos + 4] ? get16(bank + pos + 5) : 0u);
+        u32 length = 7 + (bank.u8_at(pos + 4) ? bank.u16_at(pos + 5) : 0u);
         if (bytes - pos < length) return false;
         pos += length;
     }
@@ -138,8 +138,8 @@ void load_character_set(FILE* f, u32 e, int slot, u8* walking, u8* character) {
     u32 bytes = 0;
     if (read_entry(f, e, colours, sizeof colours, &bytes)) {
         player_palette_counts[slot] = static_cast<u16>(bytes / 2);
-        for (u32 i = 0; i < bytes / 2; ++i)
-            player_palettes[slot][i] = static_cast<u16>(colours[2 * i] | (colours[2 * i + 1] << 8));
+        le::Reader r(colours, bytes);
+        for (u32 i = 0; i < bytes / 2; ++i) player_palettes[slot][i] = r.read_u16();
     }
     bool walking_table = read_frame_table(f, e + 1, character_frames[slot], kCharacterFrameTableBytes);
     // A bank the file leaves empty keeps its data: only its region bounds it.
@@ -183,14 +183,15 @@ u8 sprite_set_for_room(u16 id) {
 bool read_sprite_file_tables(FILE* f, u64 file_size, SpriteFileTables* out) {
     u8 word[4];
     if (file_size < 4 || std::fread(word, 1, 4, f) != 4) return false;
-    u32 table_bytes = get32(word);
+    u32 table_bytes = le::Reader(word, sizeof word).u32_at(0);
     if (table_bytes % 4 != 0 || table_bytes / 4 > kSpriteFileMaxEntries) return false;
     if (4 + 2ull * table_bytes > file_size) return false;
     static u8 raw[2 * kSpriteFileMaxEntries * 4];
     if (std::fread(raw, 1, 2 * table_bytes, f) != 2 * table_bytes) return false;
     u32 count = table_bytes / 4;
+    le::Reader r(raw, 2 * table_bytes);
     for (u32 i = 0; i < count; ++i) {
-        u32 offset = get32(raw + 4 * i), size = get32(raw + table_bytes + 4 * i);
+        u32 offset = r.u32_at(4 * i), size = r.u32_at(table_bytes + 4 * i);
         if (static_cast<u64>(offset) + size > file_size) return false;
         out->offsets[i] = offset;
         out->sizes[i] = size;
@@ -326,7 +327,7 @@ void load_player_extra_banks() {
 bool load_second_actor_frames(FILE* stream, u32 entry_bytes) {
     u8 word[4];
     if (!second_actor_block || entry_bytes < 4 || std::fread(word, 1, 4, stream) != 4) return false;
-    u32 bytes = get32(word);
+    u32 bytes = le::Reader(word, sizeof word).u32_at(0);
     if (bytes > entry_bytes - 4) {
         // A count beyond the entry would take the following entries' bytes for frames.
         trace_line("the second actor's frames (%u bytes) run past their entry", bytes);
@@ -384,7 +385,8 @@ void load_sp2_frames(u8 bank) {
     bool ok = e < tables.count && tables.sizes[e] >= sizeof head &&
               std::fseek(f, static_cast<long>(tables.offsets[e]), SEEK_SET) == 0 &&
               std::fread(head, 1, sizeof head, f) == sizeof head;
-    u32 frames = ok ? get32(head) : 0, shape_bytes = ok ? get32(head + 4) : 0, colour = ok ? get32(head + 8) : 0;
+    le::Reader h(head, ok ? sizeof head : 0);
+    u32 frames = h.read_u32(), shape_bytes = h.read_u32(), colour = h.read_u32();
     u64 record_bytes = static_cast<u64>(frames) * kEffectFrameRecordBytes;
     u64 table_bytes = static_cast<u64>(frames) * 88 * sizeof(const u8*);
     u8* at = sprite_pool + sprite_pool_end;
@@ -400,8 +402,9 @@ void load_sp2_frames(u8 bank) {
         return;
     }
     // Every shape offset must lie inside the shapes read.
+    le::Reader records(scratch_region, record_bytes);
     for (u64 i = 0; i < record_bytes; i += 4) {
-        if (get32(scratch_region + i) >= shape_bytes) {
+        if (records.u32_at(i) >= shape_bytes) {
             trace_line("RESOURCE.SP2: an effect frame points outside its shapes");
             return;
         }
@@ -410,7 +413,7 @@ void load_sp2_frames(u8 bank) {
     const u8** table = reinterpret_cast<const u8**>(scratch_region + record_bytes);
     for (u32 frame = 0; frame < frames; ++frame)
         for (u32 cell = 0; cell < 88; ++cell)
-            table[cell * frames + frame] = at + get32(scratch_region + frame * kEffectFrameRecordBytes + cell * 4);
+            table[cell * frames + frame] = at + records.u32_at(frame * kEffectFrameRecordBytes + cell * 4);
     sprite_pool_offsets[bank] = sprite_pool_end;
     sprite_pool_offsets[bank + 1] = sprite_pool_end + shape_bytes;
     sprite_pool_end += shape_bytes;

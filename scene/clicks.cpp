@@ -2,11 +2,13 @@
 
 #include <cstring>
 
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "platform/platform.h"
 #include "scene/cursor.h"
 #include "scene/head_effect.h"
 #include "scene/hooks.h"
@@ -252,6 +254,34 @@ u8 hotspot_at_screen(i16 sx, i16 sy, i16* rx, i16* ry) {
     return h < kHotspots ? h : 0;
 }
 
+bool hotspot_screen_point(u8 h, i16* sx, i16* sy) {
+    i32 left = plat::kScreenWidth, right = -1, top = kPlayAreaBottom + 1, bottom = -1;
+    for (i32 y = kPlayAreaTop; y <= kPlayAreaBottom; ++y)
+        for (i32 x = 0; x < plat::kScreenWidth; ++x)
+            if (hotspot_at_screen(static_cast<i16>(x), static_cast<i16>(y), nullptr, nullptr) == h) {
+                if (x < left) left = x;
+                if (x > right) right = x;
+                if (y < top) top = y;
+                bottom = y;
+            }
+    if (right < 0) return false;
+    // Twice the centre, so that a half-pixel centre is compared exactly.
+    i64 cx2 = left + right, cy2 = top + bottom;
+    i64 best = -1;
+    for (i32 y = top; y <= bottom; ++y)
+        for (i32 x = left; x <= right; ++x) {
+            if (hotspot_at_screen(static_cast<i16>(x), static_cast<i16>(y), nullptr, nullptr) != h) continue;
+            i64 dx = 2 * x - cx2, dy = 2 * y - cy2;
+            i64 d = dx * dx + dy * dy;
+            if (best < 0 || d < best) {
+                best = d;
+                *sx = static_cast<i16>(x);
+                *sy = static_cast<i16>(y);
+            }
+        }
+    return true;
+}
+
 void resolve_action_at(i16 sx, i16 sy) {
     u8 h;
     i16 rx, ry;
@@ -342,7 +372,7 @@ void resolve_click_immediate(i16 sx, i16 sy) {
     if (!speech_active) {
         status_label_frozen = 0;
         action_armed = 0;
-        if (room_id == room && !chapter_check_flag && room_id != 255) give_pointer_back();
+        if (room_id == room && !chapter_check_flag && room_id != kRoomQuit) give_pointer_back();
     }
 }
 

@@ -83,6 +83,10 @@ void update_hotspot_under_cursor();
 // The hotspot at a screen point of the play area (0 = the floor, and
 // anywhere outside the room); the room point is stored when asked for.
 u8 hotspot_at_screen(i16 sx, i16 sy, i16* rx, i16* ry);
+// A screen point of the play area where hotspot h answers in the current
+// view: of all such points, the one nearest the centre of their bounding
+// box (the first in reading order on a tie). False when none is visible.
+bool hotspot_screen_point(u8 h, i16* sx, i16* sy);
 // 1 in room C16, where the inventory and help buttons do nothing.
 u8 is_room_316();
 

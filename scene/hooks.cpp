@@ -16,10 +16,15 @@ namespace {
 [[maybe_unused]] const bool handler_table_cleared = (clear_handler_table(), true);
 }  // namespace
 
+u8 handler_depth;
+
 void call_handler(u16 slot) {
     trace_line("handler %u", static_cast<unsigned>(slot));
     Handler handler = slot < kHandlerSlots ? handler_table[slot] : nullptr;
-    if (handler) handler();
+    if (!handler) return;
+    ++handler_depth;
+    handler();
+    --handler_depth;
 }
 
 int default_render_hook() { return 0; }

@@ -19,6 +19,8 @@ void clear_handler_table();
 // Runs the handler of a slot (traced as "handler <slot>"); a slot beyond the
 // table, or one left empty, runs nothing.
 void call_handler(u16 slot);
+// How many handlers are running now (a handler may call another).
+extern u8 handler_depth;
 
 using RoomWaitHook = void (*)();
 using RoomRenderHook = int (*)();

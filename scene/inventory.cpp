@@ -20,3 +20,6 @@ u8 phrase_part_moods[kPhraseParts];
 
 // STAND-IN until the inventory is built.
 void end_portrait_gesture() {}
+
+// STAND-IN until the inventory is built: no slots are laid out yet.
+bool inventory_object_point(u8, i16*, i16*) { return false; }

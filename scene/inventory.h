@@ -13,6 +13,10 @@ extern u8 object_cursor[kInventoryObjects];
 // 1 while the held object is over something it can be used on.
 extern u8 held_object_cursor_offset;
 void drop_held_object(u8 present);
+// The middle of object's slot on the open inventory screen, in screen
+// coordinates; false when the screen is not open or the object is not on it.
+// STAND-IN until the inventory is built: finds nothing.
+bool inventory_object_point(u8 object, i16* x, i16* y);
 // The 250 x 300 part of the chapter background behind the portrait (at 774,
 // 130 of the panel picture), in the display's 16-bit layout.
 constexpr int kPortraitWidth = 250;

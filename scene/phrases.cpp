@@ -6,6 +6,7 @@
 #include "engine/archive.h"
 #include "engine/files.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 
 u32 text_line_count;
 i32 text_line_ids[kMaxTextLines];
@@ -22,7 +23,6 @@ namespace {
 constexpr i32 kFirstRoomId = 1000000;  // global ids lie below
 constexpr u32 kLipsyncRecordBytes = 7;
 
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 i32 group_of(i32 id) { return id / 10000000; }
 i32 section_of(i32 id) { return id / 100000; }
@@ -96,12 +96,13 @@ const char* read_table(FILE* f) {
     std::rewind(f);
     u8 head[4];
     if (size < 4 || std::fread(head, 1, 4, f) != 4) return "the file is shorter than its line count";
-    u32 count = get32(head);
+    u32 count = le::Reader(head, sizeof head).u32_at(0);
     if (count > kMaxTextLines) return "the line count is above 11500";
     text_line_count = count;
     static u8 ids[kMaxTextLines * 4];
     if (std::fread(ids, 4, count, f) != count) return "the file is shorter than its line ids";
-    for (u32 i = 0; i < count; ++i) text_line_ids[i] = static_cast<i32>(get32(ids + 4 * i));
+    le::Reader id_bytes(ids, 4 * count);
+    for (u32 i = 0; i < count; ++i) text_line_ids[i] = id_bytes.i32_at(4 * i);
     if (static_cast<u64>(size) < records_offset(count)) return "the file is shorter than its records";
     if (const char* damage = check_ids()) return damage;
     u32 resident = text_group_start[1];
@@ -179,7 +180,8 @@ u16 find_phrase_voice(u8 mode, u16 key1, u8 key2) {
     u32 end = 0;
     i32 line = find_line(mode, key1, key2, &end);
     if (line < 0 || !lipsync_available) return kNoPhrase;
-    return get32(lipsync_table + kLipsyncRecordBytes * static_cast<u32>(line)) != 0 ? static_cast<u16>(line) : kNoPhrase;
+    le::Reader record(lipsync_table + kLipsyncRecordBytes * static_cast<u32>(line), kLipsyncRecordBytes);
+    return record.u32_at(0) != 0 ? static_cast<u16>(line) : kNoPhrase;
 }
 
 u8 count_phrase_parts(u8 mode, u16 key1, u8 key2) {

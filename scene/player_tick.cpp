@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/random.h"
+#include "engine/room_ids.h"
 #include "engine/sound.h"
 #include "engine/game_state.h"
 #include "engine/timer.h"
@@ -111,7 +112,7 @@ void arrive(u8 allow_dispatch) {
     if (speech_active) return;
     status_label_frozen = 0;
     action_armed = 0;
-    if (room_id == room && !chapter_check_flag && room_id != 255) give_pointer_back();
+    if (room_id == room && !chapter_check_flag && room_id != kRoomQuit) give_pointer_back();
 }
 
 void step_gesture() {

@@ -10,6 +10,7 @@
 #include "engine/memory.h"
 #include "engine/game_state.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 #include "scene/clicks.h"
 #include "scene/phrases.h"
 #include "engine/pixel_convert.h"
@@ -86,8 +87,6 @@ u8 zone_hotspot_table_saved[256];
 u8 room_bank_kinds[kSpritePoolBanks];
 
 namespace {
-
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 // The room file being read: its name, its length, whether it was refused.
 char file_name[32];
@@ -217,7 +216,7 @@ FILE* open_room_file(const char* name) {
 bool read_room_tables(FILE* f, bool clear) {
     u8 word[4];
     if (!read_exactly(f, word, 4)) return false;
-    u32 length = get32(word);
+    u32 length = le::Reader(word, sizeof word).u32_at(0);
     if (length % 4 != 0 || length / 4 > kSpritePoolBanks) return refuse("the block table length is damaged");
     u8 raw[2 * 4 * kSpritePoolBanks];
     if (!read_exactly(f, raw, 2 * length)) return false;
@@ -226,9 +225,10 @@ bool read_room_tables(FILE* f, bool clear) {
         std::memset(block_size_table, 0, sizeof block_size_table);
     }
     room_block_count = length / 4;
+    le::Reader r(raw, 2 * length);
     for (u32 i = 0; i < room_block_count; ++i) {
-        block_offset_table[i] = get32(raw + 4 * i);
-        block_size_table[i] = get32(raw + length + 4 * i);
+        block_offset_table[i] = r.u32_at(4 * i);
+        block_size_table[i] = r.u32_at(length + 4 * i);
     }
     return true;
 }
@@ -266,9 +266,9 @@ bool read_zone_graph(FILE* f) {
     if (!read_exactly(f, points, kZoneWaypointBytes)) return false;
     ZoneWaypoint* point = &zone_waypoints[0][0][0];
     u32 outside = 0;
+    le::Reader r(points, kZoneWaypointBytes);
     for (u32 i = 0; i < kZoneWaypointBytes / 4; ++i) {
-        ZoneWaypoint p = {static_cast<u16>(points[4 * i] | (points[4 * i + 1] << 8)),
-                          static_cast<u16>(points[4 * i + 2] | (points[4 * i + 3] << 8))};
+        ZoneWaypoint p = {r.read_u16(), r.read_u16()};
         // A crossing point outside the room would send a walk through it: it
         // is moved to the nearest point inside.
         if (p.x != kCrossingListEnd && room_width && room_height && (p.x >= room_width || p.y >= room_height)) {

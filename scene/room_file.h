@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include "engine/room_ids.h"
 #include "platform/types.h"
 
 // Zone value -> hotspot 0-30 (0 = none, the floor).
@@ -88,7 +89,7 @@ constexpr u8 kLastHotspot = 30;
 constexpr u8 kLastLightZone = 20;
 
 // The id the game goes to when a room file cannot be used: the main menu.
-constexpr u16 kRoomFailedId = 6000;
+constexpr u16 kRoomFailedId = kRoomMainMenu;
 
 // What the banks of a room are; only pictures are converted on a 5-5-5
 // display, each exactly once.

@@ -1,5 +1,6 @@
 #include "scene/services.h"
 
+#include "engine/room_ids.h"
 #include "scene/video_speech.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "engine/game_state.h"
 #include "engine/timer.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/clicks.h"
 #include "scene/cursor.h"
@@ -105,10 +107,11 @@ void decode_zone_map() {
     if (total > kZoneMapBytes) total = kZoneMapBytes;
     u32 end = zone_map_rle_bytes < kZoneMapRleBytes ? zone_map_rle_bytes : kZoneMapRleBytes;
     u64 written = 0;
+    le::Reader runs(zone_map_rle, end);
     for (u32 at = 0; written < total && at + 3 <= end; at += 3) {
-        u64 count = zone_map_rle[at + 1] | (zone_map_rle[at + 2] << 8);
+        u64 count = runs.u16_at(at + 1);
         if (count > total - written) count = total - written;
-        std::memset(zone_map + written, zone_map_rle[at], count);
+        std::memset(zone_map + written, runs.u8_at(at), count);
         written += count;
     }
     if (written < total) std::memset(zone_map + written, 0, total - written);
@@ -219,7 +222,7 @@ bool handle_escape_in_sequence() {
         stop_talking(1);
     }
     open_game_menu();
-    if (room_id == 255 || chapter_check_flag) return true;
+    if (room_id == kRoomQuit || chapter_check_flag) return true;
     blit_view();
     present_frame();
     if (other_talking) resume_npc_line();

@@ -15,6 +15,7 @@
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "platform/platform.h"
 #include "scene/cursor.h"
 #include "scene/inventory.h"
@@ -74,7 +75,6 @@ u8& active_flag(u8 slot) { return slot ? other_speech_active : speech_active; }
 u8* timeline_of(u8 slot) { return slot ? mouth_timeline_other : mouth_timeline; }
 u16& index_of(u8 slot) { return slot ? mouth_index_other : mouth_index; }
 
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 // The voice stream of the slot plays (the form has a voice and the setting
 // lets voices play).
@@ -282,10 +282,10 @@ u8 timeline_code(const u8* timeline, u32 index) { return index < kTimelineCodes 
 bool load_recorded_mouth_track(u8 slot, u16 voice) {
     slot = slot ? 1 : 0;
     if (!lipsync_available || !lipsync_file || voice >= kLipsyncRecords) return false;
-    const u8* record = lipsync_table + kLipsyncRecordBytes * voice;
-    u32 offset = get32(record);
-    u32 count = record[4] | (record[5] << 8);
-    bool eyes = record[6] != 0;
+    le::Reader record(lipsync_table + kLipsyncRecordBytes * voice, kLipsyncRecordBytes);
+    u32 offset = record.u32_at(0);
+    u32 count = record.u16_at(4);
+    bool eyes = record.u8_at(6) != 0;
     if (offset == 0 || count == 0) return false;
     // The codes must lie wholly inside the file, or the mouth is timed from
     // the text.
@@ -470,9 +470,9 @@ struct Glyph {
 // most the grid's width).
 Glyph glyph_info(u8 font, i32 glyph) {
     if (font > 1 || glyph < 0 || glyph >= static_cast<i32>(kFontGlyphs)) return {nullptr, 0, 0, 0};
-    const u8* r = glyph_table[font] + glyph * kGlyphRecordBytes;
-    u32 offset = get32(r);
-    u8 top = r[4], rows = r[5], width = r[6];
+    le::Reader r(glyph_table[font] + glyph * kGlyphRecordBytes, kGlyphRecordBytes);
+    u32 offset = r.u32_at(0);
+    u8 top = r.u8_at(4), rows = r.u8_at(5), width = r.u8_at(6);
     if (width > kGridWidth || top + rows > kGridRows ||
         static_cast<u64>(offset) + static_cast<u64>(rows) * width > kGlyphPixelBytes)
         return {nullptr, 0, 0, static_cast<u8>(std::min<int>(width, kGridWidth))};

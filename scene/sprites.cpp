@@ -11,6 +11,7 @@
 #include "engine/present.h"
 #include "engine/trace.h"
 #include "scene/player_scale.h"
+#include "platform/little_endian.h"
 #include "scene/room_file.h"
 #include "engine/view.h"
 #include "scene/walk.h"
@@ -24,9 +25,6 @@ constexpr int kViewWidth = 1024;
 constexpr int kViewHeight = 600;
 constexpr u32 kFrameHeaderBytes = 14;
 constexpr u32 kMaskHeaderBytes = 10;
-
-u16 get16(const u8* p) { return static_cast<u16>(p[0] | (p[1] << 8)); }
-u32 get32(const u8* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<u32>(p[3]) << 24); }
 
 // The two room pictures, when the room's size fits them.
 struct RoomPictures {
@@ -52,6 +50,123 @@ inline u16 pack(u32 r, u32 g, u32 b) {
     return static_cast<u16>(((r << red_shift) & red_mask) | ((g << 5) & green_mask) | (b & 31u));
 }
 
+// --- blending runs -------------------------------------------------------------
+//
+// A blended pixel is worked out per channel as the truncated sum of the
+// source's share and the destination's share: the weight in single
+// precision, the source's red and green products too, the sums in double
+// precision. The runs do exactly that, with the layout's shifts fixed at
+// compile time and no call a pixel, in loops the compiler vectorises.
+
+constexpr u32 kSpan = 256;  // pixels worked out at a time (a run has at most 255)
+
+// x / 1000 for x < 65536 (every channel sum of weights adding up to 1000)
+// without a division, in 16-bit steps the compiler vectorises eight at a
+// time: x / 8 / 125, the last step by a multiply whose error stays below
+// 1/125.
+inline u16 div1000(u16 x) { return static_cast<u16>((static_cast<u32>(x >> 3) * 33555u) >> 22); }
+
+// One channel: red and green (`source_single`) take the source's product in
+// single precision, blue in double. Alpha 0 and 255 give the destination and
+// the source as they are: 255 x the weight rounds to exactly 1.
+inline u32 blend_channel(u32 s, u32 d, f32 a, f32 b, bool source_single) {
+    const double share = source_single ? static_cast<double>(static_cast<f32>(s) * a) : static_cast<double>(s) * a;
+    // The sum lies in 0..63: a signed conversion, which vectorises, is the same.
+    return static_cast<u32>(static_cast<i32>(share + static_cast<double>(d) * b));
+}
+
+inline f32 alpha_weight(u32 alpha) { return static_cast<f32>(alpha) * 0.003921569f; }
+
+// The two 16-bit layouts: red's place and green's width.
+template <u32 kRedShift, u32 kGreenBits>
+struct Layout {
+    static constexpr u32 red_shift = kRedShift;
+    static constexpr u32 green_max = (1u << kGreenBits) - 1;
+    static u32 red(u32 p) { return (p >> kRedShift) & 31u; }
+    static u32 green(u32 p) { return (p >> 5) & green_max; }
+    static u32 blue(u32 p) { return p & 31u; }
+    static u32 pack(u32 r, u32 g, u32 b) { return r << kRedShift | g << 5 | b; }
+};
+using Layout565 = Layout<11, 6>;
+using Layout555 = Layout<10, 5>;
+
+// `count` (at most kSpan) pixels of `colours` at `alphas` over `dst`, into `out`.
+template <class L>
+void blend_alpha_span_in(const u16* __restrict dst, const u16* __restrict colours, const u8* __restrict alphas,
+                         u32 count, u16* __restrict out) {
+    for (u32 i = 0; i < count; ++i) {
+        const u32 s = colours[i], d = dst[i];
+        const f32 a = alpha_weight(alphas[i]);
+        const f32 b = 1.0f - a;
+        out[i] = static_cast<u16>(L::pack(blend_channel(L::red(s), L::red(d), a, b, true),
+                                          blend_channel(L::green(s), L::green(d), a, b, true),
+                                          blend_channel(L::blue(s), L::blue(d), a, b, false)));
+    }
+}
+
+enum class Blend16 : u8 { L565, L555, Other };
+
+// The display's layout as the blends know it; any other masks (never set by
+// the display) take the reference pixel by pixel.
+Blend16 blend_layout() {
+    if (red_mask == 0xF800 && green_mask == 0x07E0 && red_shift == 11) return Blend16::L565;
+    if (red_mask == 0x7C00 && green_mask == 0x03E0 && red_shift == 10) return Blend16::L555;
+    return Blend16::Other;
+}
+
+// Blends `count` pixels of `colours` at `alphas` over `dst` in place; with
+// `only_changed`, only where dst differs from it (the foreground run lists).
+void blend_alpha_run(u16* dst, const u16* colours, const u8* alphas, u32 count, const u16* only_changed = nullptr) {
+    const Blend16 layout = blend_layout();
+    u16 out[kSpan];
+    for (u32 done = 0; done < count; done += kSpan) {
+        const u32 n = count - done < kSpan ? count - done : kSpan;
+        u16* d = dst + done;
+        if (layout == Blend16::L565)
+            blend_alpha_span_in<Layout565>(d, colours + done, alphas + done, n, out);
+        else if (layout == Blend16::L555)
+            blend_alpha_span_in<Layout555>(d, colours + done, alphas + done, n, out);
+        else
+            for (u32 i = 0; i < n; ++i) out[i] = blend_alpha_pixel(colours[done + i], d[i], alphas[done + i]);
+        if (only_changed) {
+            const u16* keep = only_changed + done;
+            for (u32 i = 0; i < n; ++i) d[i] = d[i] != keep[i] ? out[i] : d[i];
+        } else {
+            std::memcpy(d, out, n * sizeof(u16));
+        }
+    }
+}
+
+// A run of sprite pixels (u16 colour, u8 alpha each) over dst.
+void blend_sprite_pixels(u16* dst, le::Reader& run, size_t src, u32 count, const u16* only_changed) {
+    u16 colours[kSpan];
+    u8 alphas[kSpan];
+    for (u32 done = 0; done < count; done += kSpan) {
+        const u32 n = count - done < kSpan ? count - done : kSpan;
+        const size_t at = src + static_cast<size_t>(done) * 3;
+        for (u32 i = 0; i < n; ++i) {
+            colours[i] = run.u16_at(at + 3 * i);
+            alphas[i] = run.u8_at(at + 3 * i + 2);
+        }
+        blend_alpha_run(dst + done, colours, alphas, n, only_changed ? only_changed + done : nullptr);
+    }
+}
+
+// One colour over dst at weights[i] thousandths (the rest dst's). Every
+// product and sum fits 16 bits (63 x 1000 at most).
+template <class L>
+void blend_colour_span_in(u16* __restrict dst, u16 colour, const u16* __restrict weights, u32 count) {
+    const u16 cr = static_cast<u16>(L::red(colour)), cg = static_cast<u16>(L::green(colour)),
+              cb = static_cast<u16>(L::blue(colour));
+    for (u32 i = 0; i < count; ++i) {
+        const u16 w = weights[i], v = static_cast<u16>(1000 - w), d = dst[i];
+        const u16 r = div1000(static_cast<u16>(cr * w + L::red(d) * v));
+        const u16 g = div1000(static_cast<u16>(cg * w + L::green(d) * v));
+        const u16 b = div1000(static_cast<u16>(cb * w + L::blue(d) * v));
+        dst[i] = static_cast<u16>(L::pack(r, g, b));
+    }
+}
+
 // What one run of pixels does to the pictures.
 enum class RunOp : u8 {
     Draw,            // into the work picture
@@ -70,14 +185,14 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
     if (!room_pictures(&room)) return;
     const u32 head = long_count ? 7 : 6;
     for (u32 k = 0; k < runs; ++k) {
-        if (static_cast<size_t>(end - p) < head) return;
-        int x = get16(p), y = get16(p + 2);
-        u8 kind = p[4];
-        u32 count = long_count ? get16(p + 5) : p[5];
+        le::Reader run(p, static_cast<size_t>(end - p));
+        if (run.size() < head) return;
+        int x = run.u16_at(0), y = run.u16_at(2);
+        u8 kind = run.u8_at(4);
+        u32 count = long_count ? run.u16_at(5) : run.u8_at(5);
         u32 step = kind == 1 ? 3 : 2;
-        const u8* pixels = p + head;
-        if (static_cast<u64>(end - pixels) < static_cast<u64>(count) * step) return;
-        p = pixels + count * step;
+        if (!run.fits(head, static_cast<u64>(count) * step)) return;
+        p += head + count * step;
 
         int column = x + dx, row = y + dy, skip = 0, n = static_cast<int>(count);
         if (column < 0) {
@@ -87,7 +202,7 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
         }
         if (column + n > room.width) n = room.width - column;
         if (row < 0 || row >= room.height || n <= 0) continue;
-        const u8* src = pixels + static_cast<size_t>(skip) * step;
+        size_t src = head + static_cast<size_t>(skip) * step;  // within the run
         size_t at = static_cast<size_t>(row) * room.width + column;
         u16* view = room.view + at;
         u16* background = room.background + at;
@@ -96,25 +211,24 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
             case RunOp::Paint: {
                 u16* dst = op == RunOp::Draw ? view : background;
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3) dst[i] = blend_alpha_pixel(get16(src), dst[i], src[2]);
+                    blend_sprite_pixels(dst, run, src, static_cast<u32>(n), nullptr);
                 } else {
-                    for (int i = 0; i < n; ++i, src += 2) dst[i] = get16(src);
+                    run.u16s_at(src, dst, static_cast<size_t>(n));
                 }
                 break;
             }
             case RunOp::DrawForeground:
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3)
-                        if (view[i] != background[i]) view[i] = blend_alpha_pixel(get16(src), view[i], src[2]);
+                    blend_sprite_pixels(view, run, src, static_cast<u32>(n), background);
                 } else {
-                    for (int i = 0; i < n; ++i, src += 2) view[i] = get16(src);
+                    run.u16s_at(src, view, static_cast<size_t>(n));
                 }
                 break;
             case RunOp::Erase: std::memcpy(view, background, static_cast<size_t>(n) * 2); break;
             case RunOp::Stamp:
                 if (!mask) return;
                 if (kind == 1) {
-                    for (int i = 0; i < n; ++i, src += 3) mask[at + i] = src[2];
+                    for (int i = 0; i < n; ++i, src += 3) mask[at + i] = run.u8_at(src + 2);
                 } else {
                     std::memset(mask + at, 255, static_cast<size_t>(n));
                 }
@@ -137,21 +251,21 @@ bool find_frame(const u8* pool, u32 bank, u16 frame, Frame* out) {
     u32 bytes = sprite_data_bytes(pool, bank);
     if (bytes < 2) return false;
     const u8* set = pool + bank;
-    u16 count = get16(set);
+    le::Reader r(set, bytes);
+    u16 count = r.u16_at(0);
     if (check_frame_index(count, frame)) frame = 0;
     if (frame >= count) return false;
     u64 header = 2 + static_cast<u64>(kFrameHeaderBytes) * frame;
     if (header + kFrameHeaderBytes > bytes) return false;
-    const u8* h = set + header;
-    out->x = get16(h + 4);
-    out->width = get16(h + 6);
-    out->top = get16(h + 8);
-    out->last_row = get16(h + 10);
+    out->x = r.u16_at(header + 4);
+    out->width = r.u16_at(header + 6);
+    out->top = r.u16_at(header + 8);
+    out->last_row = r.u16_at(header + 10);
     out->end = set + bytes;
-    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + get32(h);
+    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + r.u32_at(header);
     if (data <= bytes) {
         out->runs = set + data;
-        out->run_count = get16(h + 12);
+        out->run_count = r.u16_at(header + 12);
     } else {
         out->runs = out->end;
         out->run_count = 0;
@@ -205,7 +319,7 @@ void process_run_list(u32 bank, int dx, int dy, RunOp op) {
     u32 bytes = sprite_data_bytes(sprite_pool, bank);
     if (bytes < 2) return;
     const u8* list = sprite_pool + bank;
-    process_runs(list + 2, list + bytes, get16(list), true, dx, dy, op, nullptr);
+    process_runs(list + 2, list + bytes, le::Reader(list, bytes).u16_at(0), true, dx, dy, op, nullptr);
 }
 
 // Repaints occluder runs over the work picture from the background. Runs
@@ -220,12 +334,13 @@ void paint_occluders(u32 bank, int top, int last_row, bool over_player, int left
     const u8* list = sprite_pool + bank;
     const u8* end = list + bytes;
     const u8* p = list + 2;
-    u32 runs = get16(list);
+    u32 runs = le::Reader(list, bytes).u16_at(0);
     for (u32 k = 0; k < runs; ++k) {
-        if (end - p < 7) return;
-        int x = get16(p), y = get16(p + 2);
-        u8 kind = p[4];
-        int count = get16(p + 5);
+        le::Reader run(p, static_cast<size_t>(end - p));
+        if (run.size() < 7) return;
+        int x = run.u16_at(0), y = run.u16_at(2);
+        u8 kind = run.u8_at(4);
+        int count = run.u16_at(5);
         const u8* alphas = p + 7;
         u32 data = kind == 1 ? static_cast<u32>(count) : 0;
         if (static_cast<u32>(end - alphas) < data) return;
@@ -240,7 +355,7 @@ void paint_occluders(u32 bank, int top, int last_row, bool over_player, int left
         u16* view = room.view + at;
         const u16* background = room.background + at;
         if (kind == 1) {
-            for (int i = 0; i < n; ++i) view[i] = blend_alpha_pixel(background[i], view[i], alphas[i]);
+            blend_alpha_run(view, background, alphas, static_cast<u32>(n));
         } else {
             std::memcpy(view, background, static_cast<size_t>(n) * 2);
         }
@@ -256,16 +371,20 @@ void process_mask_sprite(const u8* sprite, i16 x, i16 y, bool draw, u16 colour, 
     if (bytes < kMaskHeaderBytes) return;
     const u8* end = sprite + bytes;
     const u8* p = sprite + kMaskHeaderBytes;
-    u32 runs = get16(sprite + 8);
+    u32 runs = le::Reader(sprite, bytes).u16_at(8);
     if (level > 100) level = 100;
     int first_column = scroll_x > 0 ? scroll_x : 0;
     int end_column = scroll_x + kViewWidth < room.width ? scroll_x + kViewWidth : room.width;
     int first_row = scroll_y > 0 ? scroll_y : 0;
     int end_row = scroll_y + kViewHeight < room.height ? scroll_y + kViewHeight : room.height;
+    // The colour's weight for each coverage byte at this level.
+    u16 weights[256];
+    for (int c = 0; c < 256; ++c) weights[c] = alpha_to_thousandths[percent_table[level][c]];
     for (u32 k = 0; k < runs; ++k) {
-        if (end - p < 6) return;
-        int column = get16(p) + x, row = get16(p + 2) + y;
-        int count = get16(p + 4);
+        le::Reader run(p, static_cast<size_t>(end - p));
+        if (run.size() < 6) return;
+        int column = run.u16_at(0) + x, row = run.u16_at(2) + y;
+        int count = run.u16_at(4);
         const u8* coverage = p + 6;
         if (end - coverage < count) return;
         p = coverage + count;
@@ -276,9 +395,11 @@ void process_mask_sprite(const u8* sprite, i16 x, i16 y, bool draw, u16 colour, 
         size_t at = static_cast<size_t>(row) * room.width + (column + from);
         u16* view = room.view + at;
         if (draw) {
-            for (int i = 0; i < to - from; ++i) {
-                u32 w = alpha_to_thousandths[percent_table[level][coverage[from + i]]];
-                view[i] = blend_display_pixel(colour, w, view[i], 1000 - w);
+            u16 w[kSpan];
+            for (int done = from; done < to; done += kSpan) {
+                const u32 n = static_cast<u32>(to - done < static_cast<int>(kSpan) ? to - done : kSpan);
+                for (u32 i = 0; i < n; ++i) w[i] = weights[coverage[done + i]];
+                blend_colour_span(view + (done - from), colour, w, n);
             }
         } else {
             std::memcpy(view, room.background + at, static_cast<size_t>(to - from) * 2);
@@ -385,16 +506,24 @@ u16 blend_alpha_pixel(u16 s, u16 d, u8 alpha) {
     // What the sums below give at both ends: 255 x the weight is exactly 1.
     if (alpha == 0) return static_cast<u16>(d & (red_mask | green_mask | 31u));
     if (alpha == 255) return static_cast<u16>(s & (red_mask | green_mask | 31u));
-    // The weight is taken in single precision, and so are the products of
-    // the source's red and green; the rest is exact.
-    const f32 a = static_cast<f32>(alpha) * 0.003921569f;
+    const f32 a = alpha_weight(alpha);
     const f32 b = 1.0f - a;
-    const f32 red = static_cast<f32>(red_of(s)) * a;
-    const f32 green = static_cast<f32>(green_of(s)) * a;
-    u32 r = static_cast<u32>(static_cast<double>(red) + static_cast<double>(red_of(d)) * b);
-    u32 g = static_cast<u32>(static_cast<double>(green) + static_cast<double>(green_of(d)) * b);
-    u32 bl = static_cast<u32>(static_cast<double>(blue_of(s)) * a + static_cast<double>(blue_of(d)) * b);
-    return pack(r, g, bl);
+    return pack(blend_channel(red_of(s), red_of(d), a, b, true), blend_channel(green_of(s), green_of(d), a, b, true),
+                blend_channel(blue_of(s), blue_of(d), a, b, false));
+}
+
+void blend_alpha_span(u16* dst, const u16* colours, const u8* alphas, u32 count) {
+    blend_alpha_run(dst, colours, alphas, count);
+}
+
+void blend_colour_span(u16* dst, u16 colour, const u16* weights, u32 count) {
+    switch (blend_layout()) {
+        case Blend16::L565: blend_colour_span_in<Layout565>(dst, colour, weights, count); break;
+        case Blend16::L555: blend_colour_span_in<Layout555>(dst, colour, weights, count); break;
+        case Blend16::Other:
+            for (u32 i = 0; i < count; ++i) dst[i] = blend_display_pixel(colour, weights[i], dst[i], 1000 - weights[i]);
+            break;
+    }
 }
 
 u16 blend_display_pixel(u16 c1, u32 w1, u16 c2, u32 w2) {

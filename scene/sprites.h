@@ -95,6 +95,12 @@ void blit_room_box(int x, int width, int top, int last_row);
 // A pixel of alpha A (0-255) over a destination pixel, channel by channel
 // in the display's 16-bit layout.
 u16 blend_alpha_pixel(u16 source, u16 destination, u8 alpha);
+// The same for `count` pixels over dst in place: what every blended run
+// draws through, with the same result for every pixel.
+void blend_alpha_span(u16* dst, const u16* colours, const u8* alphas, u32 count);
+// One colour over `count` pixels of dst in place, pixel i at weights[i]
+// thousandths (0-1000) and dst at the rest: blend_display_pixel for each.
+void blend_colour_span(u16* dst, u16 colour, const u16* weights, u32 count);
 // Weights in thousandths: per channel (c1 x w1 + c2 x w2) / 1000, in the
 // display's 16-bit layout (in 5-6-5 the same as blend_rgb565).
 u16 blend_display_pixel(u16 c1, u32 w1, u16 c2, u32 w2);

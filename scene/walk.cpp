@@ -6,6 +6,7 @@
 
 #include "engine/files.h"
 #include "engine/window.h"
+#include "platform/little_endian.h"
 #include "scene/hooks.h"
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
@@ -426,12 +427,6 @@ u8 walk_area_at(i16 x, i16 y) {
 
 namespace {
 
-u32 read_u32(const u8* p) {
-    return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-           static_cast<u32>(p[3]) << 24;
-}
-u16 read_u16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-
 struct FrameExtent {
     i32 min_x, min_y, max_x, max_y;
     bool any;
@@ -447,29 +442,31 @@ void join_run(FrameExtent* extent, i32 x, i32 y, i32 count) {
 }
 
 // Joins the runs of one frame; false when they reach past the bank.
-bool join_frame(FrameExtent* extent, const u8* bank, const u8* record) {
-    u32 pos = read_u32(record);
-    u32 colour_runs = read_u32(record + 4);
-    u32 shadow_runs = read_u32(record + 8);
-    u32 alpha_runs = read_u32(record + 12);
+bool join_frame(FrameExtent* extent, const u8* bank_bytes, const u8* record_bytes) {
+    le::Reader bank(bank_bytes, kWalkBankBytes);
+    le::Reader record(record_bytes, kWalkFrameRecordBytes);
+    u32 pos = record.read_u32();
+    u32 colour_runs = record.read_u32();
+    u32 shadow_runs = record.read_u32();
+    u32 alpha_runs = record.read_u32();
     // Every run takes at least six bytes, so the loops end within the bank.
     for (u32 i = 0; i < colour_runs; ++i) {
         if (pos > kWalkBankBytes - 6) return false;
-        u16 count = read_u16(bank + pos + 4);
+        u16 count = bank.u16_at(pos + 4);
         u32 end = pos + 6 + 2u * count;
         if (end > kWalkBankBytes) return false;
-        join_run(extent, read_u16(bank + pos), read_u16(bank + pos + 2), count);
+        join_run(extent, bank.u16_at(pos), bank.u16_at(pos + 2), count);
         pos = end;
     }
     // Alpha runs, then shadow runs: a 7-byte head, then count bytes unless kind 0.
     u64 masks = static_cast<u64>(alpha_runs) + shadow_runs;
     for (u64 i = 0; i < masks; ++i) {
         if (pos > kWalkBankBytes - 7) return false;
-        u8 kind = bank[pos + 4];
-        u16 count = read_u16(bank + pos + 5);
+        u8 kind = bank.u8_at(pos + 4);
+        u16 count = bank.u16_at(pos + 5);
         u32 end = pos + 7 + (kind ? count : 0u);
         if (end > kWalkBankBytes) return false;
-        join_run(extent, read_u16(bank + pos), read_u16(bank + pos + 2), count);
+        join_run(extent, bank.u16_at(pos), bank.u16_at(pos + 2), count);
         pos = end;
     }
     return true;

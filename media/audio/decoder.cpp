@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace media {
 namespace {
 
@@ -35,8 +37,8 @@ class PcmDecoder : public Decoder {
         if (format_.bits == 8) {
             for (u32 i = 0; i < samples; ++i) out[i] = static_cast<i16>((buffer_[i] - 128) * 256);
         } else {
-            for (u32 i = 0; i < samples; ++i)
-                out[i] = static_cast<i16>(static_cast<u16>(buffer_[2 * i] | buffer_[2 * i + 1] << 8));
+            le::Reader in(buffer_.data(), got);
+            for (u32 i = 0; i < samples; ++i) out[i] = in.i16_at(2 * i);
         }
         position_ += frames;
         return frames;

@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/audio/ima_adpcm.h"
+#include "platform/little_endian.h"
+
 namespace media {
 namespace {
-
-u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
-u32 le32(const u8* p) { return static_cast<u32>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<u32>(p[3]) << 24; }
-
-// The standard IMA ADPCM tables: how the step index moves after each code,
-// and the quantiser step for each index.
-const i8 kIndexMove[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-const i16 kStepSize[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 struct ImaChannel {
     i32 predictor;
@@ -26,14 +15,14 @@ struct ImaChannel {
 };
 
 i16 ima_step(ImaChannel& c, u8 code) {
-    i32 step = kStepSize[c.index];
+    i32 step = kImaStepSize[c.index];
     i32 diff = step >> 3;
     if (code & 4) diff += step;
     if (code & 2) diff += step >> 1;
     if (code & 1) diff += step >> 2;
     c.predictor += (code & 8) ? -diff : diff;
     c.predictor = std::clamp(c.predictor, -32768, 32767);
-    c.index = std::clamp(c.index + kIndexMove[code & 15], 0, 88);
+    c.index = std::clamp(c.index + kImaIndexMove[code & 15], 0, kImaLastStepIndex);
     return static_cast<i16>(c.predictor);
 }
 
@@ -63,7 +52,7 @@ bool read_wav_header(Source& source, WavFormat* out, const char** error) {
             why = "no data chunk";
             break;
         }
-        u32 size = le32(header + 4);
+        u32 size = le::Reader(header, sizeof header).u32_at(4);
         if (std::memcmp(header, "fmt ", 4) == 0) {
             u8 fmt[20] = {};
             u32 n = std::min<u32>(size, sizeof fmt);
@@ -71,11 +60,12 @@ bool read_wav_header(Source& source, WavFormat* out, const char** error) {
                 why = "short format chunk";
                 break;
             }
-            tag = le16(fmt);
-            format.channels = le16(fmt + 2);
-            format.rate = le32(fmt + 4);
-            format.block_align = le16(fmt + 12);
-            format.bits = le16(fmt + 14);
+            le::Reader r(fmt, sizeof fmt);
+            tag = r.u16_at(0);
+            format.channels = r.u16_at(2);
+            format.rate = r.u32_at(4);
+            format.block_align = r.u16_at(12);
+            format.bits = r.u16_at(14);
             have_format = true;
             if (!skip_chunk(source, start, size)) {
                 why = "format chunk beyond the end of the file";
@@ -88,7 +78,7 @@ bool read_wav_header(Source& source, WavFormat* out, const char** error) {
                 break;
             }
             format.has_fact = true;
-            format.fact_frames = le32(fact);
+            format.fact_frames = le::Reader(fact, sizeof fact).u32_at(0);
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (!have_format) {
                 why = "data chunk before the format chunk";
@@ -154,9 +144,10 @@ u32 decode_ima_block(const u8* block, u32 bytes, u32 channels, i16* out) {
     u32 frames = ima_frames_in_block(bytes, channels);
     if (frames == 0) return 0;
     ImaChannel state[2];
+    le::Reader head(block, bytes);
     for (u32 c = 0; c < channels; ++c) {
-        state[c].predictor = static_cast<i16>(le16(block + 4 * c));
-        state[c].index = std::min<i32>(block[4 * c + 2], 88);
+        state[c].predictor = head.i16_at(4 * c);
+        state[c].index = std::min<i32>(head.u8_at(4 * c + 2), kImaLastStepIndex);
         out[c] = static_cast<i16>(state[c].predictor);
     }
     const u8* data = block + 4 * channels;

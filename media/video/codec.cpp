@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "platform/little_endian.h"
+
 namespace media {
 
 namespace {
@@ -42,7 +44,7 @@ AVPacket* make_packet(const u8* data, size_t size) {
 bool set_extradata(AVCodecContext* context, u32 value) {
     context->extradata = static_cast<u8*>(av_mallocz(4 + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!context->extradata) return false;
-    for (int i = 0; i < 4; ++i) context->extradata[i] = static_cast<u8>(value >> (8 * i));
+    le::Writer(context->extradata, 4).store_u32(0, value);
     context->extradata_size = 4;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace media {
 
 namespace {
@@ -18,9 +20,6 @@ constexpr u32 kMaxTracks = 256;
 constexpr u32 kAlphaFlag = 0x00100000;
 constexpr u16 kSoundStereo = 0x2000;
 constexpr u16 kSoundDct = 0x1000;
-
-u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
-u16 le16(const u8* p) { return static_cast<u16>(p[0] | p[1] << 8); }
 
 class FileSource : public ByteSource {
    public:
@@ -97,22 +96,23 @@ bool read_container(ByteSource& source, ContainerInfo* out, std::string* error) 
         return fail(error, std::string("unknown video version '") + version + "'");
     ContainerInfo info;
     info.version = version;
-    info.codec_tag = le32(head);
-    const u64 declared = static_cast<u64>(le32(head + 4)) + 8;
+    le::Reader h(head, 44);
+    info.codec_tag = h.u32_at(0);
+    const u64 declared = static_cast<u64>(h.u32_at(4)) + 8;
     if (declared > length) return fail(error, "file shorter than its header says (truncated)");
-    info.frame_count = le32(head + 8);
+    info.frame_count = h.u32_at(8);
     if (info.frame_count == 0 || info.frame_count > kMaxFrames) return fail(error, "bad frame count");
-    if (le32(head + 12) > declared) return fail(error, "largest frame bigger than the file");
-    info.width = le32(head + 20);
-    info.height = le32(head + 24);
+    if (h.u32_at(12) > declared) return fail(error, "largest frame bigger than the file");
+    info.width = h.u32_at(20);
+    info.height = h.u32_at(24);
     if (info.width == 0 || info.width > kMaxWidth || info.height == 0 || info.height > kMaxHeight)
         return fail(error, "bad frame size");
-    info.rate_num = le32(head + 28);
-    info.rate_den = le32(head + 32);
+    info.rate_num = h.u32_at(28);
+    info.rate_den = h.u32_at(32);
     if (info.rate_num == 0 || info.rate_den == 0) return fail(error, "bad frame rate");
-    info.video_flags = le32(head + 36);
+    info.video_flags = h.u32_at(36);
     info.has_alpha = (info.video_flags & kAlphaFlag) != 0;
-    const u32 track_count = le32(head + 40);
+    const u32 track_count = h.u32_at(40);
     if (track_count > kMaxTracks) return fail(error, "too many sound tracks");
 
     u64 pos = 44 + (version == 'k' ? 4 : 0);
@@ -122,14 +122,15 @@ bool read_container(ByteSource& source, ContainerInfo* out, std::string* error) 
     // Sound tracks: skip the largest decoded sizes, then rates and flags, then ids.
     std::vector<u8> tracks(static_cast<size_t>(track_count) * 12);
     if (!tracks.empty() && !source.read(pos, tracks.data(), tracks.size())) return fail(error, "cannot read the track table");
+    le::Reader table(tracks);
     for (u32 t = 0; t < track_count; ++t) {
-        const u8* rate_flags = tracks.data() + track_count * 4 + t * 4;
+        const size_t rate_flags = track_count * 4 + t * 4;
         SoundTrackInfo track;
-        track.rate = le16(rate_flags);
-        u16 flags = le16(rate_flags + 2);
+        track.rate = table.u16_at(rate_flags);
+        u16 flags = table.u16_at(rate_flags + 2);
         track.channels = (flags & kSoundStereo) ? 2 : 1;
         track.dct = (flags & kSoundDct) != 0;
-        track.id = le32(tracks.data() + track_count * 8 + t * 4);
+        track.id = table.u32_at(track_count * 8 + t * 4);
         if (track.rate == 0) return fail(error, "sound track without a sample rate");
         info.tracks.push_back(track);
     }
@@ -140,8 +141,9 @@ bool read_container(ByteSource& source, ContainerInfo* out, std::string* error) 
     if (!source.read(pos, index.data(), index.size())) return fail(error, "cannot read the frame index");
     info.frames.resize(info.frame_count);
     info.key_at_or_before.resize(info.frame_count);
+    le::Reader entries(index);
     for (u32 f = 0; f < info.frame_count; ++f) {
-        u32 entry = le32(index.data() + f * 4);
+        u32 entry = entries.u32_at(f * 4);
         info.frames[f].offset = entry & ~1u;
         info.frames[f].key = f == 0 || (entry & 1);
     }
@@ -165,7 +167,7 @@ bool read_container(ByteSource& source, ContainerInfo* out, std::string* error) 
             for (u32 t = 0; t < track_count; ++t) {
                 if (left < 4 || !source.read(at, size_field.data(), 4))
                     return fail(error, "frame " + std::to_string(f + 1) + " too short for its sound packets");
-                u32 size = le32(size_field.data());
+                u32 size = le::Reader(size_field).u32_at(0);
                 if (size > left - 4)
                     return fail(error, "frame " + std::to_string(f + 1) + ": sound packet runs past the frame");
                 at += 4 + static_cast<u64>(size);
@@ -181,9 +183,10 @@ bool split_frame(const u8* frame, u32 size, u32 track_count, FrameParts* out) {
     out->sound_offset.assign(track_count, 0);
     out->sound_size.assign(track_count, 0);
     u32 at = 0;
+    le::Reader r(frame, size);
     for (u32 t = 0; t < track_count; ++t) {
         if (size - at < 4) return false;
-        u32 packet = le32(frame + at);
+        u32 packet = r.u32_at(at);
         at += 4;
         if (packet > size - at) return false;
         out->sound_offset[t] = at;

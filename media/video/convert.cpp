@@ -1,161 +1,102 @@
-// YUV to RGB with BT.601 weights in 16.16 fixed point, table driven.
+// YUV(A) 4:2:0 pictures to the surface layouts through libswscale.
+//
+// The picture is converted in bands of 8 rows by a context made for the
+// width rounded up to 16 pixels: the library's fast path works on 16 pixels
+// and two rows at a time and takes each pixel's chroma from the sample above
+// and left of it, so every band, and every rectangle cut from one, gives the
+// pixels of the whole picture. A band goes straight into the surface when
+// it covers whole rows of it; otherwise (a 16-bit layout, a rectangle, a
+// ragged width or a short last band) it goes through scratch rows.
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "media/video/picture.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 namespace media {
 
 namespace {
 
-struct Tables {
-    i32 y[256];   // luma term, with the rounding half folded in
-    i32 vr[256];  // V's share of red
-    i32 ug[256];  // U's share of green (to subtract)
-    i32 vg[256];  // V's share of green (to subtract)
-    i32 ub[256];  // U's share of blue
-};
+constexpr i32 kBand = 8;  // rows a band: even, so chroma rows are whole; small, so its pixels stay in cache
+constexpr i32 kAlign = 16;  // the library writes 16 pixels at a time
 
-Tables make_tables(bool full) {
-    Tables t;
-    const double ky = full ? 1.0 : 255.0 / 219.0;
-    const double kc = full ? 1.0 : 255.0 / 224.0;
-    const double y0 = full ? 0.0 : 16.0;
-    for (int i = 0; i < 256; ++i) {
-        double c = (i - 128) * kc;
-        t.y[i] = static_cast<i32>(std::lround((i - y0) * ky * 65536.0)) + 32768;
-        t.vr[i] = static_cast<i32>(std::lround(1.402 * c * 65536.0));
-        t.ug[i] = static_cast<i32>(std::lround(0.344136 * c * 65536.0));
-        t.vg[i] = static_cast<i32>(std::lround(0.714136 * c * 65536.0));
-        t.ub[i] = static_cast<i32>(std::lround(1.772 * c * 65536.0));
-    }
-    return t;
-}
-
-const Tables& tables(bool full) {
-    static const Tables limited = make_tables(false);
-    static const Tables whole = make_tables(true);
-    return full ? whole : limited;
-}
-
-// Channel values from the 16.16 sums: clamped to 0-255 and moved to their
-// place in the layout's pixel by one table look-up each. The sums stay within
-// -300..600, so an index biased by 384 stays inside the tables.
-constexpr int kBias = 384;
-constexpr int kSpan = 1024;
-
-struct Packing {
-    u32 r[kSpan], g[kSpan], b[kSpan];
-};
-
-inline u32 clamp8(i32 v) {
-    v >>= 16;
-    return static_cast<u32>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
-
-Packing make_packing(PixelLayout layout) {
-    Packing p;
-    for (int i = 0; i < kSpan; ++i) {
-        u32 c = static_cast<u32>(std::clamp(i - kBias, 0, 255));
-        switch (layout) {
-            case PixelLayout::Rgb565:
-                p.r[i] = (c >> 3) << 11;
-                p.g[i] = (c >> 2) << 5;
-                p.b[i] = c >> 3;
-                break;
-            case PixelLayout::Rgb555:
-                p.r[i] = (c >> 3) << 10;
-                p.g[i] = (c >> 3) << 5;
-                p.b[i] = c >> 3;
-                break;
-            case PixelLayout::Rgb24:
-            case PixelLayout::Rgb32:
-                p.r[i] = c << 16;
-                p.g[i] = c << 8;
-                p.b[i] = c;
-                break;
-        }
-    }
-    return p;
-}
-
-const Packing& packing(PixelLayout layout) {
-    static const Packing p565 = make_packing(PixelLayout::Rgb565);
-    static const Packing p555 = make_packing(PixelLayout::Rgb555);
-    static const Packing p888 = make_packing(PixelLayout::Rgb32);
-    return layout == PixelLayout::Rgb565 ? p565 : layout == PixelLayout::Rgb555 ? p555 : p888;
-}
-
-inline int slot(i32 sum) { return (sum >> 16) + kBias; }
-
-// Pixels are little-endian in memory; on a little-endian machine the value's
-// own bytes are stored as they are.
 static_assert(std::endian::native == std::endian::little, "pixel stores assume a little-endian machine");
 
+i32 round_up(i32 v, i32 to) { return (v + to - 1) / to * to; }
+
+// The output may sit at any byte of a surface row: stored by memcpy, which
+// the compiler turns into plain (vectorised) stores.
 template <PixelLayout L>
-inline void put_pixel(u8* dst, u32 v, u32 a) {
-    if constexpr (L == PixelLayout::Rgb32) {
-        v |= a << 24;
-        std::memcpy(dst, &v, 4);
-    } else if constexpr (L == PixelLayout::Rgb24) {
-        std::memcpy(dst, &v, 3);
-    } else {
-        u16 w = static_cast<u16>(v);
-        std::memcpy(dst, &w, 2);
+void pack_row(const u32* __restrict in, u8* __restrict out, i32 count) {
+    for (i32 i = 0; i < count; ++i) {
+        const u32 v = in[i];
+        u32 p;
+        if constexpr (L == PixelLayout::Rgb565)
+            p = ((v >> 8) & 0xF800u) | ((v >> 5) & 0x07E0u) | ((v >> 3) & 0x001Fu);
+        else
+            p = ((v >> 9) & 0x7C00u) | ((v >> 6) & 0x03E0u) | ((v >> 3) & 0x001Fu);
+        // Taken as a signed 16-bit value (the same bits), so that the
+        // compiler narrows eight pixels at a time with one signed pack.
+        const i16 bits = static_cast<i16>(static_cast<i32>(p << 16) >> 16);
+        std::memcpy(out + 2 * i, &bits, 2);
     }
 }
 
-// One row of `count` pixels starting at picture column `sx`; each chroma
-// sample serves two neighbouring pixels, so its terms are worked out once.
-// The output never overlaps the picture or the tables (restrict), so the
-// byte stores do not force every value to be loaded again.
-template <PixelLayout L, bool kAlpha>
-void convert_row(const Tables& __restrict t, const Packing& __restrict pk, const u8* __restrict y,
-                 const u8* __restrict u, const u8* __restrict v, const u8* __restrict a, i32 sx, i32 count,
-                 u8* __restrict dst) {
-    constexpr int bpp = L == PixelLayout::Rgb24 ? 3 : L == PixelLayout::Rgb32 ? 4 : 2;
-    i32 rv = 0, guv = 0, bu = 0;
-    auto chroma = [&](i32 x) {
-        const i32 cx = x >> 1;
-        rv = t.vr[v[cx]];
-        guv = t.ug[u[cx]] + t.vg[v[cx]];
-        bu = t.ub[u[cx]];
-    };
-    auto pixel = [&](i32 i) {
-        const i32 x = sx + i;
-        const i32 ly = t.y[y[x]];
-        const u32 value = pk.r[slot(ly + rv)] | pk.g[slot(ly - guv)] | pk.b[slot(ly + bu)];
-        put_pixel<L>(dst + i * bpp, value, kAlpha ? a[x] : 255u);
-    };
-    i32 i = 0;
-    if (count > 0 && (sx & 1)) {
-        chroma(sx);
-        pixel(0);
-        i = 1;
-    }
-    for (; i + 1 < count; i += 2) {
-        chroma(sx + i);
-        pixel(i);
-        pixel(i + 1);
-    }
-    if (i < count) {
-        chroma(sx + i);
-        pixel(i);
-    }
-}
-
-template <PixelLayout L>
-void convert_row_any(const Tables& t, const u8* y, const u8* u, const u8* v, const u8* a, i32 sx, i32 count, u8* dst) {
-    const Packing& pk = packing(L);
-    if (a)
-        convert_row<L, true>(t, pk, y, u, v, a, sx, count, dst);
+void pack_row_any(const u32* in, u8* out, i32 count, PixelLayout layout) {
+    if (layout == PixelLayout::Rgb555)
+        pack_row<PixelLayout::Rgb555>(in, out, count);
     else
-        convert_row<L, false>(t, pk, y, u, v, a, sx, count, dst);
+        pack_row<PixelLayout::Rgb565>(in, out, count);
 }
 
 }  // namespace
+
+struct PictureConverter::State {
+    // One context for each output the library writes: 32 bits (also the
+    // source of 16-bit layouts) and 24 bits. A context is made again when the
+    // picture's width, range or alpha changes.
+    struct Context {
+        SwsContext* sws = nullptr;
+        i32 width = 0;
+        bool full_range = false;
+        bool alpha = false;
+    };
+    Context contexts[2];
+    // A band's planes, copied where the picture's own cannot be read as they are.
+    std::vector<u8> planes[4];
+    // A band of converted pixels.
+    std::vector<u8> pixels;
+
+    ~State() {
+        for (Context& c : contexts) sws_freeContext(c.sws);
+    }
+
+    SwsContext* context(bool bits24, i32 width, bool full_range, bool alpha) {
+        Context& c = contexts[bits24 ? 1 : 0];
+        if (c.sws && c.width == width && c.full_range == full_range && c.alpha == alpha) return c.sws;
+        sws_freeContext(c.sws);
+        c = {};
+        SwsContext* sws = sws_getContext(width, kBand, alpha ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P, width, kBand,
+                                         bits24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr,
+                                         nullptr);
+        if (!sws) return nullptr;
+        const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);
+        if (sws_setColorspaceDetails(sws, bt601, full_range ? 1 : 0, bt601, 1, 0, 1 << 16, 1 << 16) < 0) {
+            sws_freeContext(sws);
+            return nullptr;
+        }
+        c = {sws, width, full_range, alpha};
+        return sws;
+    }
+};
+
+PictureConverter::PictureConverter() : state_(std::make_unique<State>()) {}
+PictureConverter::~PictureConverter() = default;
 
 int bytes_per_pixel(PixelLayout layout) {
     switch (layout) {
@@ -170,17 +111,15 @@ int bytes_per_pixel(PixelLayout layout) {
     return 2;
 }
 
-void yuv_to_rgb(u8 y, u8 u, u8 v, bool full_range, u8* r, u8* g, u8* b) {
-    const Tables& t = tables(full_range);
-    i32 ly = t.y[y];
-    *r = static_cast<u8>(clamp8(ly + t.vr[v]));
-    *g = static_cast<u8>(clamp8(ly - t.ug[u] - t.vg[v]));
-    *b = static_cast<u8>(clamp8(ly + t.ub[u]));
+void pack_16bit(const u32* pixels, u16* out, i32 count, PixelLayout layout) {
+    pack_row_any(pixels, reinterpret_cast<u8*>(out), count, layout);
 }
 
-Rect convert_picture(const PictureView& picture, Rect area, const Surface& target, i32 x, i32 y) {
+Rect PictureConverter::convert(const PictureView& picture, Rect area, const Surface& target, i32 x, i32 y) {
     Rect none;
     if (!target.pixels || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return none;
+    if (picture.has_alpha && !picture.planes[3]) return none;
+    if (picture.width <= 0 || picture.height <= 0) return none;
     if (target.pitch < static_cast<i64>(target.width) * bytes_per_pixel(target.layout)) return none;
     // Clip the area to the picture (widened to 64 bits: rectangles come from callers).
     i64 ax = area.x, ay = area.y, aw = area.w, ah = area.h, tx = x, ty = y;
@@ -211,33 +150,84 @@ Rect convert_picture(const PictureView& picture, Rect area, const Surface& targe
     ah = std::min<i64>(ah, target.height - ty);
     if (aw <= 0 || ah <= 0) return none;
 
-    const Tables& t = tables(picture.full_range);
-    const int bpp = bytes_per_pixel(target.layout);
-    const u8* alpha = picture.has_alpha ? picture.planes[3] : nullptr;
-    for (i64 row = 0; row < ah; ++row) {
-        i64 sy = ay + row;
-        const u8* py = picture.planes[0] + sy * picture.strides[0];
-        const u8* pu = picture.planes[1] + (sy >> 1) * picture.strides[1];
-        const u8* pv = picture.planes[2] + (sy >> 1) * picture.strides[2];
-        const u8* pa = alpha ? alpha + sy * picture.strides[3] : nullptr;
-        u8* dst = target.pixels + (ty + row) * target.pitch + tx * bpp;
-        i32 sx = static_cast<i32>(ax), n = static_cast<i32>(aw);
-        switch (target.layout) {
-            case PixelLayout::Rgb565:
-                convert_row_any<PixelLayout::Rgb565>(t, py, pu, pv, pa, sx, n, dst);
-                break;
-            case PixelLayout::Rgb555:
-                convert_row_any<PixelLayout::Rgb555>(t, py, pu, pv, pa, sx, n, dst);
-                break;
-            case PixelLayout::Rgb24:
-                convert_row_any<PixelLayout::Rgb24>(t, py, pu, pv, pa, sx, n, dst);
-                break;
-            case PixelLayout::Rgb32:
-                convert_row_any<PixelLayout::Rgb32>(t, py, pu, pv, pa, sx, n, dst);
-                break;
+    const PixelLayout layout = target.layout;
+    const bool bits24 = layout == PixelLayout::Rgb24;
+    const bool wide = bits24 || layout == PixelLayout::Rgb32;
+    const bool alpha = picture.has_alpha && layout == PixelLayout::Rgb32;
+    const int out_bpp = bits24 ? 3 : 4;  // what the library writes
+    const int bpp = bytes_per_pixel(layout);
+    const i32 w = picture.width;
+    const i32 cw = (w + 1) / 2;
+    const i32 width = round_up(w, kAlign);
+    SwsContext* sws = state_->context(bits24, width, picture.full_range, alpha);
+    if (!sws) return none;
+
+    const i32 first = static_cast<i32>(ay), end = static_cast<i32>(ay + ah);
+    const i32 ax32 = static_cast<i32>(ax), aw32 = static_cast<i32>(aw);
+    const bool whole_rows = ax == 0 && aw == w && width == w;
+    for (i32 b0 = first & ~1; b0 < end; b0 += kBand) {
+        const i32 rows = std::min(kBand, picture.height - b0);
+        const i32 from = std::max(b0, first), to = std::min(b0 + rows, end);
+        u8* target_row = target.pixels + (ty + (from - first)) * static_cast<i64>(target.pitch) + tx * bpp;
+
+        // The band's planes: the picture's own where they hold whole 16-pixel
+        // groups and an even number of rows, else copies padded to both.
+        const u8* src[4];
+        int strides[4];
+        const i32 even_rows = round_up(rows, 2);
+        if (width == w && rows == even_rows) {
+            for (int p = 0; p < 4; ++p) {
+                const i32 r = p == 1 || p == 2 ? b0 / 2 : b0;
+                src[p] = picture.planes[p] ? picture.planes[p] + static_cast<i64>(r) * picture.strides[p] : nullptr;
+                strides[p] = picture.strides[p];
+            }
+        } else {
+            for (int p = 0; p < 4; ++p) {
+                const bool chroma = p == 1 || p == 2;
+                const i32 pw = chroma ? width / 2 : width, ph = chroma ? even_rows / 2 : even_rows;
+                const i32 have_w = chroma ? cw : w, have_h = chroma ? (rows + 1) / 2 : rows;
+                std::vector<u8>& plane = state_->planes[p];
+                plane.assign(static_cast<size_t>(pw) * ph, 0);
+                if (picture.planes[p] && (p < 3 || alpha)) {
+                    const i32 r0 = chroma ? b0 / 2 : b0;
+                    for (i32 r = 0; r < ph; ++r) {
+                        // An odd last row is repeated: the library converts rows in pairs.
+                        const i32 sr = r0 + std::min(r, have_h - 1);
+                        std::memcpy(plane.data() + static_cast<size_t>(r) * pw,
+                                    picture.planes[p] + static_cast<i64>(sr) * picture.strides[p], have_w);
+                    }
+                }
+                src[p] = plane.data();
+                strides[p] = pw;
+            }
+        }
+
+        if (wide && whole_rows && from == b0 && to == b0 + rows && rows == even_rows) {
+            // Straight into the surface.
+            u8* dst[4] = {target_row, nullptr, nullptr, nullptr};
+            int dst_strides[4] = {target.pitch, 0, 0, 0};
+            if (sws_scale(sws, src, strides, 0, even_rows, dst, dst_strides) <= 0) return none;
+            continue;
+        }
+        const i32 band_pitch = width * out_bpp;
+        state_->pixels.resize(static_cast<size_t>(band_pitch) * kBand);
+        u8* dst[4] = {state_->pixels.data(), nullptr, nullptr, nullptr};
+        int dst_strides[4] = {band_pitch, 0, 0, 0};
+        if (sws_scale(sws, src, strides, 0, even_rows, dst, dst_strides) <= 0) return none;
+        for (i32 r = from; r < to; ++r, target_row += target.pitch) {
+            const u8* band_row = state_->pixels.data() + static_cast<size_t>(r - b0) * band_pitch + ax32 * out_bpp;
+            if (wide)
+                std::memcpy(target_row, band_row, static_cast<size_t>(aw32) * bpp);
+            else
+                pack_row_any(reinterpret_cast<const u32*>(band_row), target_row, aw32, layout);
         }
     }
-    return {static_cast<i32>(tx), static_cast<i32>(ty), static_cast<i32>(aw), static_cast<i32>(ah)};
+    return {static_cast<i32>(tx), static_cast<i32>(ty), aw32, static_cast<i32>(ah)};
+}
+
+Rect convert_picture(const PictureView& picture, Rect area, const Surface& target, i32 x, i32 y) {
+    PictureConverter converter;
+    return converter.convert(picture, area, target, x, y);
 }
 
 }  // namespace media

@@ -2,6 +2,8 @@
 // conversion into the pixel layouts of the display's surfaces.
 #pragma once
 
+#include <memory>
+
 #include "platform/types.h"
 
 namespace media {
@@ -37,13 +39,37 @@ struct Rect {
     i32 x = 0, y = 0, w = 0, h = 0;
 };
 
-// Converts the `area` of the picture into the surface with its top left at
-// (x, y). The area is clipped to the picture and the result to the surface,
-// so nothing is read or written outside either. Returns the rectangle written
-// on the surface (w or h 0: nothing).
+// Converts the pictures of one video into surfaces through libswscale
+// (BT.601, limited or full range as the picture says), keeping its contexts
+// and scratch memory from one frame to the next. 24- and 32-bit surfaces are
+// written straight; 16-bit layouts take the library's 32-bit output and drop
+// each channel's low bits, since its own 16-bit output is always dithered.
+// Chroma is taken from the nearest sample, never interpolated, so a
+// rectangle comes out as the same pixels of the whole picture.
+class PictureConverter {
+   public:
+    PictureConverter();
+    ~PictureConverter();
+    PictureConverter(const PictureConverter&) = delete;
+    PictureConverter& operator=(const PictureConverter&) = delete;
+
+    // Converts the `area` of the picture into the surface with its top left
+    // at (x, y). The area is clipped to the picture and the result to the
+    // surface, so nothing is read or written outside either. Returns the
+    // rectangle written on the surface (w or h 0: nothing, also when the
+    // library cannot convert).
+    Rect convert(const PictureView& picture, Rect area, const Surface& target, i32 x, i32 y);
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The same through a converter of its own (for one-off conversions).
 Rect convert_picture(const PictureView& picture, Rect area, const Surface& target, i32 x, i32 y);
 
-// One pixel through the same arithmetic (8-bit red, green, blue).
-void yuv_to_rgb(u8 y, u8 u, u8 v, bool full_range, u8* r, u8* g, u8* b);
+// 32-bit pixels 0x??RRGGBB to a 16-bit layout (Rgb565 or Rgb555), each
+// channel truncated to its bits.
+void pack_16bit(const u32* pixels, u16* out, i32 count, PixelLayout layout);
 
 }  // namespace media

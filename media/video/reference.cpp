@@ -6,6 +6,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "platform/little_endian.h"
+
 namespace media {
 
 struct ReferenceDecoder::State {
@@ -35,7 +37,7 @@ ReferenceDecoder::ReferenceDecoder(u32 codec_tag, u32 width, u32 height, u32 fla
     s.context->thread_count = 1;
     s.context->extradata = static_cast<u8*>(av_mallocz(4 + AV_INPUT_BUFFER_PADDING_SIZE));
     if (!s.context->extradata) return;
-    for (int i = 0; i < 4; ++i) s.context->extradata[i] = static_cast<u8>(flags >> (8 * i));
+    le::Writer(s.context->extradata, 4).store_u32(0, flags);
     s.context->extradata_size = 4;
     if (avcodec_open2(s.context, codec, nullptr) < 0) return;
     for (const auto& bytes : packets) {

@@ -278,12 +278,12 @@ PictureRef Video::run_decoder(Decoder& d, u32 frame) {
 bool Video::copy_frame(const Surface& target, i32 x, i32 y) const {
     if (!picture_) return false;
     const PictureView& v = picture_->view();
-    return convert_picture(v, {0, 0, v.width, v.height}, target, x, y).w > 0;
+    return converter_.convert(v, {0, 0, v.width, v.height}, target, x, y).w > 0;
 }
 
 bool Video::copy_rect(const Surface& target, Rect area, i32 x, i32 y) const {
     if (!picture_) return false;
-    return convert_picture(picture_->view(), area, target, x, y).w > 0;
+    return converter_.convert(picture_->view(), area, target, x, y).w > 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -155,6 +155,9 @@ class Video {
     bool by_next_ = false;       // the position was reached by next_frame
     u32 sound_fed_ = 0;          // the frame whose sound was queued at this position (0: none)
     PictureRef picture_;
+    // Copying a picture out changes nothing the caller sees, only the
+    // converter's contexts and scratch rows.
+    mutable PictureConverter converter_;
 
     Decoder decoders_[2];
     int playing_ = 0;            // the decoder that follows the playing position

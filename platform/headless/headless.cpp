@@ -8,21 +8,37 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <deque>
 #include <map>
 #include <sstream>
 
 #include "platform/backend.h"
+#include "platform/little_endian.h"
 
 namespace plat::headless {
 namespace {
 
-struct ScriptEvent {
-    u64 due_tick;
-    Message message;
-    std::string shot;  // non-empty: a screenshot request, no message
+// One line of an input script, run when it is due. Plain input lines carry
+// their messages; a line aiming at a hotspot or an object finds its point
+// only when it is due.
+enum class LineKind { Wait, Input, Aimed, Shot, Until, Idle };
+enum class Pointing { Move, Click, DoubleClick, RightClick };
+
+struct ScriptLine {
+    int number = 0;
+    LineKind kind = LineKind::Input;
+    u64 ticks = 0;                  // wait, until, idle
+    std::string text;               // until: the start of the trace line; shot: the file
+    std::vector<Message> messages;  // input
+    Pointing pointing = Pointing::Move;
+    std::string target;             // aimed: "@H" or "#O" as written
+    int target_number = 0;
 };
+
+// What the script waits for before its next line.
+enum class ScriptWait { None, Until, Idle };
 
 struct State {
     u64 virtual_ms = 0;
@@ -35,8 +51,15 @@ struct State {
     u64 free_bytes = u64(64) << 30;
     std::vector<BoxRecord> boxes;
     ListDialogRecord list_dialog;
-    std::deque<ScriptEvent> script;
-    u64 script_tick = 0;  // due tick of the next line read from a script
+    std::deque<ScriptLine> script;
+    u64 script_tick = 0;  // due tick of the next line of the script
+    ScriptWait script_wait = ScriptWait::None;
+    int wait_line = 0;       // the number of the until or idle line waited on
+    u64 wait_deadline = 0;   // the tick at which the wait gives up
+    std::string wait_text;   // until: the start of the line waited for
+    bool wait_matched = false;
+    u64 idle_run = 0;        // idle: ticks in a row the game waited for input
+    ScriptHooks hooks;
     u64 max_ticks = 0;
     bool close_posted = false;
     int warp_x = 0, warp_y = 0;
@@ -53,6 +76,9 @@ struct State {
     FILE* audio_file = nullptr;
     u64 audio_frames_written = 0;
     i16 audio_buffer[2 * 441];
+    // The screen as shown, for the frames and shots written: kept, since a
+    // run may write one for every present.
+    std::vector<u32> screen;
 };
 
 State state;
@@ -60,7 +86,13 @@ State state;
 u64 current_tick() { return state.virtual_ms / 10; }
 
 void write_le(FILE* f, u32 v, int bytes) {
-    for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+    u8 b[4];
+    le::Writer w(b, sizeof b);
+    if (bytes == 2)
+        w.write_u16(v);
+    else
+        w.write_u32(v);
+    std::fwrite(b, 1, w.position(), f);
 }
 
 // Fixes the RIFF and data sizes of the headless audio file after a write.
@@ -80,31 +112,117 @@ void pull_audio_tick() {
     std::fill(std::begin(state.audio_buffer), std::end(state.audio_buffer), i16(0));
     state.audio_pull(state.audio_buffer, 441, state.audio_user);
     if (state.audio_file) {
-        for (i16 s : state.audio_buffer) write_le(state.audio_file, static_cast<u16>(s), 2);
+        u8 pcm[sizeof state.audio_buffer];
+        le::Writer w(pcm, sizeof pcm);
+        for (i16 s : state.audio_buffer) w.write_u16(static_cast<u16>(s));
+        std::fwrite(pcm, 1, w.position(), state.audio_file);
         state.audio_frames_written += 441;
     }
 }
 
 // The screen as it is shown now, into a PNG file.
 bool write_screen(const std::string& path) {
-    std::vector<u32> picture(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-    if (!detail::render_screen(picture.data(), kScreenWidth)) return false;
-    return write_png(path, kScreenWidth, kScreenHeight, picture.data(), kScreenWidth);
+    state.screen.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    if (!detail::render_screen(state.screen.data(), kScreenWidth)) return false;
+    return write_png(path, kScreenWidth, kScreenHeight, state.screen.data(), kScreenWidth);
 }
 
 void take_shot(const std::string& path) {
     if (!write_screen(path)) std::fprintf(stderr, "shot %s: no picture written (no display, or it cannot be written)\n", path.c_str());
 }
 
+// The game's trace, as far as the game installed it.
+void script_trace(const std::string& line) {
+    if (state.hooks.trace) state.hooks.trace(line.c_str());
+}
+
+std::vector<Message> pointing_messages(Pointing pointing, int x, int y) {
+    auto at = [&](MsgType type) {
+        Message m;
+        m.type = type;
+        m.x = static_cast<u16>(x);
+        m.y = static_cast<u16>(y);
+        return m;
+    };
+    std::vector<Message> out = {at(MsgType::MouseMove)};
+    switch (pointing) {
+        case Pointing::Move:
+            break;
+        case Pointing::Click:
+            out.push_back(at(MsgType::LeftDown));
+            out.push_back(at(MsgType::LeftUp));
+            break;
+        case Pointing::DoubleClick:
+            for (MsgType t : {MsgType::LeftDown, MsgType::LeftUp, MsgType::LeftDouble, MsgType::LeftUp})
+                out.push_back(at(t));
+            break;
+        case Pointing::RightClick:
+            out.push_back(at(MsgType::RightDown));
+            out.push_back(at(MsgType::RightUp));
+            break;
+    }
+    return out;
+}
+
+// Runs one line that is due.
+void run_line(const ScriptLine& line) {
+    switch (line.kind) {
+        case LineKind::Wait:
+            break;
+        case LineKind::Input:
+            for (const Message& m : line.messages) detail::queue_push(m);
+            break;
+        case LineKind::Shot:
+            take_shot(line.text);
+            break;
+        case LineKind::Aimed: {
+            bool hotspot = line.target[0] == '@';
+            auto find = hotspot ? state.hooks.hotspot_point : state.hooks.object_point;
+            int x = 0, y = 0;
+            if (!find || !find(line.target_number, &x, &y) || x < 0 || y < 0 || x >= kScreenWidth ||
+                y >= kScreenHeight) {
+                script_trace("script miss " + std::to_string(line.number) + " " + line.target);
+                break;
+            }
+            for (const Message& m : pointing_messages(line.pointing, x, y)) detail::queue_push(m);
+            break;
+        }
+        case LineKind::Until:
+        case LineKind::Idle:
+            state.script_wait = line.kind == LineKind::Until ? ScriptWait::Until : ScriptWait::Idle;
+            state.wait_line = line.number;
+            state.wait_deadline = current_tick() + line.ticks;
+            state.wait_text = line.text;
+            state.wait_matched = false;
+            state.idle_run = 0;
+            break;
+    }
+}
+
+// Ends an until or idle wait when its event came or its bound is reached;
+// later waits count from here.
+bool script_wait_over() {
+    if (state.script_wait == ScriptWait::None) return true;
+    bool done = state.script_wait == ScriptWait::Until ? state.wait_matched : state.idle_run >= kIdleTicks;
+    if (!done && current_tick() < state.wait_deadline) return false;
+    state.script_wait = ScriptWait::None;
+    state.script_tick = current_tick();
+    if (!done) script_trace("script timeout " + std::to_string(state.wait_line));
+    return true;
+}
+
 void release_due_events() {
-    while (!state.script.empty() && state.script.front().due_tick <= current_tick()) {
-        ScriptEvent event = state.script.front();
-        state.script.pop_front();
-        if (!event.shot.empty()) {
-            take_shot(event.shot);
+    while (script_wait_over() && !state.script.empty()) {
+        ScriptLine& front = state.script.front();
+        if (front.kind == LineKind::Wait) {
+            state.script_tick += front.ticks;
+            state.script.pop_front();
             continue;
         }
-        detail::queue_push(event.message);
+        if (state.script_tick > current_tick()) break;
+        ScriptLine line = std::move(front);
+        state.script.pop_front();
+        run_line(line);
     }
     if (state.max_ticks && !state.close_posted && current_tick() >= state.max_ticks) {
         state.close_posted = true;
@@ -112,6 +230,15 @@ void release_due_events() {
         close.type = MsgType::Close;
         detail::queue_push(close);
     }
+}
+
+// Once per tick: the idle test of an idle wait.
+void script_tick_passed() {
+    if (state.script_wait != ScriptWait::Idle) return;
+    if (state.hooks.idle && state.hooks.idle())
+        ++state.idle_run;
+    else
+        state.idle_run = 0;
 }
 
 // Moves virtual time forward by ms, running the timer once per 10 ms boundary.
@@ -127,6 +254,7 @@ void advance_ms(u64 ms) {
         if (state.timer) state.timer();
         pull_audio_tick();
         detail::add_tick();
+        script_tick_passed();
         release_due_events();
     }
 }
@@ -168,56 +296,55 @@ bool parse_int(const std::string& word, long lo, long hi, long* out) {
     return true;
 }
 
-void add_event(const Message& m) { state.script.push_back({state.script_tick, m, {}}); }
-
-// Parses one script line into events; false on a malformed line.
-bool parse_line(const std::string& line) {
+// Parses one script line (numbered `number`) onto the script; false on a
+// malformed line.
+bool parse_line(const std::string& line, int number) {
     std::istringstream in(line);
     std::string verb;
     if (!(in >> verb) || verb[0] == '#') return true;
     std::vector<std::string> args;
     for (std::string w; in >> w;) args.push_back(w);
+    ScriptLine out;
+    out.number = number;
     long a = 0, b = 0;
-    auto xy = [&](void) {
-        return args.size() == 2 && parse_int(args[0], 0, 1023, &a) && parse_int(args[1], 0, 767, &b);
-    };
-    auto move = [&](void) {
-        Message m;
-        m.type = MsgType::MouseMove;
-        m.x = static_cast<u16>(a);
-        m.y = static_cast<u16>(b);
-        add_event(m);
-    };
-    auto button = [&](MsgType type) {
-        Message m;
-        m.type = type;
-        m.x = static_cast<u16>(a);
-        m.y = static_cast<u16>(b);
-        add_event(m);
-    };
+    auto add = [&](const Message& m) { out.messages.push_back(m); };
+    static const struct {
+        const char* verb;
+        Pointing pointing;
+    } pointings[] = {{"move", Pointing::Move},
+                     {"click", Pointing::Click},
+                     {"dclick", Pointing::DoubleClick},
+                     {"rclick", Pointing::RightClick}};
+    const Pointing* pointing = nullptr;
+    for (const auto& p : pointings)
+        if (verb == p.verb) pointing = &p.pointing;
     if (verb == "wait") {
         if (args.size() != 1 || !parse_int(args[0], 0, 1000000000L, &a)) return false;
-        state.script_tick += static_cast<u64>(a);
-    } else if (verb == "move") {
-        if (!xy()) return false;
-        move();
-    } else if (verb == "click") {
-        if (!xy()) return false;
-        move();
-        button(MsgType::LeftDown);
-        button(MsgType::LeftUp);
-    } else if (verb == "dclick") {
-        if (!xy()) return false;
-        move();
-        button(MsgType::LeftDown);
-        button(MsgType::LeftUp);
-        button(MsgType::LeftDouble);
-        button(MsgType::LeftUp);
-    } else if (verb == "rclick") {
-        if (!xy()) return false;
-        move();
-        button(MsgType::RightDown);
-        button(MsgType::RightUp);
+        out.kind = LineKind::Wait;
+        out.ticks = static_cast<u64>(a);
+    } else if (verb == "until" || verb == "idle") {
+        if (args.empty() || !parse_int(args[0], 0, 1000000000L, &a)) return false;
+        out.kind = verb == "until" ? LineKind::Until : LineKind::Idle;
+        out.ticks = static_cast<u64>(a);
+        if (out.kind == LineKind::Idle && args.size() != 1) return false;
+        if (out.kind == LineKind::Until) {
+            // The text is the rest of the line after the bound, blanks inside kept.
+            size_t at = line.find(args[0], line.find(verb) + verb.size()) + args[0].size();
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+            out.text = line.substr(at);
+            if (out.text.empty()) return false;
+        }
+    } else if (pointing && args.size() == 1 && (args[0][0] == '@' || args[0][0] == '#')) {
+        if (!parse_int(args[0].substr(1), 0, 65535, &a)) return false;
+        out.kind = LineKind::Aimed;
+        out.pointing = *pointing;
+        out.target = args[0];
+        out.target_number = static_cast<int>(a);
+    } else if (pointing) {
+        if (args.size() != 2 || !parse_int(args[0], 0, kScreenWidth - 1, &a) ||
+            !parse_int(args[1], 0, kScreenHeight - 1, &b))
+            return false;
+        out.messages = pointing_messages(*pointing, static_cast<int>(a), static_cast<int>(b));
     } else if (verb == "key") {
         Key key;
         u8 ch;
@@ -225,15 +352,15 @@ bool parse_line(const std::string& line) {
         Message m;
         m.type = MsgType::KeyDown;
         m.key = key;
-        add_event(m);
+        add(m);
         if (ch) {
             Message c;
             c.type = MsgType::Char;
             c.ch = ch;
-            add_event(c);
+            add(c);
         }
         m.type = MsgType::KeyUp;
-        add_event(m);
+        add(m);
     } else if (verb == "char") {
         // One byte as it stands, or one UTF-8 character that code page 1252 has.
         if (args.size() != 1) return false;
@@ -242,30 +369,32 @@ bool parse_line(const std::string& line) {
         Message c;
         c.type = MsgType::Char;
         c.ch = static_cast<u8>(byte[0]);
-        add_event(c);
+        add(c);
     } else if (verb == "wheel") {
         if (args.size() != 1 || (args[0] != "+1" && args[0] != "-1" && args[0] != "1")) return false;
         Message m;
         m.type = MsgType::Wheel;
         m.delta = args[0] == "-1" ? -120 : 120;
-        add_event(m);
+        add(m);
     } else if (verb == "deactivate" || verb == "activate") {
         if (!args.empty()) return false;
         Message m;
         m.type = MsgType::Activate;
         m.active = verb == "activate";
-        add_event(m);
+        add(m);
     } else if (verb == "hotkey" || verb == "close") {
         if (!args.empty()) return false;
         Message m;
         m.type = verb == "hotkey" ? MsgType::HotKey : MsgType::Close;
-        add_event(m);
+        add(m);
     } else if (verb == "shot") {
         if (args.size() != 1) return false;
-        state.script.push_back({state.script_tick, {}, args[0]});
+        out.kind = LineKind::Shot;
+        out.text = args[0];
     } else {
         return false;
     }
+    state.script.push_back(std::move(out));
     return true;
 }
 
@@ -292,6 +421,7 @@ bool op_init(const Options& options, std::string* error) {
     state.timer = nullptr;
     state.script.clear();
     state.script_tick = 0;
+    state.script_wait = ScriptWait::None;
     state.close_posted = false;
     state.max_ticks = options.max_ticks;
     if (!options.script_file.empty()) {
@@ -486,20 +616,31 @@ void set_timer_start_fails(bool fails) { state.timer_fails = fails; }
 void set_audio_open_fails(bool fails) { state.audio_fails = fails; }
 
 bool load_script_text(const std::string& text, std::string* error) {
-    if (state.script_tick < current_tick()) state.script_tick = current_tick();
+    // A script that has run out starts its new lines from now.
+    if (state.script.empty() && state.script_wait == ScriptWait::None && state.script_tick < current_tick())
+        state.script_tick = current_tick();
     std::istringstream in(text);
     std::string line;
     int number = 0;
+    size_t before = state.script.size();
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!parse_line(line)) {
+        if (!parse_line(line, number)) {
+            state.script.resize(before);
             if (error) *error = "line " + std::to_string(number) + " is not understood: " + line;
             return false;
         }
     }
     release_due_events();
     return true;
+}
+
+void set_script_hooks(const ScriptHooks& hooks) { state.hooks = hooks; }
+
+void script_trace_line(const char* line) {
+    if (state.script_wait != ScriptWait::Until || state.wait_matched) return;
+    if (std::strncmp(line, state.wait_text.c_str(), state.wait_text.size()) == 0) state.wait_matched = true;
 }
 
 u64 virtual_ms() { return state.virtual_ms; }

@@ -167,18 +167,23 @@ TEST_F(Fades, StepsOnAnotherThreadRaceWithNothing) {
             std::this_thread::yield();
         }
     });
-    int closed = 0;
     for (int i = 0; i < 300; ++i) {
         play_voice(0, 1, 1.0f, 0.5f);
         fade_voice_stream(0, 1.0f, 0.0f, 20, 1);
         play_music(1, test::kMusic, 1, 1.0f, 1.0f, 0);
         fade_music_stream(1, 1.0f, 0.0f, 10, 1);
         for (int k = 0; k < 50 && voice_stream_status(0) != SOUND_STATUS_DONE; ++k) std::this_thread::yield();
-        if (music_stream_length_ms(1) == 0) ++closed;
+        music_stream_length_ms(1);
     }
+    // The other thread's steps do land: a fade started last closes its
+    // stream. This thread holds the sound lock while it asks, so it waits
+    // between questions for as long as the other thread needs.
+    play_music(1, test::kMusic, 1, 1.0f, 1.0f, 0);
+    fade_music_stream(1, 1.0f, 0.0f, 10, 1);
+    EXPECT_TRUE(test::eventually([] { return music_stream_length_ms(1) == 0; }))
+        << "the fade stepped on the other thread never closed the music stream";
     stop = true;
     timer.join();
-    EXPECT_GT(closed, 0);
 }
 
 TEST_F(Fades, ChannelsOutsideTheTablesAreIgnored) {

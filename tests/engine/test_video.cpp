@@ -203,6 +203,40 @@ TEST_F(Video, RectanglesOfOtherFramesLandWhereAsked) {
     EXPECT_NE(t.find("video DATAVT01.001 3-3\nvideo DATAVT01.001 3-3\nvideo DATAVT01.001 12-12\nvideo DATAVT01.001 20-20\n"), std::string::npos);
 }
 
+// What each player leaves in the two buffers, both where the picture covers
+// the source rectangle (converted straight into the back buffer) and where
+// it does not (through the video surface, whose untouched rest is black).
+TEST_F(Video, EachPlayerLeavesBothBuffersAsBefore) {
+    VideoHandle v = open_plain();
+    const std::vector<u8> black(static_cast<size_t>(40) * display_bpp / 8, 0);
+    // The view's source rectangle larger than the 160 x 112 picture: the rest of the view is black.
+    play_video(v, nullptr, 1, 1, 3);
+    EXPECT_TRUE(view_shows(3, true));
+    EXPECT_TRUE(view_shows(2, false));
+    for (bool front : {true, false}) EXPECT_EQ(front ? front_row(84 + 300, 500, 40) : back_row(84 + 300, 500, 40), black);
+
+    // A source rectangle the picture covers; what lies beside the target stays.
+    video_source_rect = {16, 8, 160, 112};
+    video_target_rect = {600, 300, 744, 404};
+    const std::vector<u8> beside_front = front_row(84, 0, 160), beside_back = back_row(84, 0, 160);
+    play_video(v, nullptr, 1, 4, 5);
+    EXPECT_TRUE(shows(true, 600, 300, expected_frame(name_, 5), 16, 8, 144, 104));
+    EXPECT_TRUE(shows(false, 600, 300, expected_frame(name_, 4), 16, 8, 144, 104));
+    EXPECT_EQ(front_row(84, 0, 160), beside_front);
+    EXPECT_EQ(back_row(84, 0, 160), beside_back);
+    // Both buffers: the frame in each, after the flip as before it.
+    play_video_both_buffers(v, nullptr, 1, 6, 7, {0, 0, 160, 112}, {300, 500, 460, 612});
+    for (bool front : {true, false}) EXPECT_TRUE(shows(front, 300, 500, expected_frame(name_, 7), 0, 0, 160, 112));
+    // Still frames: shown (the back keeps what was on screen), or quietly.
+    show_video_frame(v, 9);
+    EXPECT_TRUE(shows(true, 600, 300, expected_frame(name_, 9), 16, 8, 144, 104));
+    EXPECT_TRUE(shows(false, 600, 300, expected_frame(name_, 5), 16, 8, 144, 104));
+    show_video_frame_quiet(v, 10);
+    EXPECT_TRUE(shows(false, 600, 300, expected_frame(name_, 10), 16, 8, 144, 104));
+    EXPECT_TRUE(shows(true, 600, 300, expected_frame(name_, 9), 16, 8, 144, 104));
+    for (bool front : {true, false}) EXPECT_TRUE(shows(front, 300, 500, expected_frame(name_, 7), 0, 0, 160, 112));
+}
+
 TEST_F(Video, AFrameLargerThanTheScreenIsCutToIt) {
     start_game();
     forge::VideoPlan big = plan();

@@ -10,6 +10,7 @@
 #include "media/audio/decoder.h"
 #include "media/audio/mixer.h"
 #include "tests/media/media_files.h"
+#include "tests/support/support.h"
 #include "tools/forge/sound.h"
 
 namespace {
@@ -534,13 +535,19 @@ TEST(MixerThreads, StreamsDecodeOnTheirOwnThread) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    for (int i = 0; i < 20000 && (media::stream_status(music) == media::kStatusPlaying ||
-                                  media::stream_status(sound) == media::kStatusPlaying);
-         ++i) {
+    // Until both have played to their end, however slowly the other threads
+    // are given time.
+    int i = 0;
+    bool ended = test::eventually([&] {
+        if (media::stream_status(music) != media::kStatusPlaying &&
+            media::stream_status(sound) != media::kStatusPlaying)
+            return true;
         media::set_sample_volume_pan(media::stream_sample(music), 0.5f + 0.001f * (i % 100), 0.5f);
         if (i == 50) media::set_stream_ms_position(sound, 100);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+        ++i;
+        return false;
+    });
+    EXPECT_TRUE(ended) << "the streams were still playing after a minute";
     EXPECT_EQ(media::stream_status(music), media::kStatusDone);
     EXPECT_EQ(media::stream_status(sound), media::kStatusDone);
     stop = true;
@@ -598,9 +605,12 @@ TEST(MixerThreads, StartedStreamsAreReadOnTheDecodingThread) {
         media::mix(out.data(), 441);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The decoding thread reads them when it is given time, which a loaded
+    // machine may not have done yet.
+    EXPECT_TRUE(test::eventually([] { return calls_elsewhere.load() > 0; }))
+        << "the decoding thread read no started stream within a minute";
     watching = false;
     EXPECT_EQ(calls_here.load(), 0);
-    EXPECT_GT(calls_elsewhere.load(), 0);
     media::shutdown();
 }
 

@@ -1,5 +1,5 @@
 // YUV(A) to the surface layouts: every layout against a reference formula,
-// the forge's colours coming back, rectangles and clipping.
+// the 16-bit pack, the forge's colours coming back, rectangles and clipping.
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -35,7 +35,7 @@ struct Synthetic {
     }
 };
 
-// BT.601 in doubles, as a reference for the fixed-point converter.
+// BT.601 in doubles, as a reference for the library's fixed-point converter.
 void reference_rgb(u8 y, u8 u, u8 v, bool full, double* r, double* g, double* b) {
     double Y = full ? y : (y - 16) * 255.0 / 219.0;
     double U = (u - 128) * (full ? 1.0 : 255.0 / 224.0);
@@ -70,15 +70,24 @@ Pixel read_pixel(const media::Surface& s, int x, int y) {
     return {};
 }
 
-// The largest error a layout allows per channel: its truncated bits, plus one.
+// libswscale works in fixed point with coefficients of about 13 bits and
+// rounds differently in its C and SIMD paths (which differ by machine): its
+// 8-bit channels lie within 3 of BT.601 worked out exactly, for every Y, U
+// and V of both ranges. That is far below what a test tells apart (the
+// forge's colours differ by 40 and more in some channel) and below what an
+// eye sees in a moving picture, so no video test compares exact pixels.
+constexpr int kLibraryError = 3;
+
+// The largest error a layout allows per channel: its truncated bits (a
+// 16-bit pixel reads back with zeros below them), plus the library's error.
 int tolerance(PixelLayout layout, int channel) {
     switch (layout) {
         case PixelLayout::Rgb565:
-            return channel == 1 ? 4 : 8;
+            return (channel == 1 ? 3 : 7) + kLibraryError;
         case PixelLayout::Rgb555:
-            return 8;
+            return 7 + kLibraryError;
         default:
-            return 1;
+            return kLibraryError;
     }
 }
 
@@ -132,16 +141,47 @@ TEST(VideoConvert, EveryLayoutFollowsTheFormula) {
     }
 }
 
-TEST(VideoConvert, PixelHelperMatchesTheConverter) {
-    u8 r, g, b;
-    media::yuv_to_rgb(16, 128, 128, false, &r, &g, &b);
-    EXPECT_EQ(r + g + b, 0);
-    media::yuv_to_rgb(235, 128, 128, false, &r, &g, &b);
-    EXPECT_EQ(r, 255);
-    EXPECT_EQ(g, 255);
-    EXPECT_EQ(b, 255);
-    media::yuv_to_rgb(255, 128, 128, true, &r, &g, &b);
-    EXPECT_EQ(r & g & b, 255);
+// Black and white of both ranges come out exactly: limited range spreads
+// 16-235 over the whole scale, full range keeps 255.
+TEST(VideoConvert, BlackAndWhiteOfBothRangesAreExact) {
+    struct Case {
+        u8 y;
+        bool full;
+        int want;
+    } cases[] = {{16, false, 0}, {235, false, 255}, {0, true, 0}, {255, true, 255}, {0, false, 0}, {255, false, 255}};
+    for (const Case& c : cases) {
+        Synthetic pic(16, 2, c.full, false);
+        std::fill(pic.y.begin(), pic.y.end(), c.y);
+        std::fill(pic.u.begin(), pic.u.end(), 128);
+        std::fill(pic.v.begin(), pic.v.end(), 128);
+        for (PixelLayout layout : {PixelLayout::Rgb24, PixelLayout::Rgb32}) {
+            Buffer buf(16, 2, layout);
+            ASSERT_EQ(media::convert_picture(pic.view, {0, 0, 16, 2}, buf.surface, 0, 0).w, 16);
+            Pixel p = read_pixel(buf.surface, 7, 1);
+            EXPECT_EQ(p.r, c.want) << int(c.y) << " full " << c.full;
+            EXPECT_EQ(p.g, c.want) << int(c.y) << " full " << c.full;
+            EXPECT_EQ(p.b, c.want) << int(c.y) << " full " << c.full;
+        }
+    }
+}
+
+// The 16-bit pack keeps the top bits of each channel, for every colour.
+TEST(VideoConvert, SixteenBitPackTruncatesEveryColour) {
+    std::vector<u32> in(1 << 16);
+    std::vector<u16> out(in.size());
+    for (u32 red = 0; red < 256; ++red) {
+        for (u32 i = 0; i < in.size(); ++i) in[i] = 0xA5000000u | red << 16 | i;  // the top byte is ignored
+        for (PixelLayout layout : {PixelLayout::Rgb565, PixelLayout::Rgb555}) {
+            // An odd count and an offset start: the vector loop's head and tail.
+            media::pack_16bit(in.data() + 1, out.data() + 1, static_cast<i32>(in.size()) - 2, layout);
+            for (u32 i = 1; i + 1 < in.size(); ++i) {
+                const u32 g = i >> 8, b = i & 0xFF;
+                const u32 want = layout == PixelLayout::Rgb565 ? (red >> 3) << 11 | (g >> 2) << 5 | b >> 3
+                                                               : (red >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+                ASSERT_EQ(out[i], want) << std::hex << in[i] << " layout " << static_cast<int>(layout);
+            }
+        }
+    }
 }
 
 // The colours the forge drew come back through the decoder and the converter.
@@ -184,23 +224,43 @@ TEST(VideoConvert, RectangleCopyTakesOnlyItsArea) {
     auto video = test::open_bytes(forge::build_video(plan, test::numbered_frames(plan, 3)));
     ASSERT_TRUE(video);
     ASSERT_TRUE(video->decode());
-    for (PixelLayout layout : kLayouts) {
-        SCOPED_TRACE(static_cast<int>(layout));
-        Buffer whole(160, 112, layout);
-        ASSERT_TRUE(video->copy_frame(whole.surface, 0, 0));
-        Buffer part(200, 150, layout);
-        const media::Rect area{33, 17, 41, 29};  // odd edges: chroma shared with neighbours
-        ASSERT_TRUE(video->copy_rect(part.surface, area, 5, 90));
-        const int bpp = media::bytes_per_pixel(layout);
-        for (int y = 0; y < 150; ++y) {
-            for (int x = 0; x < 200; ++x) {
-                const u8* got = part.surface.pixels + y * part.surface.pitch + x * bpp;
-                bool inside = x >= 5 && x < 5 + 41 && y >= 90 && y < 90 + 29;
-                if (inside) {
-                    const u8* want = whole.surface.pixels + (y - 90 + 17) * whole.surface.pitch + (x - 5 + 33) * bpp;
-                    ASSERT_EQ(std::memcmp(got, want, bpp), 0) << x << "," << y;
-                } else {
-                    for (int i = 0; i < bpp; ++i) ASSERT_EQ(got[i], 0xA5) << x << "," << y;
+    // Besides the forged frame, a ragged picture: neither size a multiple of
+    // the converter's bands and groups.
+    Synthetic ragged(37, 21, false, true);
+    media::PictureConverter converter;
+    struct Source {
+        const media::PictureView* view;
+        media::Rect area;
+    };
+    const Source sources[] = {
+        {video->picture(), {33, 17, 41, 29}},  // odd edges: chroma shared with neighbours
+        {&ragged.view, {3, 5, 31, 16}},
+    };
+    for (const Source& source : sources) {
+        for (PixelLayout layout : kLayouts) {
+            SCOPED_TRACE(testing::Message() << source.view->width << " layout " << static_cast<int>(layout));
+            const media::Rect area = source.area;
+            Buffer whole(source.view->width, source.view->height, layout);
+            Buffer part(200, 150, layout);
+            if (source.view == video->picture()) {
+                ASSERT_TRUE(video->copy_frame(whole.surface, 0, 0));
+                ASSERT_TRUE(video->copy_rect(part.surface, area, 5, 90));
+            } else {
+                ASSERT_EQ(converter.convert(*source.view, {0, 0, 37, 21}, whole.surface, 0, 0).w, 37);
+                ASSERT_EQ(converter.convert(*source.view, area, part.surface, 5, 90).w, area.w);
+            }
+            const int bpp = media::bytes_per_pixel(layout);
+            for (int y = 0; y < 150; ++y) {
+                for (int x = 0; x < 200; ++x) {
+                    const u8* got = part.surface.pixels + y * part.surface.pitch + x * bpp;
+                    bool inside = x >= 5 && x < 5 + area.w && y >= 90 && y < 90 + area.h;
+                    if (inside) {
+                        const u8* want =
+                            whole.surface.pixels + (y - 90 + area.y) * whole.surface.pitch + (x - 5 + area.x) * bpp;
+                        ASSERT_EQ(std::memcmp(got, want, bpp), 0) << x << "," << y;
+                    } else {
+                        for (int i = 0; i < bpp; ++i) ASSERT_EQ(got[i], 0xA5) << x << "," << y;
+                    }
                 }
             }
         }

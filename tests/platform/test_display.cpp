@@ -1,63 +1,35 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "platform/headless.h"
 #include "platform/platform.h"
-#include "platform/png.h"
 #include "tests/support/support.h"
 
 namespace {
 
 using test::HeadlessTest;
 
-// Reads back a PNG of our writer: checks the chunk checksums and the zlib
-// stream (stored blocks and Adler-32) and returns the pixels as 0x00RRGGBB.
+// Reads back a PNG through libpng and returns the pixels as 0x00RRGGBB;
+// false when libpng finds the file damaged or it is not 8-bit RGB.
 bool decode_png(const std::vector<u8>& file, int* w, int* h, std::vector<u32>* out) {
-    auto be32 = [&](size_t at) {
-        return (u32(file[at]) << 24) | (u32(file[at + 1]) << 16) | (u32(file[at + 2]) << 8) | file[at + 3];
-    };
-    const u8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) return false;
-    std::vector<u8> z;
-    size_t pos = 8;
-    while (pos + 12 <= file.size()) {
-        u32 n = be32(pos);
-        if (pos + 12 + n > file.size()) return false;
-        std::string type(file.begin() + pos + 4, file.begin() + pos + 8);
-        if (plat::png::crc32(file.data() + pos + 4, 4 + n) != be32(pos + 8 + n)) return false;
-        if (type == "IHDR") {
-            *w = static_cast<int>(be32(pos + 8));
-            *h = static_cast<int>(be32(pos + 12));
-            if (file[pos + 16] != 8 || file[pos + 17] != 2) return false;
-        } else if (type == "IDAT") {
-            z.insert(z.end(), file.begin() + pos + 8, file.begin() + pos + 8 + n);
-        }
-        pos += 12 + n;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+    const bool rgb8 = image.format == PNG_FORMAT_RGB;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<u8> raw(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, raw.data(), 0, nullptr) || !rgb8) {
+        png_image_free(&image);
+        return false;
     }
-    if (z.size() < 6 || z[0] != 0x78) return false;
-    std::vector<u8> raw;
-    size_t p = 2;
-    for (;;) {
-        u8 header = z[p];
-        if ((header >> 1) != 0) return false;  // stored blocks only
-        u32 len = z[p + 1] | (z[p + 2] << 8), nlen = z[p + 3] | (z[p + 4] << 8);
-        if ((len ^ 0xFFFF) != nlen) return false;
-        raw.insert(raw.end(), z.begin() + p + 5, z.begin() + p + 5 + len);
-        p += 5 + len;
-        if (header & 1) break;
-    }
-    u32 adler = (u32(z[p]) << 24) | (u32(z[p + 1]) << 16) | (u32(z[p + 2]) << 8) | z[p + 3];
-    if (plat::png::adler32(raw.data(), raw.size()) != adler) return false;
+    *w = static_cast<int>(image.width);
+    *h = static_cast<int>(image.height);
     out->clear();
-    size_t row = 1 + static_cast<size_t>(*w) * 3;
-    if (raw.size() != row * *h) return false;
-    for (int y = 0; y < *h; ++y)
-        for (int x = 0; x < *w; ++x) {
-            const u8* px = raw.data() + y * row + 1 + x * 3;
-            out->push_back((u32(px[0]) << 16) | (u32(px[1]) << 8) | px[2]);
-        }
+    for (size_t i = 0; i + 2 < raw.size(); i += 3) out->push_back((u32(raw[i]) << 16) | (u32(raw[i + 1]) << 8) | raw[i + 2]);
     return true;
 }
 
@@ -226,6 +198,50 @@ TEST_F(Display, TheScreenShowsTheFrontBufferThroughTheRamp) {
     EXPECT_EQ(screen_pixel(2, 0), 0x7FFFFFu);
 }
 
+// With the identity ramp every pixel value shows as its channels widened by
+// repeating their top bits, and a ramp off the identity in one entry only
+// changes just the pixels that use it: the fast path and the ramp tables agree.
+TEST_F(Display, EveryPixelValueShowsAlikeWithAndWithoutTheIdentityRamp) {
+    struct Case {
+        const char* list;
+        u32 bits;
+    } cases[] = {{"565", 16}, {"555", 16}, {"32", 32}, {"24", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        restart(c.list);
+        open(c.bits);
+        const bool l555 = std::string(c.list) == "555";
+        const u32 bytes = c.bits / 8;
+        u8* px;
+        u32 pitch;
+        ASSERT_EQ(plat::lock(front, &px, &pitch), plat::DisplayResult::Ok);
+        // Every 16-bit value once; at 24 and 32 bits a spread of colours with a set pad byte.
+        for (u32 i = 0; i < 65536; ++i) {
+            const u32 v = c.bits == 16 ? i : i * 2654435761u;
+            std::memcpy(px + (i / 1024) * pitch + (i % 1024) * bytes, &v, bytes);
+        }
+        plat::unlock(front);
+        auto widened = [&](u32 i) -> u32 {
+            if (c.bits != 16) return (i * 2654435761u) & 0xFFFFFF;
+            const u32 r = l555 ? (i >> 10) & 31 : i >> 11, g = l555 ? (i >> 5) & 31 : (i >> 5) & 63, b = i & 31;
+            const u32 g8 = l555 ? (g << 3 | g >> 2) : (g << 2 | g >> 4);
+            return (r << 3 | r >> 2) << 16 | g8 << 8 | (b << 3 | b >> 2);
+        };
+        std::vector<u32> screen(1024 * 768);
+        ASSERT_TRUE(plat::read_screen(screen.data(), 1024));
+        for (u32 i = 0; i < 65536; ++i) ASSERT_EQ(screen[i], widened(i)) << i;
+        u16 ramp[768];
+        plat::get_gamma_ramp(ramp);
+        ramp[512] = 1 << 8;  // blue 0 shows as 1
+        plat::set_gamma_ramp(ramp);
+        ASSERT_TRUE(plat::read_screen(screen.data(), 1024));
+        for (u32 i = 0; i < 65536; ++i) {
+            const u32 want = widened(i);
+            ASSERT_EQ(screen[i], (want & 0xFF) == 0 ? want | 1 : want) << i;
+        }
+    }
+}
+
 TEST_F(Display, FrontBufferWritesAreShownBeforeTheProgramWaits) {
     open(32);
     plat::Surface* cell = nullptr;
@@ -264,23 +280,9 @@ TEST_F(Display, WithoutGammaTheRampStaysAsItIs) {
     EXPECT_EQ(screen_pixel(0, 0), 0x302010u);
 }
 
-TEST(Png, ChecksumsMatchTheirKnownValues) {
-    const char* digits = "123456789";
-    EXPECT_EQ(plat::png::crc32(reinterpret_cast<const u8*>(digits), 9), 0xCBF43926u);
-    const char* word = "Wikipedia";
-    EXPECT_EQ(plat::png::adler32(reinterpret_cast<const u8*>(word), 9), 0x11E60398u);
-    // Running values give the same result in pieces.
-    u32 c = plat::png::crc32(reinterpret_cast<const u8*>(digits), 4);
-    EXPECT_EQ(plat::png::crc32(reinterpret_cast<const u8*>(digits) + 4, 5, c), 0xCBF43926u);
-    std::vector<u8> big(200000, 0xFF);
-    u32 a = 1;
-    for (u8 b : big) a = plat::png::adler32(&b, 1, a);
-    EXPECT_EQ(plat::png::adler32(big.data(), big.size()), a);
-}
-
 TEST(Png, WritesAPictureThatReadsBack) {
     test::TempDir dir;
-    // Large enough for several stored blocks, with a pitch wider than a row.
+    // Larger than one of libpng's compression buffers, with a pitch wider than a row.
     const int w = 300, h = 250, pitch = 320;
     std::vector<u32> pixels(pitch * h);
     for (int y = 0; y < h; ++y)

@@ -99,6 +99,14 @@ TEST_F(Headless, MalformedScriptLinesAreNamed) {
         {"wheel 2\n", "line 1"},
         {"char ab\n", "line 1"},
         {"char \xE4\xB8\x80\n", "line 1"},  // a character code page 1252 lacks
+        {"until 10\n", "line 1"},
+        {"until x room\n", "line 1"},
+        {"idle\n", "line 1"},
+        {"idle 10 20\n", "line 1"},
+        {"click @\n", "line 1"},
+        {"rclick #x\n", "line 1"},
+        {"move @1 2\n", "line 1"},
+        {"key @1\n", "line 1"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -166,6 +174,94 @@ TEST_F(Headless, AudioIsPulledOncePerTickAndCanBeRecorded) {
     ASSERT_EQ(wav.size(), 44u + 3 * 441 * 4);
     EXPECT_EQ(wav[40] | wav[41] << 8 | wav[42] << 16, 3 * 441 * 4);
     start_platform();
+}
+
+// The script lines that depend on the game, with hooks standing in for it.
+class ScriptHooks : public HeadlessTest {
+   protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        traced.clear();
+        idle_from = ~0ull;
+        idle_until = ~0ull;
+        plat::headless::ScriptHooks hooks;
+        hooks.trace = [](const char* line) { traced.push_back(line); };
+        hooks.idle = [] {
+            u64 now = plat::headless::virtual_ms() / 10;
+            return now >= idle_from && now < idle_until;
+        };
+        hooks.hotspot_point = [](int h, int* x, int* y) {
+            if (h != 3) return false;
+            *x = 300;
+            *y = 400;
+            return true;
+        };
+        plat::headless::set_script_hooks(hooks);
+    }
+    void load(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(plat::headless::load_script_text(text, &error)) << error;
+    }
+    // Ticks on until `last`; each message as "<tick> <what>".
+    std::vector<std::string> run_to(u64 last) {
+        std::vector<std::string> out;
+        auto collect = [&] {
+            for (const plat::Message& m : drain()) {
+                std::string what = m.type == plat::MsgType::Char       ? std::string("char ") + char(m.ch)
+                                   : m.type == plat::MsgType::LeftDown ? "down " + std::to_string(m.x) + " " +
+                                                                              std::to_string(m.y)
+                                                                        : "other";
+                if (what != "other") out.push_back(std::to_string(plat::headless::virtual_ms() / 10) + " " + what);
+            }
+        };
+        collect();
+        while (plat::headless::virtual_ms() / 10 < last) {
+            plat::headless::advance_ticks(1);
+            collect();
+        }
+        return out;
+    }
+    static std::vector<std::string> traced;
+    static u64 idle_from, idle_until;
+};
+std::vector<std::string> ScriptHooks::traced;
+u64 ScriptHooks::idle_from, ScriptHooks::idle_until;
+
+TEST_F(ScriptHooks, UntilWaitsForATraceLineWrittenAfterItWasReached) {
+    load("wait 5\nuntil 100 room 31\nkey a\nwait 4\nkey b\n");
+    plat::headless::advance_ticks(2);
+    plat::headless::script_trace_line("room 3101");  // before the line was reached
+    plat::headless::advance_ticks(8);
+    plat::headless::script_trace_line("handler 310");  // another line
+    plat::headless::script_trace_line("xroom 3101");   // the text, but not at the start
+    EXPECT_TRUE(run_to(20).empty());
+    plat::headless::script_trace_line("room 3102");
+    // The following lines come at the next tick; the wait counts from there.
+    EXPECT_EQ(run_to(40), (std::vector<std::string>{"21 char a", "25 char b"}));
+    EXPECT_TRUE(traced.empty());
+}
+
+TEST_F(ScriptHooks, AnUntilOrIdleThatTimesOutIsTracedAndTheScriptGoesOn) {
+    idle_from = 10;
+    idle_until = 20;  // 10 ticks of idling: never the 30 in a row
+    load("until 10 room 9\nkey a\nidle 50\nwait 3\nkey b\n");
+    EXPECT_EQ(run_to(70), (std::vector<std::string>{"10 char a", "63 char b"}));
+    EXPECT_EQ(traced, (std::vector<std::string>{"script timeout 1", "script timeout 3"}));
+}
+
+TEST_F(ScriptHooks, IdleWaitsFor30TicksInARowOfWaitingForInput) {
+    idle_from = 12;
+    load("idle 1000\nkey a\nwait 2\nkey b\n");
+    // Idle at the ticks 12 to 41: 30 in a row end the wait at 41.
+    EXPECT_EQ(run_to(60), (std::vector<std::string>{"41 char a", "43 char b"}));
+    EXPECT_TRUE(traced.empty());
+}
+
+TEST_F(ScriptHooks, TargetsAreFoundWhenDueAndAMissDropsTheLine) {
+    load("click @3\nwait 2\nclick @4\ndclick #7\nwait 1\nrclick 5 6\nclick @3\n");
+    std::vector<std::string> got = run_to(5);
+    EXPECT_EQ(got, (std::vector<std::string>{"0 down 300 400", "3 down 300 400"}));
+    EXPECT_EQ(traced, (std::vector<std::string>{"script miss 3 @4", "script miss 4 #7"}));
 }
 
 }  // namespace

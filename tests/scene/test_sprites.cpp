@@ -229,6 +229,110 @@ TEST_F(Sprites, BlendsFollowTheDisplaysLayout) {
     EXPECT_EQ(blend_display_pixel(0xF81F, 300, 0x07FF, 700), blend_rgb565(0xF81F, 300, 0x07FF, 700));
 }
 
+// The arithmetic a blended pixel is defined by, channel by channel: the
+// weight in single precision, the source's red and green products too, and
+// the sums in double precision, truncated.
+u16 reference_blend(u16 s, u16 d, u8 alpha, bool l555) {
+    const u32 rs = l555 ? 10 : 11, gm = l555 ? 31 : 63;
+    const u32 sc[3] = {(s >> rs) & 31u, (s >> 5) & gm, s & 31u}, dc[3] = {(d >> rs) & 31u, (d >> 5) & gm, d & 31u};
+    u32 out[3];
+    for (int c = 0; c < 3; ++c) {
+        if (alpha == 0 || alpha == 255) {
+            out[c] = alpha ? sc[c] : dc[c];
+            continue;
+        }
+        const float a = static_cast<float>(alpha) * 0.003921569f;
+        const float b = 1.0f - a;
+        const double share = c < 2 ? static_cast<double>(static_cast<float>(sc[c]) * a) : static_cast<double>(sc[c]) * a;
+        out[c] = static_cast<u32>(share + static_cast<double>(dc[c]) * b);
+    }
+    return static_cast<u16>(out[0] << rs | out[1] << 5 | out[2]);
+}
+
+// Pixel pairs in which every channel meets every pair of its values: green
+// (the widest) runs through all pairs once, red and blue through theirs
+// again and again, in different orders.
+void every_channel_pair(bool l555, std::vector<u16>* source, std::vector<u16>* destination) {
+    const u32 rs = l555 ? 10 : 11, gbits = l555 ? 5 : 6, pairs = 1u << (2 * gbits);
+    source->clear();
+    destination->clear();
+    for (u32 k = 0; k < pairs; ++k) {
+        const u32 g1 = k >> gbits, g2 = k & ((1u << gbits) - 1);
+        const u32 r1 = (k >> 5) & 31, r2 = k & 31, b1 = k & 31, b2 = ((k >> 5) + 7) & 31;
+        source->push_back(static_cast<u16>(r1 << rs | g1 << 5 | b1));
+        destination->push_back(static_cast<u16>(r2 << rs | g2 << 5 | b2));
+    }
+}
+
+// Every alpha with every pair of channel values, in both layouts: the runs
+// (in spans longer than the blend works on at once) and the single pixel
+// give exactly the defined arithmetic.
+TEST_F(Sprites, BlendedRunsMatchTheArithmeticForEveryInput) {
+    for (bool l555 : {false, true}) {
+        l555 ? use_555() : use_565();
+        std::vector<u16> source, destination;
+        every_channel_pair(l555, &source, &destination);
+        const u32 n = static_cast<u32>(source.size());
+        for (int alpha = 0; alpha < 256; ++alpha) {
+            std::vector<u16> out = destination;
+            std::vector<u8> alphas(n, static_cast<u8>(alpha));
+            blend_alpha_span(out.data(), source.data(), alphas.data(), n);
+            for (u32 i = 0; i < n; ++i) {
+                const u16 want = reference_blend(source[i], destination[i], static_cast<u8>(alpha), l555);
+                ASSERT_EQ(out[i], want) << std::hex << source[i] << " over " << destination[i] << std::dec
+                                        << " alpha " << alpha << (l555 ? " 555" : " 565");
+                ASSERT_EQ(blend_alpha_pixel(source[i], destination[i], static_cast<u8>(alpha)), want);
+            }
+        }
+    }
+}
+
+// A one-colour blend at every weight from 0 to 1000 with every pair of
+// channel values, in both layouts, against the division it stands for.
+TEST_F(Sprites, ColourBlendsMatchTheDivisionForEveryWeight) {
+    for (bool l555 : {false, true}) {
+        l555 ? use_555() : use_565();
+        const u32 rs = l555 ? 10 : 11, gm = l555 ? 31 : 63;
+        std::vector<u16> dst, weights;
+        for (u32 w = 0; w <= 1000; ++w)
+            for (u32 d = 0; d <= gm; ++d) {
+                dst.push_back(static_cast<u16>((d & 31) << rs | d << 5 | (31 - (d & 31))));
+                weights.push_back(static_cast<u16>(w));
+            }
+        for (u32 c = 0; c <= gm; ++c) {
+            const u16 colour = static_cast<u16>(((c + 3) & 31) << rs | c << 5 | (c & 31));
+            std::vector<u16> out = dst;
+            blend_colour_span(out.data(), colour, weights.data(), static_cast<u32>(out.size()));
+            for (size_t i = 0; i < out.size(); ++i) {
+                const u32 w = weights[i];
+                auto channel = [&](u32 shift, u32 mask) {
+                    return ((colour >> shift & mask) * w + (dst[i] >> shift & mask) * (1000 - w)) / 1000 << shift;
+                };
+                const u16 want = static_cast<u16>(channel(rs, 31) | channel(5, gm) | channel(0, 31));
+                ASSERT_EQ(out[i], want) << std::hex << colour << " over " << dst[i] << std::dec << " weight " << w;
+            }
+        }
+    }
+}
+
+// Every level with every coverage byte of a shape: its weight through the
+// tables, blended as blend_display_pixel blends.
+TEST_F(Sprites, MaskSpritesBlendEveryLevelAndCoverage) {
+    make_room(256, 8);
+    std::vector<u8> coverage(256);
+    for (int c = 0; c < 256; ++c) coverage[c] = static_cast<u8>(c);
+    u32 at = put(forge::build_mask_sprite(0, 255, 0, 0, {{0, 0, coverage}}));
+    const u16 colour = 0xB5A6;
+    for (int level = 0; level <= 100; ++level) {
+        make_room(256, 8);
+        draw_mask_sprite(sprite_pool + at, colour, static_cast<u8>(level), 0, 3);
+        for (int c = 0; c < 256; ++c) {
+            const u32 w = alpha_to_thousandths[percent_table[level][c]];
+            ASSERT_EQ(view(c, 3), blend_display_pixel(colour, w, work_at(c, 3), 1000 - w)) << level << " " << c;
+        }
+    }
+}
+
 TEST_F(Sprites, MaskSpritesBlendByLevelAndCoverage) {
     Bytes shape = forge::build_mask_sprite(0, 2, 0, 1, {{0, 0, {255, 255, 0}}, {1, 1, {255, 40}}});
     u32 at = put(shape);

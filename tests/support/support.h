@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,14 @@ class TempDir {
 };
 
 std::vector<u8> read_file(const std::string& path);
+
+// For a test that waits for another thread: polls `done`, sleeping a
+// millisecond between polls (so the thread it waits for can run, whatever
+// the machine's load), until it holds; false once `bound` has passed. The
+// bound is there so that a fault fails the test with a message instead of
+// hanging it; no passing run comes near it.
+bool eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds bound = std::chrono::milliseconds(60000));
 
 // Sets the 16-bit pixel layout globals as the display set-up does.
 void use_565();

@@ -25,7 +25,7 @@ class BitWriter {
     size_t byte_count() const { return bytes_.size(); }
     // Overwrites a 32-bit little-endian value at a byte position already written.
     void patch_u32(size_t byte_pos, u32 value) {
-        for (int i = 0; i < 4; ++i) bytes_[byte_pos + i] = static_cast<u8>(value >> (8 * i));
+        le::Writer(bytes_).store_u32(byte_pos, value);
     }
     const Bytes& bytes() const { return bytes_; }
 

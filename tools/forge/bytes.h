@@ -1,24 +1,21 @@
-// Little-endian byte building for the data writers.
+// Byte building for the data writers; the little-endian values come from
+// the game's own reader header.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "platform/types.h"
 
 namespace forge {
 
 using Bytes = std::vector<u8>;
 
-inline void put_u8(Bytes& b, u32 v) { b.push_back(static_cast<u8>(v)); }
-inline void put_u16(Bytes& b, u32 v) {
-    b.push_back(static_cast<u8>(v));
-    b.push_back(static_cast<u8>(v >> 8));
-}
-inline void put_u32(Bytes& b, u32 v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-}
+using le::put_u16;
+using le::put_u32;
+using le::put_u8;
 inline void put_bytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
 // Appends a table file's u32 table length L, then L bytes of u32 offsets (from

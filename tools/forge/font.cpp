@@ -85,14 +85,11 @@ void add_glyph(FontItems& font, int glyph, const u8* rows, int scale, u8 top) {
         }
     u32 offset = static_cast<u32>(font.pixels.size());
     font.pixels.insert(font.pixels.end(), cell.begin(), cell.end());
-    u8* r = font.records.data() + glyph * 7;
-    r[0] = static_cast<u8>(offset);
-    r[1] = static_cast<u8>(offset >> 8);
-    r[2] = static_cast<u8>(offset >> 16);
-    r[3] = static_cast<u8>(offset >> 24);
-    r[4] = top;
-    r[5] = static_cast<u8>(height);
-    r[6] = static_cast<u8>(width);
+    le::Writer r(font.records, static_cast<size_t>(glyph) * 7);
+    r.write_u32(offset);
+    r.write_u8(top);
+    r.write_u8(height);
+    r.write_u8(width);
 }
 
 }  // namespace

@@ -101,11 +101,10 @@ Bytes build_lipsync_file(const std::vector<LipsyncLine>& lines) {
         data.insert(data.end(), l.mouth.begin(), l.mouth.end());
         bool two = !l.second.empty();
         if (two) data.insert(data.end(), l.second.begin(), l.second.end());
-        u8* r = out.data() + l.line * 7;
-        for (int k = 0; k < 4; ++k) r[k] = static_cast<u8>(offset >> (8 * k));
-        r[4] = static_cast<u8>(l.mouth.size());
-        r[5] = static_cast<u8>(l.mouth.size() >> 8);
-        r[6] = two ? 1 : 0;
+        le::Writer r(out, l.line * 7);
+        r.write_u32(offset);
+        r.write_u16(static_cast<u32>(l.mouth.size()));
+        r.write_u8(two ? 1 : 0);
     }
     put_bytes(out, data);
     return out;

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/archive.h"
 #include "tools/forge/bytes.h"
 
 namespace forge {
@@ -32,20 +33,21 @@ Bytes build_resource000(const Resource000& archive);
 
 // Items the engine reads by number.
 namespace item {
-constexpr u32 kPointerSheets = 112;  // 112-117: chapters A, C, G, B, D, E
-constexpr u32 kPanelSheet = 118;
-constexpr u32 kMenuPictures = 120;  // 120, 121, 122: read in one run
-constexpr u32 kFont0Pixels = 125;
-constexpr u32 kFont0Glyphs = 126;
-constexpr u32 kChapterBackgrounds = 140;  // 140-145: chapters 1-6
-constexpr u32 kFont1Pixels = 146;
-constexpr u32 kFont1Glyphs = 147;
-constexpr u32 kPauseMask = 155;  // then the colour layer, 156
-constexpr u32 kPauseColour = 156;
-constexpr u32 kBusyIcon = 158;
-constexpr u32 kEffectBanks = 164;  // 164-167
-constexpr u32 kPanelPairs[6] = {168, 184, 208, 224, 232, 248};
-constexpr u32 kInstallScreen = 264;  // 264-268: read in one run
+constexpr u32 kPointerSheets = kItemPointerSheets;  // chapters A, C, G, B, D, E
+constexpr u32 kPanelSheet = kItemPanelSheet;
+constexpr u32 kMenuPictures = kItemMenuPictures;  // and the next two: read in one run
+constexpr u32 kFont0Pixels = kItemFont0Pixels;
+constexpr u32 kFont0Glyphs = kItemFont0Glyphs;
+constexpr u32 kChapterBackgrounds = kItemChapterBackgrounds;  // chapters 1-6
+constexpr u32 kFont1Pixels = kItemFont1Pixels;
+constexpr u32 kFont1Glyphs = kItemFont1Glyphs;
+constexpr u32 kPauseMask = kItemPauseLayers;  // then the colour layer
+constexpr u32 kPauseColour = kItemPauseLayers + 1;
+constexpr u32 kBusyIcon = kItemBusyIconSheet;
+constexpr u32 kEffectBanks = kItemEffectBanks;  // four
+constexpr u32 kPanelPairs[6] = {kItemPanelPicturesA, kItemPanelPicturesB, kItemPanelPicturesG,
+                                kItemPanelPicturesC, kItemPanelPicturesD, kItemPanelPicturesE};
+constexpr u32 kInstallScreen = kItemInstallScreen;  // five: read in one run
 }  // namespace item
 
 constexpr int kPointerSheetWidth = 904;

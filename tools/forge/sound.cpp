@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/audio/ima_adpcm.h"
+
 namespace forge {
 namespace {
-
-const i8 kIndexMove[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-const i16 kStepSize[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 struct Encoder {
     int predictor = 0;
@@ -22,7 +15,7 @@ struct Encoder {
     // Chooses the code whose reconstruction comes nearest, and follows the
     // decoder's own arithmetic so both stay in step.
     u8 encode(int sample) {
-        int step = kStepSize[index];
+        int step = media::kImaStepSize[index];
         int diff = sample - predictor;
         u8 code = 0;
         if (diff < 0) {
@@ -46,7 +39,7 @@ struct Encoder {
         }
         predictor += (code & 8) ? -delta : delta;
         predictor = std::clamp(predictor, -32768, 32767);
-        index = std::clamp(index + kIndexMove[code], 0, 88);
+        index = std::clamp(index + media::kImaIndexMove[code], 0, media::kImaLastStepIndex);
         return code;
     }
 };

@@ -28,16 +28,11 @@ Bytes filled(u32 size, u8 seed) {
 Bytes frame_bank(u32 size, u8 seed, u32 colours) {
     Bytes b = filled(size, seed);
     u32 count = (size - 6) / 2;
-    b[0] = static_cast<u8>(200 + seed % 50);
-    b[1] = 1;
-    b[2] = static_cast<u8>(100 + seed % 50);
-    b[3] = 1;
-    b[4] = static_cast<u8>(count);
-    b[5] = static_cast<u8>(count >> 8);
-    for (u32 i = 0; i < count; ++i) {
-        b[6 + 2 * i] = static_cast<u8>((seed + i) % colours);
-        b[7 + 2 * i] = 0;
-    }
+    le::Writer w(b);
+    w.write_u16(256 + 200 + seed % 50);  // x
+    w.write_u16(256 + 100 + seed % 50);  // y
+    w.write_u16(count);
+    for (u32 i = 0; i < count; ++i) w.write_u16((seed + i) % colours);
     return b;
 }
 
@@ -191,9 +186,9 @@ Bytes build_effect_frames(const std::vector<Bytes>& shapes, u32 frames, u16 colo
 }
 
 Bytes build_second_actor(const Bytes& data) {
-    Bytes out(4 + data.size());
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(data.size() >> (8 * i));
-    std::copy(data.begin(), data.end(), out.begin() + 4);
+    Bytes out;
+    put_u32(out, static_cast<u32>(data.size()));
+    put_bytes(out, data);
     return out;
 }
 

@@ -571,7 +571,7 @@ Bytes build_video(const VideoPlan& plan, const std::vector<CellPicture>& frames,
             u64 blocks = std::min(total_blocks, (samples_until(upto) + s.samples_per_block - 1) / s.samples_per_block);
             if (blocks > written) {
                 Bytes packet = sound_packet(plan.version, track, s, static_cast<u32>(blocks - written), tone);
-                u32 decoded = packet[0] | packet[1] << 8 | packet[2] << 16 | static_cast<u32>(packet[3]) << 24;
+                u32 decoded = le::Reader(packet).u32_at(0);
                 largest_sound[t] = std::max(largest_sound[t], decoded);
                 out.sound[f][t] = std::move(packet);
                 written = blocks;

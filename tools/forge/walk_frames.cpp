@@ -2,14 +2,6 @@
 
 namespace forge {
 
-namespace {
-
-void put_u32_at(Bytes& b, u32 at, u32 v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<u8>(v >> (8 * i));
-}
-
-}  // namespace
-
 WalkingFrames write_walking_frames(const std::vector<WalkFrame>& frames, u32 variants) {
     WalkingFrames out;
     out.records.assign(variants * 8 * kWalkFramesPerFacing * kWalkFrameRecordSize, 0);
@@ -41,10 +33,11 @@ WalkingFrames write_walking_frames(const std::vector<WalkFrame>& frames, u32 var
         for (size_t i = 0; i < data.size(); ++i) out.banks[base + i] = data[i];
         bank_end[bank] = offset + static_cast<u32>(data.size());
         u32 record = (bank * kWalkFramesPerFacing + frame.code) * kWalkFrameRecordSize;
-        put_u32_at(out.records, record, offset);
-        put_u32_at(out.records, record + 4, static_cast<u32>(frame.colour.size()));
-        put_u32_at(out.records, record + 8, static_cast<u32>(frame.shadow.size()));
-        put_u32_at(out.records, record + 12, static_cast<u32>(frame.alpha.size()));
+        le::Writer w(out.records, record);
+        w.write_u32(offset);
+        w.write_u32(static_cast<u32>(frame.colour.size()));
+        w.write_u32(static_cast<u32>(frame.shadow.size()));
+        w.write_u32(static_cast<u32>(frame.alpha.size()));
     }
     return out;
 }
