@@ -359,18 +359,17 @@ static void read_head_effect_tables(FILE* f) {
         trace_line("RESOURCE.SP2: the head effect's tables are missing");
         return;
     }
-    for (int r = 0; r < 8; ++r) {
-        head_effect_offsets[r][0] = static_cast<i32>(get32(data + r * 8));
-        head_effect_offsets[r][1] = static_cast<i32>(get32(data + r * 8 + 4));
+    le::Reader r(data, sizeof data);
+    for (auto& offset : head_effect_offsets) {
+        offset[0] = r.read_i32();
+        offset[1] = r.read_i32();
     }
-    const u8* g = data + 64;
-    for (int facing = 0; facing < 8; ++facing) {
-        for (int kind = 0; kind < 3; ++kind, g += 3) {
-            i8 row = static_cast<i8>(g[0]);
-            i8* out = head_effect_gesture_rows[facing][kind];
-            out[0] = row < -1 || row > 7 ? -1 : row;
-            out[1] = static_cast<i8>(g[1]);
-            out[2] = static_cast<i8>(g[2]);
+    for (auto& facing : head_effect_gesture_rows) {
+        for (auto& kind : facing) {
+            i8 row = static_cast<i8>(r.read_u8());
+            kind[0] = row < -1 || row > 7 ? -1 : row;
+            kind[1] = static_cast<i8>(r.read_u8());
+            kind[2] = static_cast<i8>(r.read_u8());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 #include "scene/cursor.h"
 #include "scene/player_actions.h"
 #include "scene/player_tick.h"
@@ -142,9 +143,10 @@ void erase_head_effect() {
 void blit_head_effect() {
     const u8* sprite = current_head_sprite();
     if (!sprite || sprite_data_bytes(sprite, 0) < 8) return;
-    auto get = [sprite](int at) { return static_cast<i16>(sprite[at] | (sprite[at + 1] << 8)); };
+    le::Reader r(sprite, 8);
     int x = static_cast<i16>(head_effect.x), y = static_cast<i16>(head_effect.y);
-    blit_room_box(x + get(0), get(2) - get(0) + 1, y + get(4), y + get(6));
+    int left = r.i16_at(0), right = r.i16_at(2);
+    blit_room_box(x + left, right - left + 1, y + r.i16_at(4), y + r.i16_at(6));
 }
 
 void flicker_gamma_ramp() {

@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
+#include "platform/little_endian.h"
 #include "scene/player_draw.h"
 #include "scene/room_file.h"
 #include "scene/sprites.h"
@@ -108,11 +109,11 @@ const u8* footprint_sprite(const Footprint& f) {
 // The box of a one-colour shape: i16 left, right, top, last row.
 bool mask_box(const u8* sprite, int* left, int* right, int* top, int* last_row) {
     if (sprite_data_bytes(sprite, 0) < 8) return false;
-    auto get = [sprite](int at) { return static_cast<i16>(sprite[at] | (sprite[at + 1] << 8)); };
-    *left = get(0);
-    *right = get(2);
-    *top = get(4);
-    *last_row = get(6);
+    le::Reader r(sprite, 8);
+    *left = r.i16_at(0);
+    *right = r.i16_at(2);
+    *top = r.i16_at(4);
+    *last_row = r.i16_at(6);
     return true;
 }
 
@@ -121,8 +122,7 @@ int effect_frame_count(u8 bank) {
     if (bank >= kSpritePoolBanks || !sprite_pool) return -1;
     u32 offset = sprite_pool_offsets[bank];
     if (offset == kNoBank || sprite_data_bytes(sprite_pool, offset) < 2) return -1;
-    const u8* set = sprite_pool + offset;
-    return set[0] | (set[1] << 8);
+    return le::Reader(sprite_pool + offset, 2).u16_at(0);
 }
 
 int effect_anim_count() {
