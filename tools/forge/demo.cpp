@@ -139,7 +139,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     };
     for (int set = 1; set <= 5; ++set)
         files.push_back(
-            {"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_sprite_file(demo_sprite_file(set)), true});
+            {"/RESOURCE/RESOURCE.SP" + std::to_string(set), build_demo_sprite_file(set), true});
     for (const File& f : files) {
         std::string path = (f.chapter_file ? chapter_folder : folder) + f.name;
         if (!write_file(path, f.bytes)) {
@@ -160,6 +160,8 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
     return write_demo_room_files(folder, error);
 }
+
+Bytes build_demo_sprite_file(int set) { return build_sprite_file(demo_sprite_file(set)); }
 
 bool write_demo_room_files(const std::string& folder, std::string* error) {
     const std::pair<const char*, Bytes> files[] = {

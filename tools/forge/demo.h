@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/forge/bytes.h"
+
 namespace forge {
 
 // partial: a partial installation, whose chapter files are on an install
@@ -12,5 +14,8 @@ bool write_demo(const std::string& folder, bool partial, std::string* error);
 // Of the demo data, what the demo rooms speak and stand in: the phrase
 // table, RESOURCE.004, the voices and the demo room's file.
 bool write_demo_room_files(const std::string& folder, std::string* error);
+// The demo's character sprite file of a set (1-5): the drawable player as
+// outfit 0.
+Bytes build_demo_sprite_file(int set);
 
 }  // namespace forge
