@@ -343,10 +343,42 @@ bool load_second_actor_frames(FILE* stream, u32 entry_bytes) {
     return true;
 }
 
+// The head effect's tables, next to its frames: 8 pairs of i32 (x, y) by
+// row, then [8 facings][3 gesture kinds] of {i8 row, i8 dx, i8 dy}. Without
+// them the offsets are 0 and no gesture has a row; a row outside -1..7 has none.
+static void read_head_effect_tables(FILE* f) {
+    std::memset(head_effect_offsets, 0, sizeof head_effect_offsets);
+    std::memset(head_effect_gesture_rows, 0, sizeof head_effect_gesture_rows);
+    for (auto& facing : head_effect_gesture_rows)
+        for (auto& kind : facing) kind[0] = -1;
+    const u32 e = kSp2HeadEffectTablesEntry;
+    u8 data[kHeadEffectTablesBytes];
+    if (e >= tables.count || tables.sizes[e] < sizeof data ||
+        std::fseek(f, static_cast<long>(tables.offsets[e]), SEEK_SET) != 0 ||
+        std::fread(data, 1, sizeof data, f) != sizeof data) {
+        trace_line("RESOURCE.SP2: the head effect's tables are missing");
+        return;
+    }
+    le::Reader r(data, sizeof data);
+    for (auto& offset : head_effect_offsets) {
+        offset[0] = r.read_i32();
+        offset[1] = r.read_i32();
+    }
+    for (auto& facing : head_effect_gesture_rows) {
+        for (auto& kind : facing) {
+            i8 row = static_cast<i8>(r.read_u8());
+            kind[0] = row < -1 || row > 7 ? -1 : row;
+            kind[1] = static_cast<i8>(r.read_u8());
+            kind[2] = static_cast<i8>(r.read_u8());
+        }
+    }
+}
+
 void load_sp2_frames(u8 bank) {
     if (!sprite_pool || !scratch_region || bank + 1u >= kSpritePoolBanks) return;
     FILE* f = open_sprite_file(2);
     if (!f) return;
+    read_head_effect_tables(f);
     const u32 e = kSp2EffectFramesEntry;
     u8 head[12];
     bool ok = e < tables.count && tables.sizes[e] >= sizeof head &&

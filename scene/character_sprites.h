@@ -32,6 +32,9 @@ constexpr u32 kSpriteFileMaxEntries = 2048;
 // frames that load_sp2_frames reads, in RESOURCE.SP2 (past every outfit).
 constexpr u32 kSp2SecondActorEntry = 1010;
 constexpr u32 kSp2EffectFramesEntry = 1011;
+// The head effect's offsets and gesture rows.
+constexpr u32 kSp2HeadEffectTablesEntry = 1012;
+constexpr u32 kHeadEffectTablesBytes = 136;
 // An effect frame record: one u32 shape offset for each of 8 rows x 11 columns.
 constexpr u32 kEffectFrameRecordBytes = 352;
 

@@ -31,3 +31,15 @@ void start_head_effect_speaking();
 // Places the effect for the shown step with a sprite-table row and an
 // offset (dx, dy) of that row's gesture.
 void place_head_effect(i8 row, i32 dx, i32 dy);
+
+// On the 60 ms tick: advances the puff or the speaking loop, or tries an
+// idle puff while the effect is hidden.
+void update_head_effect();
+// The current shape at (x, y); nothing while hidden or when the frame lies
+// outside the cell.
+void draw_head_effect();
+void erase_head_effect();
+void blit_head_effect();
+// On the 100 ms tick with gamma on the display: one of the three dimmed
+// ramps at random becomes the current one.
+void flicker_gamma_ramp();

@@ -290,8 +290,9 @@ void erase_box(int x, int width, int top, int last_row) {
     }
 }
 
-// Blits a box cut to the view.
-void blit_box(int x, int width, int top, int last_row) {
+}  // namespace
+
+void blit_room_box(int x, int width, int top, int last_row) {
     int right = x + width - 1;
     if (right < scroll_x || last_row < scroll_y || x > scroll_x + kViewWidth - 1 ||
         top > scroll_y + kViewHeight - 1)
@@ -310,6 +311,8 @@ void blit_box(int x, int width, int top, int last_row) {
     blit_room_rect(static_cast<i16>(left), static_cast<i16>(right), static_cast<i16>(width), static_cast<i16>(top),
                    static_cast<i16>(last_row));
 }
+
+namespace {
 
 // The runs of a run list in sprite_pool.
 void process_run_list(u32 bank, int dx, int dy, RunOp op) {
@@ -458,7 +461,7 @@ void erase_frame_at(const u8* pool, u32 bank, u16 frame, i16 dx, i16 dy) {
 
 void blit_frame_rect_at(const u8* pool, u32 bank, u16 frame, i16 dx, i16 dy) {
     Frame f;
-    if (find_frame(pool, bank, frame, &f)) blit_box(f.x + dx, f.width, f.top + dy, f.last_row + dy);
+    if (find_frame(pool, bank, frame, &f)) blit_room_box(f.x + dx, f.width, f.top + dy, f.last_row + dy);
 }
 
 void stamp_frame_mask(const u8* pool, u32 bank, u16 frame, u8* mask) {

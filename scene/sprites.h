@@ -88,6 +88,9 @@ void draw_occluders_in_view(u32 bank);
 void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y);
 // Copies the background under the shape's runs, clipped alike.
 void erase_mask_sprite(const u8* sprite, i16 x, i16 y);
+// Blits columns x .. x + width - 1, rows top .. last_row of the work picture,
+// cut to the view; nothing when the box misses it.
+void blit_room_box(int x, int width, int top, int last_row);
 
 // A pixel of alpha A (0-255) over a destination pixel, channel by channel
 // in the display's 16-bit layout.

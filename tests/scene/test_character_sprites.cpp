@@ -213,6 +213,49 @@ TEST_F(CharacterSprites, ChapterBHasTheSecondActorAndEffectFrames) {
     EXPECT_EQ(std::memcmp(head_effect.sprite_table[1], shapes[1].data(), shapes[1].size()), 0);
 }
 
+TEST_F(CharacterSprites, TheHeadEffectsTablesAreReadWithTheEffectFrames) {
+    forge::SpriteFile f = outfits(2);
+    f.entries[kSp2EffectFramesEntry] =
+        forge::build_effect_frames({forge::disc_mask_sprite(3)}, 1, 0, [](u32, u32) { return 0u; });
+    forge::HeadEffectTables t;
+    t.offsets[0][0] = -70000, t.offsets[7][1] = 25;
+    t.gesture_rows[0][0][0] = 7, t.gesture_rows[0][0][1] = -5, t.gesture_rows[0][0][2] = 9;
+    t.gesture_rows[3][1][0] = 8;   // past the rows: none
+    t.gesture_rows[3][2][0] = -2;  // none
+    t.gesture_rows[7][2][0] = -1;
+    forge::Bytes tables = forge::build_head_effect_tables(t);
+    ASSERT_EQ(tables.size(), 136u);
+    struct Case {
+        const char* what;
+        size_t keep;  // bytes of the entry kept; 0: no entry
+    };
+    for (Case c : {Case{"whole", 136}, Case{"short", 135}, Case{"missing", 0}}) {
+        SCOPED_TRACE(c.what);
+        f.entries.erase(kSp2HeadEffectTablesEntry);
+        if (c.keep) f.entries[kSp2HeadEffectTablesEntry] = forge::Bytes(tables.begin(), tables.begin() + c.keep);
+        f.entry_count = kSp2HeadEffectTablesEntry + 1;
+        write_set(2, f);
+        room_id = 2010;
+        load_sprite_set();
+        head_effect_offsets[2][0] = 99;
+        head_effect_gesture_rows[5][1][0] = 4;
+        sprite_pool_end = 0;
+        load_sp2_frames(24);
+        bool read = c.keep == 136;
+        EXPECT_EQ(head_effect_offsets[0][0], read ? -70000 : 0);
+        EXPECT_EQ(head_effect_offsets[7][1], read ? 25 : 0);
+        EXPECT_EQ(head_effect_offsets[2][0], 0);
+        EXPECT_EQ(head_effect_gesture_rows[0][0][0], read ? 7 : -1);
+        EXPECT_EQ(head_effect_gesture_rows[0][0][1], read ? -5 : 0);
+        EXPECT_EQ(head_effect_gesture_rows[0][0][2], read ? 9 : 0);
+        EXPECT_EQ(head_effect_gesture_rows[3][1][0], -1);
+        EXPECT_EQ(head_effect_gesture_rows[3][2][0], -1);
+        EXPECT_EQ(head_effect_gesture_rows[5][1][0], read ? 0 : -1);
+        EXPECT_EQ(head_effect_gesture_rows[7][2][0], -1);
+        EXPECT_EQ(head_effect.frames_per_cell, 1u);  // the frames are read either way
+    }
+}
+
 TEST_F(CharacterSprites, DamagedEffectFramesAndActorsAreRefused) {
     forge::SpriteFile f = outfits(2);
     f.entries[kSp2SecondActorEntry] = forge::build_second_actor(forge::Bytes(kSecondActorBytes + 1, 1));

@@ -156,6 +156,17 @@ Bytes build_sprite_file(const SpriteFile& file) {
     return out;
 }
 
+Bytes build_head_effect_tables(const HeadEffectTables& tables) {
+    Bytes b;
+    for (const auto& row : tables.offsets)
+        for (i32 v : row)
+            for (int k = 0; k < 4; ++k) b.push_back(static_cast<u8>(static_cast<u32>(v) >> (8 * k)));
+    for (const auto& facing : tables.gesture_rows)
+        for (const auto& kind : facing)
+            for (i8 v : kind) b.push_back(static_cast<u8>(v));
+    return b;
+}
+
 Bytes build_effect_frames(const std::vector<Bytes>& shapes, u32 frames, u16 colour,
                           u32 (*shape_of)(u32 frame, u32 cell)) {
     Bytes shape_data;

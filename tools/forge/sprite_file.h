@@ -63,6 +63,13 @@ Bytes build_sprite_file(const SpriteFile& file);
 // the shapes. shape_of(frame, cell) picks a shape of `shapes` for each slot.
 Bytes build_effect_frames(const std::vector<Bytes>& shapes, u32 frames, u16 colour,
                           u32 (*shape_of)(u32 frame, u32 cell));
+// The head effect's tables of RESOURCE.SP2 (136 bytes): 8 pairs of i32
+// (x, y) by row, then [8 facings][3 gesture kinds] of {i8 row, i8 dx, i8 dy}.
+struct HeadEffectTables {
+    i32 offsets[8][2] = {};
+    i8 gesture_rows[8][3][3] = {};
+};
+Bytes build_head_effect_tables(const HeadEffectTables& tables);
 // The second actor's frames: u32 byte count, then the bytes.
 Bytes build_second_actor(const Bytes& data);
 
