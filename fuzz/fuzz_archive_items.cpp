@@ -23,6 +23,7 @@
 #include "engine/memory.h"
 #include "game/startup.h"
 #include "engine/window.h"
+#include "fuzz/headless_root.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
 #include "platform/little_endian.h"
@@ -44,17 +45,7 @@ const u32 kItems[] = {125, 126, 146, 147, 164, 165, 166, 167, 264, 265, 266, 267
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/zef-fuzz-archive-XXXXXX";
-    if (!mkdtemp(folder)) __builtin_trap();
-    std::string root = folder;
-    if (mkdir((root + "/RESOURCE").c_str(), 0755) != 0) __builtin_trap();
-    plat::headless::reset();
-    plat::Options options;
-    options.backend = plat::Backend::Headless;
-    options.backend_given = true;
-    options.data_root = root;
-    std::string error;
-    if (!plat::init(options, &error) || !allocate_engine_memory()) __builtin_trap();
+    std::string root = fuzz::start_headless_in_temp_folder("archive");
     if (!forge::write_file(root + "/RESOURCE/RESOURCE.003", forge::build_phrase_table(forge::placeholder_phrases())))
         __builtin_trap();
 

@@ -18,6 +18,7 @@
 #include "scene/character_sprites.h"
 #include "engine/memory.h"
 #include "game/startup.h"
+#include "fuzz/headless_root.h"
 #include "fuzz/patch_input.h"
 #include "platform/headless.h"
 #include "platform/little_endian.h"
@@ -60,17 +61,7 @@ void expect_frame_fits(const u8* record_bytes, const u8* bank_bytes, u32 bytes, 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/zef-fuzz-characters-XXXXXX";
-    if (!mkdtemp(folder)) __builtin_trap();
-    std::string root = folder;
-    if (mkdir((root + "/RESOURCE").c_str(), 0755) != 0) __builtin_trap();
-    plat::headless::reset();
-    plat::Options options;
-    options.backend = plat::Backend::Headless;
-    options.backend_given = true;
-    options.data_root = root;
-    std::string error;
-    if (!plat::init(options, &error) || !allocate_engine_memory()) __builtin_trap();
+    std::string root = fuzz::start_headless_in_temp_folder("characters");
 
     forge::SpriteFile sp2;
     forge::add_character_outfit(sp2, 0, 1);

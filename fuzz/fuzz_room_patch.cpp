@@ -17,6 +17,7 @@
 
 #include "engine/display.h"
 #include "engine/memory.h"
+#include "fuzz/headless_root.h"
 #include "fuzz/patch_input.h"
 #include "game/startup.h"
 #include "platform/headless.h"
@@ -41,17 +42,7 @@ void init_data() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/zef-fuzz-room-patch-XXXXXX";
-    if (!mkdtemp(folder)) __builtin_trap();
-    std::string root = folder;
-    if (mkdir((root + "/RESOURCE").c_str(), 0755) != 0) __builtin_trap();
-    plat::headless::reset();
-    plat::Options options;
-    options.backend = plat::Backend::Headless;
-    options.backend_given = true;
-    options.data_root = root;
-    std::string error;
-    if (!plat::init(options, &error) || !allocate_engine_memory()) __builtin_trap();
+    std::string root = fuzz::start_headless_in_temp_folder("room-patch");
     build_blend_tables();
     if (!file.create(root + "/RESOURCE/RESOURCE.A10", forge::build_room_file(forge::test_room_plan())))
         __builtin_trap();
