@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/headless_root.h"
 #include "engine/archive.h"
 #include "platform/headless.h"
 #include "platform/little_endian.h"
@@ -34,18 +35,7 @@ u16 u16_at(const uint8_t* data, size_t size, size_t at) { return le::Reader(data
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/zef-fuzz-phrases-XXXXXX";
-    if (!mkdtemp(folder)) __builtin_trap();
-    data_root = folder;
-    std::string resource = data_root + "/RESOURCE";
-    if (mkdir(resource.c_str(), 0755) != 0) __builtin_trap();
-    plat::headless::reset();
-    plat::Options options;
-    options.backend = plat::Backend::Headless;
-    options.backend_given = true;
-    options.data_root = data_root;
-    std::string error;
-    if (!plat::init(options, &error)) __builtin_trap();
+    data_root = fuzz::start_headless_in_temp_folder("phrases");
     // A font of 6 x 8 blocks, so the layout has widths to work with.
     for (int font = 0; font < 2; ++font) {
         std::memset(glyph_pixels[font], 16, 48);

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/headless_root.h"
 #include "engine/display.h"
 #include "engine/memory.h"
 #include "game/startup.h"
@@ -85,18 +86,7 @@ void graph_from_records(const Input& in, size_t from, size_t end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/zef-fuzz-room-XXXXXX";
-    if (!mkdtemp(folder)) __builtin_trap();
-    data_root = folder;
-    std::string resource = data_root + "/RESOURCE";
-    if (mkdir(resource.c_str(), 0755) != 0) __builtin_trap();
-    plat::headless::reset();
-    plat::Options options;
-    options.backend = plat::Backend::Headless;
-    options.backend_given = true;
-    options.data_root = data_root;
-    std::string error;
-    if (!plat::init(options, &error) || !allocate_engine_memory()) __builtin_trap();
+    data_root = fuzz::start_headless_in_temp_folder("room");
     build_blend_tables();
     return 0;
 }
