@@ -324,6 +324,16 @@ i32 music_stream_length_ms(i8 channel) {
 
 // --- sound streams --------------------------------------------------------------------
 
+void start_sound_stream(i8 channel, i32 loops) {
+    if (!in_range(channel, SOUND_STREAM_CHANNELS)) return;
+    SoundLock lock(sound_mutex);
+    media::Stream* stream = sound_stream_handles[channel].load();
+    if (!stream) return;
+    media::set_stream_loop_count(stream, loops);
+    media::start_stream(stream);
+    trace_start("sound", channel, sound_stream_letter[channel], sound_stream_entry[channel].load());
+}
+
 void play_sound_stream(i8 channel, u32 entry, i32 loops, f32 volume) {
     if (!active() || !in_range(channel, SOUND_STREAM_CHANNELS)) return;
     SoundLock lock(sound_mutex);

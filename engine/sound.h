@@ -99,6 +99,9 @@ i32 music_stream_length_ms(i8 channel);
 void play_sound_stream(i8 channel, u32 entry, i32 loops, f32 volume);
 void open_sound_stream_s(i8 channel, u32 entry);
 void open_sound_stream_g(i8 channel, u32 entry);
+// Starts the sound stream opened on the channel, with its loop count, at the
+// volume and pan it has.
+void start_sound_stream(i8 channel, i32 loops);
 
 void play_voice(i8 channel, u32 entry, f32 volume, f32 pan);
 void play_voice_at(i8 channel, u32 entry, f32 x, f32 y, f32 z, f32 volume, f32 pan);
