@@ -26,7 +26,6 @@ VideoRedrawHook video_redraw_hook = do_nothing;
 u32 video_split_view;
 VideoRect split_view_source_rect, split_view_target_rect;
 u32 video_lipsync_on;
-u16 video_lipsync_speaker;
 u32 resume_line_at_next_frame;
 
 namespace {
@@ -405,8 +404,8 @@ void redraw_video_frame() {
         return;
     }
     show_video_frame_quiet(video, current_video_frame);
-    if (video_lipsync_on && video_lipsync_speaker < kLipsyncRegions) {
-        const LipsyncRegion& region = lipsync_regions[video_lipsync_speaker];
+    if (video_lipsync_on && lipsync_region_index < kLipsyncRegions) {
+        const LipsyncRegion& region = lipsync_regions[lipsync_region_index];
         VideoHandle from = region.video_slot < VIDEO_SLOTS ? video_handles[region.video_slot] : nullptr;
         const u32 i = mouth_index_other ? mouth_index_other - 1u : 0u;
         show_video_rect_view_quiet(from, region.base_frame + timeline_code(eye_timeline, i), region.eye_rect,

@@ -51,10 +51,10 @@ extern VideoRedrawHook video_redraw_hook;
 // The video is shown as one rectangle copied to another place of the screen.
 extern u32 video_split_view;
 extern VideoRect split_view_source_rect, split_view_target_rect;
-// While a line is spoken over a held frame: the speaker (a lipsync_regions
-// record) whose mouth and eyes the redraw draws from other frames.
+// While a line is spoken over a held frame: the redraw draws the mouth and
+// eyes of the region in use (lipsync_region_index, scene/video_speech.h)
+// from other frames.
 extern u32 video_lipsync_on;
-extern u16 video_lipsync_speaker;
 // Set by chapter code: the next decoded frame resumes the other speaker's line.
 extern u32 resume_line_at_next_frame;
 

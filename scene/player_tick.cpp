@@ -68,35 +68,6 @@ void start_gesture(u8 kind, u8 target, i8 step) {
     gesture_running = 1;
 }
 
-// The quick exit: the pending action runs at once, wherever the player is.
-void run_quick_exit() {
-    if (deferred_click) {
-        // The click that waited while the player was busy is the one taken.
-        resolve_action_at(deferred_click_x, deferred_click_y);
-        deferred_click = 0;
-        mouth_code = 0;
-        gesture_kind = 0;
-        gesture_frame = kNeutralFrame;
-        gesture_running = 0;
-        player_redraw_flag = 1;
-        blink_flag = 0;
-        blinking = 0;
-    } else {
-        player_walking = 0;
-        Total_camino = path_step_index;
-    }
-    hide_cursor();
-    u16 room = room_id;
-    quick_exit_running = 1;
-    call_handler(pending_action_slot);
-    idle_seconds.store(0);
-    status_label_frozen = 0;
-    action_armed = 0;
-    if (room_id == room) give_pointer_back();
-    quick_exit_request = 0;
-    quick_exit_running = 0;
-}
-
 // The walk has been shown to its end: the pending action runs once.
 void arrive(u8 allow_dispatch) {
     Total_camino = path_step_index;
@@ -203,6 +174,34 @@ void upkeep_speech(u8 update_label, bool with_mouth) {
 }
 
 }  // namespace
+
+void run_quick_exit() {
+    if (deferred_click) {
+        // The click that waited while the player was busy is the one taken.
+        resolve_action_at(deferred_click_x, deferred_click_y);
+        deferred_click = 0;
+        mouth_code = 0;
+        gesture_kind = 0;
+        gesture_frame = kNeutralFrame;
+        gesture_running = 0;
+        player_redraw_flag = 1;
+        blink_flag = 0;
+        blinking = 0;
+    } else {
+        player_walking = 0;
+        Total_camino = path_step_index;
+    }
+    hide_cursor();
+    u16 room = room_id;
+    quick_exit_running = 1;
+    call_handler(pending_action_slot);
+    idle_seconds.store(0);
+    status_label_frozen = 0;
+    action_armed = 0;
+    if (room_id == room) give_pointer_back();
+    quick_exit_request = 0;
+    quick_exit_running = 0;
+}
 
 void give_pointer_back() {
     cursor_mode = 0;

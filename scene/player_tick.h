@@ -40,6 +40,11 @@ void update_player_speech_no_mouth(u8 update_label);
 // On the player's mouth tick only counts a step (wait loops count ticks).
 void step_speech_subline();
 
+// The quick exit: the pending action runs at once, wherever the player is.
+// A deferred click is resolved first and its action taken instead; else the
+// walk is cut where it is.
+void run_quick_exit();
+
 // After a handler that left the room as it was: the pointer comes back with
 // no mode, and the hover update rebuilds the action line at once.
 void give_pointer_back();

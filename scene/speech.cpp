@@ -227,7 +227,7 @@ void skip_speech_part(u8 slot) {
     }
 }
 
-u8 advance_speech(u8 slot, u8 with_mouth) {
+u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index)) {
     slot = slot ? 1 : 0;
     if (part_gap[slot] < 3) {
         if (part_gap[slot] == 2) next_part(slot);
@@ -243,6 +243,7 @@ u8 advance_speech(u8 slot, u8 with_mouth) {
                 next_mouth_frame();
                 player_redraw_flag = 1;
             } else {
+                if (show_other_mouth) show_other_mouth(mouth_index_other);
                 other_mouth_code = timeline_code(mouth_timeline_other, mouth_index_other);
                 if (mouth_index_other < 65535) ++mouth_index_other;
             }
@@ -255,6 +256,7 @@ u8 advance_speech(u8 slot, u8 with_mouth) {
             mouth_code = 0;
             player_redraw_flag = 1;
         } else {
+            if (show_other_mouth) show_other_mouth(kRestMouth);
             other_mouth_code = 0;
         }
     }

@@ -73,8 +73,12 @@ void stop_talking(u8 slot);
 // part on this tick (call it when the click, Enter or Escape was taken);
 // advance_speech runs the gap between parts, the steps and the end of a part,
 // and returns 1 when the phrase ended on this tick.
+// For slot 1 with the mouth, show_other_mouth (when given) draws the codes
+// at a timeline index before the index moves on, and kRestMouth when the
+// part ends, before its subtitles are cleared.
+constexpr i32 kRestMouth = -1;
 void skip_speech_part(u8 slot);
-u8 advance_speech(u8 slot, u8 with_mouth);
+u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index) = nullptr);
 
 // The mouth timeline of a part: the recorded track of RESOURCE.004, or one
 // built from the text.

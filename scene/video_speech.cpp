@@ -1,12 +1,87 @@
 #include "scene/video_speech.h"
 
+#include <algorithm>
+
 #include "engine/sound.h"
+#include "engine/timer.h"
+#include "engine/trace.h"
+#include "scene/skip_input.h"
 #include "scene/speech.h"
 
-u8 video_lines_done;
 LipsyncRegion lipsync_regions[kLipsyncRegions];
+u16 lipsync_region_index;
+u8 other_speaker_colour;
+u8 video_lines_done;
+u64 video_line_end_time;
 
-// STAND-IN until speech over video is built.
+namespace {
+
+constexpr i32 kViewWidth = 1024;
+constexpr i32 kViewHeight = 600;
+
+enum class LipsyncTarget { None, View, Screen };
+
+LipsyncTarget lipsync_target = LipsyncTarget::None;
+
+// The rectangle cut to the view, so that a copy never reaches the bands.
+VideoRect cut_to_view(VideoRect r) {
+    r.x1 = std::clamp(r.x1, 0, kViewWidth);
+    r.x2 = std::clamp(r.x2, r.x1, kViewWidth);
+    r.y1 = std::clamp(r.y1, 0, kViewHeight);
+    r.y2 = std::clamp(r.y2, r.y1, kViewHeight);
+    return r;
+}
+
+void copy_rect(VideoHandle video, u32 frame, VideoRect rect) {
+    if (lipsync_target == LipsyncTarget::View) {
+        rect = cut_to_view(rect);
+        if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1) return;
+        show_video_rect_view(video, frame, rect, rect);
+    } else {
+        if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1) return;
+        show_video_rect(video, frame, rect, rect);
+    }
+}
+
+// The eyes, then the mouth, of the codes at a timeline index, or of the
+// base frame (kRestMouth). A region the tables do not hold, or whose video
+// slot is empty, draws nothing.
+void show_region_codes(i32 index) {
+    if (lipsync_region_index >= kLipsyncRegions) return;
+    const LipsyncRegion& region = lipsync_regions[lipsync_region_index];
+    if (region.video_slot >= VIDEO_SLOTS || !video_handles[region.video_slot]) return;
+    VideoHandle video = video_handles[region.video_slot];
+    u32 eye = index < 0 ? 0 : timeline_code(eye_timeline, static_cast<u32>(index));
+    u32 mouth = index < 0 ? 0 : timeline_code(mouth_timeline_other, static_cast<u32>(index));
+    copy_rect(video, region.base_frame + eye, region.eye_rect);
+    copy_rect(video, region.base_frame + mouth, region.mouth_rect);
+}
+
+// The three routines: the skip, then on the other speaker's mouth tick the
+// line's next step by the part-advance rule of the talk slots.
+void update(u32 allow_skip, LipsyncTarget target, bool count_lines) {
+    if (allow_skip && other_speech_active && consume_input()) skip_speech_part(1);
+    if (!take_tick(mouth_tick[1])) return;
+    if (!other_speech_active) return;
+    lipsync_target = target;
+    u8 ended = advance_speech(1, 1, target == LipsyncTarget::None ? nullptr : show_region_codes);
+    lipsync_target = LipsyncTarget::None;
+    if (!ended) return;
+    trace_line("video line end %u", current_video_frame);
+    if (!count_lines) return;
+    ++video_lines_done;
+    video_line_end_time = current_video_frame;
+}
+
+}  // namespace
+
+void update_video_speech(u32 allow_skip) { update(allow_skip, LipsyncTarget::None, true); }
+
+void update_video_speech_lipsync_view(u32 allow_skip) { update(allow_skip, LipsyncTarget::View, false); }
+
+void update_video_speech_lipsync(u32 allow_skip) { update(allow_skip, LipsyncTarget::Screen, false); }
+
 void resume_npc_line() {
+    if (subtitle_mode > 0) draw_subtitles(other_speaker_colour, talk_slot1.line_count, 1);
     if (subtitle_mode < 2) resume_voice_stream(1);
 }

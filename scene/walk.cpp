@@ -163,22 +163,7 @@ i32 stopping_leg_steps(u8 frame, i32 n) {
 
 }  // namespace
 
-bool append_path_step() {
-    u16 n = Total_camino;
-    if (n >= kPathTableSteps) {
-        show_path_overflow();
-        return false;
-    }
-    path_overflow_shown = 0;
-    WalkStep& step = path_table[n];
-    step.zone = path_zone;
-    step.facing = walk_target.facing;
-    step.frame = walk_target.frame;
-    step.x = walk_target.x;
-    step.y = walk_target.y;
-    step.scale = room_depth_hook(step.x, step.y);
-    step.shear = room_shear_hook(step.x, step.y);
-
+void set_step_rectangles(WalkStep& step, const WalkStep& before) {
     i32 width = scaled_extent(step.scale, player_frame_box[2]);
     i32 height = scaled_extent(step.scale, player_frame_box[3]);
     i32 left = scaled_extent(step.scale, player_frame_box[0]);
@@ -192,7 +177,6 @@ bool append_path_step() {
 
     i32 ex1 = step.box_x1, ex2 = step.box_x2, ey1 = step.box_y1, ey2 = step.box_y2;
     i32 erase_width = width;
-    const WalkStep& before = path_table[last_path_step < kPathTableSteps ? last_path_step : kLastEntry];
     if (before.box_x1 < ex1) {
         erase_width += ex1 - before.box_x1;
         ex1 = before.box_x1;
@@ -224,6 +208,26 @@ bool append_path_step() {
     step.erase_y1 = static_cast<i16>(ey1);
     step.erase_y2 = static_cast<i16>(ey2);
     step.erase_width = static_cast<i16>(erase_width);
+}
+
+bool append_path_step() {
+    u16 n = Total_camino;
+    if (n >= kPathTableSteps) {
+        show_path_overflow();
+        return false;
+    }
+    path_overflow_shown = 0;
+    WalkStep& step = path_table[n];
+    step.zone = path_zone;
+    step.facing = walk_target.facing;
+    step.frame = walk_target.frame;
+    step.x = walk_target.x;
+    step.y = walk_target.y;
+    step.scale = room_depth_hook(step.x, step.y);
+    step.shear = room_shear_hook(step.x, step.y);
+
+    const WalkStep& before = path_table[last_path_step < kPathTableSteps ? last_path_step : kLastEntry];
+    set_step_rectangles(step, before);
     return true;
 }
 

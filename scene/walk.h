@@ -60,6 +60,10 @@ extern u16 player_frame_box[4];
 // rectangle. False when the table is full: nothing was appended, and the
 // first such append of a walk shows the overflow message.
 bool append_path_step();
+// The box of a step at its x, y and scale (from player_frame_box), and its
+// erase rectangle: the box joined with the box of the step before, cut to
+// the room; a rectangle wholly outside the room is empty.
+void set_step_rectangles(WalkStep& step, const WalkStep& before);
 // Steps of a straight leg, at most what the table can still hold.
 u16 count_walk_steps(u8 facing, i16 x0, i16 y0, i16 x1, i16 y1);
 // Appends the steps of one straight leg. final_facing 255 = none; no_stop

@@ -291,7 +291,7 @@ TEST_F(Video, TheRedrawShowsTheCurrentPicture) {
 
     // The mouth and the eyes of the speaker from other frames of its video.
     video_lipsync_on = 1;
-    video_lipsync_speaker = 2;
+    lipsync_region_index = 2;
     lipsync_regions[2] = {{40, 40, 80, 60}, {40, 20, 80, 36}, 1, 10};
     mouth_index_other = 2;  // the code shown last is at index 1
     eye_timeline[1] = 2;
