@@ -6,6 +6,7 @@
 #include "engine/game_state.h"
 #include "engine/view.h"
 #include "engine/present.h"
+#include "engine/video.h"
 #include "engine/window.h"
 #include "scene/bar_icons.h"
 #include "scene/camera.h"
@@ -14,6 +15,7 @@
 #include "scene/hooks.h"
 #include "scene/inventory.h"
 #include "scene/particles.h"
+#include "scene/player_actions.h"
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/player_tick.h"
@@ -21,6 +23,7 @@
 #include "scene/speech.h"
 #include "scene/text_tables.h"
 #include "scene/sprites.h"
+#include "scene/video_speech.h"
 #include "scene/walk.h"
 
 namespace {
@@ -139,6 +142,59 @@ void set_hotspot(u8 hotspot, u8 verb, u8 label_mode, RoomPoint face) {
     hotspot_face_points[hotspot] = face;
 }
 
+// The screen on the wall (hotspot 5): taking it is an action of the
+// player; looking at it turns the head, then a speaker talks over a still
+// frame of a video with a moving mouth and eyes.
+constexpr u8 kScreen = 5;
+constexpr u16 kLookScreen = 309;
+constexpr u16 kTakeScreen = 310;
+constexpr u8 kScreenSlot = 1;
+constexpr u8 kScreenLine = 10;
+constexpr u8 kScreenColour = 18;
+const char kScreenVideo[] = "DATAV\\DATAVX01.001";
+
+void take_screen() { start_player_action(7, 0); }
+
+void look_screen() {
+    play_player_gesture(2, 4, do_nothing);
+    if (quit_requested.load() || room_id == 255) return;
+    current_video_slot = kScreenSlot;
+    video_playing = 1;
+    open_video(&video_handles[kScreenSlot], kScreenVideo);
+    show_video_frame(video_handles[kScreenSlot], 1);
+    current_video_frame = 1;
+    lipsync_regions[0] = {{448, 320, 576, 384}, {416, 192, 608, 240}, kScreenSlot, 1};
+    lipsync_region_index = 0;
+    video_lipsync_on = 1;
+    other_speaker_colour = kScreenColour;
+    say_phrase_other(1, kScreenLine, 0, kScreenColour, 1.0f, 0.5f);
+    while (other_speech_active && !quit_requested.load() && room_id != 255) {
+        update_video_speech_lipsync_view(1);
+        pump_frame();
+    }
+    video_lipsync_on = 0;
+    video_playing = 0;
+    close_video(&video_handles[kScreenSlot], kScreenVideo);
+    drawn_scroll = -1;
+    blit_view();
+    present_frame();
+}
+
+void init_screen() {
+    set_hotspot(kScreen, 2, 1, {820, 240});
+    hotspot_walk_points[kScreen] = {820, 470};
+    hotspot_facing[kScreen] = 0;
+    hotspot_actions[kScreen][1] = {kLookScreen, APPROACH_FACE};
+    hotspot_actions[kScreen][2] = {kTakeScreen, APPROACH_FACE};
+}
+
+void screen_texts() { store_text(hotspot_names[kScreen], "BILDSCHIRM"); }
+
+void register_screen() {
+    handler_table[kLookScreen] = look_screen;
+    handler_table[kTakeScreen] = take_screen;
+}
+
 void init_data() {
     room_width = kRoomWidth;
     room_depth_hook = demo_depth;
@@ -186,6 +242,7 @@ void init_data() {
     hotspot_walk_points[kPassage] = {40, 480};
     hotspot_actions[kPassage][1] = {kLookPassage, APPROACH_TURN};
     hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
+    init_screen();
 }
 
 // The room's texts (code page 1252).
@@ -201,6 +258,7 @@ const RoomTextSet kTexts = {kNames, 4, "GEH IN RICHTUNG", kVerbs, 2, kCombos, 2}
 void room_texts() {
     apply_room_text_set(kTexts);
     store_text(object_names[kCandle], "KERZE");
+    screen_texts();
 }
 
 void register_room() {
@@ -214,6 +272,7 @@ void register_room() {
     handler_table[kLookPassage] = look_passage;
     handler_table[kLeaveByPassage] = leave_by_passage;
     handler_table[kLookDoor] = look_door;
+    register_screen();
 }
 
 }  // namespace
@@ -236,6 +295,7 @@ void demo_room_main() {
     while (room_id == entry_id && !quit_requested.load()) {
         handle_play_input();
         run_player_tick(1);
+        update_player_idle();
         update_player_speech(1);
         update_hotspot_under_cursor();
         animate_bar_icons(0, 1, 1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "scene/character_sprites.h"
+#include "tools/forge/demo_screen.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
@@ -155,6 +156,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     }
     // The start-up video: 264 numbered frames with a tone.
     if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
+    if (!write_demo_screen_video(folder, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/forge/demo_screen.h"
+
 namespace forge {
 
 Bytes build_phrase_table(std::vector<PhraseLine> lines) {
@@ -60,6 +62,7 @@ std::vector<PhraseLine> demo_phrases() {
         {81001001, "Auf dem Deckel steht: \"NICHT \xd6" "FFNEN\"."},
     };
     lines.insert(lines.end(), demo.begin(), demo.end());
+    lines.push_back(demo_screen_line());
     return lines;
 }
 
@@ -85,6 +88,7 @@ Bytes demo_lipsync_file() {
                 line.second.push_back(k % 15 == 14 ? 1 : 0);
             }
         }
+        if (lines[i].id == kDemoScreenLineId) line = demo_screen_lipsync(i);
         records.push_back(line);
     }
     return build_lipsync_file(records);

@@ -4,6 +4,7 @@
 
 #include "tools/forge/pictures.h"
 #include "tools/forge/sprite_file.h"
+#include "tools/forge/demo_screen.h"
 
 namespace forge {
 
@@ -271,6 +272,7 @@ RoomFilePlan demo_room_plan() {
     plan.extras[kBox] = 1;
     plan.extras[kFloorRight] = 2;
     plan.extras[kLitFloor] = 2;
+    add_demo_screen(plan);
     return plan;
 }
 
