@@ -161,13 +161,18 @@ void look_screen() {
     current_video_slot = kScreenSlot;
     video_playing = 1;
     open_video(&video_handles[kScreenSlot], kScreenVideo);
+    // The frame in both buffers: the rectangles' copies flip between them.
     show_video_frame(video_handles[kScreenSlot], 1);
+    show_video_frame_quiet(video_handles[kScreenSlot], 1);
     current_video_frame = 1;
     lipsync_regions[0] = {{448, 320, 576, 384}, {416, 192, 608, 240}, kScreenSlot, 1};
     lipsync_region_index = 0;
     video_lipsync_on = 1;
     other_speaker_colour = kScreenColour;
     say_phrase_other(1, kScreenLine, 0, kScreenColour, 1.0f, 0.5f);
+    // The subtitles went into the back buffer: into the other one too.
+    flip_with_retry();
+    draw_bottom_band_rows(0, 3);
     while (other_speech_active && !quit_requested.load() && room_id != 255) {
         update_video_speech_lipsync_view(1);
         pump_frame();
