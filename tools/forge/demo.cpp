@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "scene/character_sprites.h"
+#include "tools/forge/action_frames.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/phrases.h"
@@ -107,6 +108,7 @@ SpriteFile demo_sprite_file(int set) {
     add_character_outfit(file, 0, static_cast<u8>(set));
     add_character_outfit(file, 1, static_cast<u8>(set + 8));
     add_drawable_outfit(file, 0, static_cast<u16>(head_rows[set] - 1));
+    add_drawable_actions(file, 0);
     if (set == 2) {
         file.entries[kSp2SecondActorEntry] = build_second_actor(Bytes(4096, 0x5A));
         std::vector<Bytes> shapes = {disc_mask_sprite(6), disc_mask_sprite(9), disc_mask_sprite(12)};
