@@ -18,6 +18,7 @@
 #include "engine/pixel_convert.h"
 #include "engine/view.h"
 #include "scene/character_sprites.h"
+#include "scene/player_actions.h"
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/player_tick.h"
@@ -27,6 +28,7 @@
 #include "scene/sprites.h"
 #include "scene/walk.h"
 #include "tests/engine/engine_fixture.h"
+#include "tools/forge/action_frames.h"
 #include "tools/forge/player_figure.h"
 
 namespace {
@@ -229,6 +231,45 @@ TEST_F(PlayerPictures, EveryCaseMatchesItsReferencePicture) {
                 if (rgb[i] != expected[i] && differ++ == 0) first = i;
             EXPECT_EQ(differ, 0u) << path << ": first at " << first % kWidth << "," << first / kWidth;
         }
+    }
+}
+
+// An action's frame: the figure with its arm raised, from the action frame
+// table and its pixels instead of the walking frames.
+TEST_F(PlayerPictures, AnActionFrameMatchesItsReferencePicture) {
+    const char* write = std::getenv("ZEF_WRITE_GOLDEN");
+    const Case c = {"action_arm_raised", true, 300, 0, false, false, false, true};
+    for (bool use555 : {false, true}) {
+        if (use555)
+            test::use_555();
+        else
+            test::use_565();
+        load_figure();
+        forge::Bytes bank;
+        forge::Bytes record = forge::append_figure_frame(bank, forge::figure_action_image(4, 2), true);
+        std::memcpy(action_frame_region, bank.data(), bank.size());
+        std::memcpy(action_frames, record.data(), 32);
+        // An action starts from the standing player, whose tint it keeps.
+        reset_player_animation_counters();
+        make_room(c.tinted);
+        draw(c);
+        make_room(c.tinted);
+        action_active = 1;
+        draw(c);
+        action_active = 0;
+        std::vector<u32> rgb(static_cast<size_t>(kWidth) * kHeight);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = to_rgb(room_view_picture[i]);
+        std::string path = std::string(ZEF_GOLDEN_DIR) + "/player_" + c.name + (use555 ? "_555" : "_565") + ".png";
+        if (write && *write == '1') {
+            ASSERT_TRUE(write_png_file(path, rgb)) << path;
+            continue;
+        }
+        std::vector<u32> expected;
+        ASSERT_TRUE(read_png_file(path, &expected)) << path;
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < rgb.size(); ++i)
+            if (rgb[i] != expected[i] && differ++ == 0) first = i;
+        EXPECT_EQ(differ, 0u) << path << ": first at " << first % kWidth << "," << first / kWidth;
     }
 }
 
