@@ -284,7 +284,14 @@ TEST_F(PlayerActions, AClickCutsTheActionByTheFrameShown) {
         {"kind 3 in the intro", 3, 10, 1, 7, 0, range(7, 19) + range(21, 35)},
         {"kind 3 in the hold", 3, 10, 4, 21, 2, range(21, 37)},
         {"kind 3 in the outro", 3, 10, 1, 30, 0, range(30, 35)},
+        {"kind 4 plays out", 4, 0, 1, 3, 0, {}},
+        {"kind 5 plays out", 5, 0, 1, 3, 0, {}},
+        {"kind 6 plays out", 6, 0, 1, 3, 0, {}},
         {"kind 7 plays out", 7, 0, 1, 4, 0, {}},
+        {"kind 8 plays out", 8, 0, 1, 25, 0, {}},
+        {"kind 9 plays out", 9, 0, 1, 7, 0, {}},
+        {"kind 10 plays out", 10, 0, 1, 7, 0, {}},
+        {"kind 11 plays out", 11, 0, 1, 7, 0, {}},
         {"kind 12 plays out", 12, 0, 1, 4, 0, {}},
     };
     for (const Case& c : cases) {
@@ -309,6 +316,7 @@ TEST_F(PlayerActions, AClickCutsTheActionByTheFrameShown) {
 }
 
 TEST_F(PlayerActions, AClickDuringAction2ReturnsThePlayerToRestAndIsResolvedAfterwards) {
+    trace_on();
     show_until_frame(2, 255, 5);
     click_at(sx(150), sy(200));  // the statue, take pointer
     cursor_mode = 2;
@@ -320,6 +328,8 @@ TEST_F(PlayerActions, AClickDuringAction2ReturnsThePlayerToRestAndIsResolvedAfte
     ASSERT_TRUE(run_until([] { return !handler_calls.empty(); }));
     EXPECT_EQ(called_slots(), (std::vector<u16>{kTakeStatue}));
     EXPECT_EQ(deferred_click, 0u);
+    trace_close();
+    EXPECT_NE(trace_text().find("action cut 5\n"), std::string::npos) << trace_text();
 }
 
 TEST_F(PlayerActions, AClickLateInAction2LetsItFinishFirst) {
