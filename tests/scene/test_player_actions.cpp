@@ -12,6 +12,7 @@
 #include "engine/memory.h"
 #include "engine/random.h"
 #include "engine/room_ids.h"
+#include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/window.h"
@@ -24,6 +25,7 @@
 #include "scene/player_tick.h"
 #include "scene/speech.h"
 #include "tests/scene/play_room.h"
+#include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 
 namespace {
@@ -370,6 +372,22 @@ TEST_F(PlayerActions, AQuickExitWithADeferredClickEndsTheActionAndRunsTheClicked
     EXPECT_EQ(player_step.frame, action_step.frame);
     EXPECT_EQ(action_queue_count, action_queue_index);
     EXPECT_EQ(tick_flag_60ms_a.load(), 1);
+}
+
+TEST_F(PlayerActions, Kind12ClicksOnceAtItsStep9) {
+    forge::Bytes tone = forge::build_wav_pcm(forge::make_tone(8000, 1, 400, 440.0f, 0.3f), 1, 8000, 8);
+    ASSERT_TRUE(forge::write_file(data_root() + "/RESOURCE/RESOURCE.S00",
+                                  forge::build_sound_archive({{0, tone}, {0, tone}, {0, tone}})));
+    ASSERT_EQ(start_sound(), 1u);
+    trace_on();
+    ASSERT_EQ(start_player_action(12, 0), 1);
+    std::vector<u8> shown = play_out();
+    EXPECT_EQ(shown, range(0, 16));
+    trace_close();
+    std::string trace = trace_text();
+    size_t at = trace.find("sound ui 3 G2\n");
+    EXPECT_NE(at, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("sound ui 3 G2\n", at + 1), std::string::npos) << trace;
 }
 
 TEST_F(PlayerActions, Kind3WaitsForTheHeadEffectsPuffBeforeItsOutro) {
