@@ -6,6 +6,7 @@
 #include "engine/game_state.h"
 #include "engine/view.h"
 #include "engine/present.h"
+#include "engine/room_ids.h"
 #include "engine/window.h"
 #include "scene/bar_icons.h"
 #include "scene/camera.h"
@@ -22,6 +23,7 @@
 #include "scene/text_tables.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
+#include "shell/menus.h"
 
 namespace {
 
@@ -235,6 +237,11 @@ void demo_room_main() {
     show_cursor();
     while (room_id == entry_id && !quit_requested.load()) {
         handle_play_input();
+        if (options_request) {
+            options_request = 0;
+            open_game_menu();
+            if (room_id == kRoomQuit || chapter_check_flag) return;
+        }
         run_player_tick(1);
         update_player_speech(1);
         update_hotspot_under_cursor();
