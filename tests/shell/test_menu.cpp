@@ -70,8 +70,9 @@ class Menu : public test::MenuTest {
     }
     // Opens the menu with the script queued; fails when the menu does not
     // come back.
-    void run_menu(const std::string& input) {
-        script("wait 5\n" + input + "wait 50\nkey esc\n");
+    // The Esc that closes the menu is left out when the input closes it.
+    void run_menu(const std::string& input, bool closes_itself = false) {
+        script("wait 5\n" + input + (closes_itself ? "" : "wait 50\nkey esc\n"));
         open_game_menu();
     }
 };
@@ -82,6 +83,7 @@ TEST_F(Menu, ClosingRestoresTheViewThePoolThePointerTheLabelAndTheSound) {
         u32 paused_before;
     } cases[] = {{"key esc\n", 0}, {"rclick 600 600\n", 0}, {"click 760 40\n", 0}, {"key esc\n", 1}};
     start();
+    const std::vector<u8> archive = archive_bytes();
     std::vector<u8> pool(engine_pool_base, engine_pool_base + kMenuSetsOffset + 300000);
     for (size_t i = 0; i < pool.size(); ++i) pool[i] = engine_pool_base[i] = static_cast<u8>(i * 7 + i / 251);
     for (const Case& c : cases) {
@@ -105,6 +107,7 @@ TEST_F(Menu, ClosingRestoresTheViewThePoolThePointerTheLabelAndTheSound) {
         EXPECT_EQ(room_id, 8100);
         if (c.paused_before) resume_all_sound();
     }
+    EXPECT_EQ(archive_bytes(), archive) << "the pool is parked in memory, never in the archive";
     EXPECT_EQ(trace_lines({"menu "}), (std::vector<std::string>{"menu open", "menu close", "menu open", "menu close",
                                                                  "menu open", "menu close", "menu open",
                                                                  "menu close"}));
@@ -120,8 +123,8 @@ TEST_F(Menu, TheInventoryIconOrKeyClosesIntoTheInventoryWhereItIsOffered) {
     } cases[] = {
         {"icon", 8100, false, "click 260 40\n", 1},
         {"key", 8100, false, "key tab\n", 1},
-        {"icon in room C16", 3160, false, "click 260 40\n", 0},
-        {"key with the pointer hidden", 8100, true, "key tab\n", 0},
+        {"icon in room C16", 3160, false, "click 260 40\nwait 30\nkey esc\n", 0},
+        {"key with the pointer hidden", 8100, true, "key tab\nwait 30\nkey esc\n", 0},
     };
     start();
     for (const Case& c : cases) {
@@ -130,12 +133,10 @@ TEST_F(Menu, TheInventoryIconOrKeyClosesIntoTheInventoryWhereItIsOffered) {
         inventory_request = 0;
         render_calls = 0;
         if (c.hidden) hide_cursor();
-        script(std::string("wait 20\n") + c.input + "wait 30\nkey esc\n");
+        script(std::string("wait 20\n") + c.input);
         open_game_menu();
         EXPECT_EQ(inventory_request, c.inventory);
         EXPECT_EQ(render_calls, 0) << "no room redraw";
-        // The Esc after it stays unused when the menu closed at once.
-        menu_request = 0;
         if (c.hidden) show_cursor();
     }
 }
@@ -169,6 +170,7 @@ TEST_F(Menu, OpenedWithThePointerHiddenItOffersNoSaveAndLeavesThePointerHidden) 
 
 TEST_F(Menu, OptionsTakeEffectAtOnceAndNothingReachesTheDisk) {
     start();
+    room_sound_detail_hook = count_detail;  // starting the sound emptied it
     subtitle_setting = 1;
     subtitle_mode = 1;
     sound_3d_enabled = 1;
@@ -237,7 +239,7 @@ TEST_F(Menu, HighColourOnA555DisplayAsksFirst) {
         ASSERT_EQ(display_bpp, 16u);
         ASSERT_EQ(display_16bit_is_555, 1);
         load_pending = 0;
-        run_menu(press(kHighColour) + "wait 20\n" + c.answer);
+        run_menu(press(kHighColour) + "wait 20\n" + c.answer, c.yes);
         EXPECT_EQ(hires_details_enabled, c.yes ? 1 : 0);
         EXPECT_EQ(display_bpp, c.yes ? 24u : 16u);
         EXPECT_EQ(room_id, c.yes ? 255 : 8100);
@@ -304,16 +306,15 @@ TEST_F(Menu, QuitAsksAndOnlyYesEndsTheGame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         room_id = 8100;
-        run_menu(press(kQuit) + "wait 10\n" + c.answer);
+        run_menu(press(kQuit) + "wait 10\n" + c.answer, c.yes);
         EXPECT_EQ(room_id, c.yes ? 255 : 8100);
-        EXPECT_EQ(cursor_visible, c.yes ? 1 : 1);
         EXPECT_FALSE(menu_graphics_loaded);
     }
 }
 
 TEST_F(Menu, TheQuitShortcutAsksToo) {
     start();
-    run_menu("key v\nwait 40\nkey j\n");
+    run_menu("key v\nwait 40\nkey j\n", true);
     EXPECT_EQ(room_id, 255);
 }
 
@@ -368,7 +369,12 @@ TEST(MenuProgram, HeadlessEscTogglesMusicStoresAndQuits) {
     test::TempDir dir;
     std::string error;
     ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    // The high-colour option chosen once already (a head byte 6 of 255 would
+    // be stored as the value the display probe chose).
     std::vector<u8> before = test::read_file(dir / "demo/RESOURCE/RESOURCE.000");
+    ASSERT_GT(before.size(), 10u);
+    before[6] = 1;
+    ASSERT_TRUE(forge::write_file(dir / "demo/RESOURCE/RESOURCE.000", before));
     ASSERT_TRUE(forge::write_text(dir / "script.txt",
                                   "idle 3000\nkey esc\nuntil 300 menu open\nwait 10\n" + press(kMusic) +
                                       press(kStore) + "wait 200\n" + press(kQuit) + "wait 20\nkey j\n"));

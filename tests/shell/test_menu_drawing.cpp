@@ -93,8 +93,8 @@ TEST_F(MenuDrawing, TextWeightsOfTheShades) {
 }
 
 TEST_F(MenuDrawing, ThumbnailIsTheMeanOfEachBlockAndFollowsAFade) {
-    start();
     const u16 grey = static_cast<u16>(20 << 11 | 40 << 5 | 10);
+    start("565,24,32", {}, grey);
     // Block (0, 0): red 0..24 over its 25 pixels, a mean of 12.
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x) room_view_picture[y * 1024 + x] = static_cast<u16>((y * 5 + x) << 11);

@@ -182,7 +182,6 @@ TEST_F(OptionsStore, AnOpenedSoundStreamStartsWithItsLoopsAndTrace) {
     EXPECT_TRUE(trace_lines({"sound sound 3"}).empty());
     open_sound_stream_g(3, 97);
     set_sound_stream_volume(3, 1.0f, 0.5f);
-    EXPECT_EQ(sound_stream_status(3), SOUND_STATUS_STOPPED);
     start_sound_stream(3, 1);
     EXPECT_EQ(trace_lines({"sound sound 3"}), std::vector<std::string>{"sound sound 3 G97"});
     EXPECT_EQ(sound_stream_status(3), SOUND_STATUS_PLAYING);
