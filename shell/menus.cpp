@@ -93,6 +93,7 @@ void open_game_menu() {
         present_frame();
         blit_menu_area(0, kMenuWidth - 1, 0, kMenuHeight - 1);
         show_cursor();
+        present_frame();
         // 8.
         const u32 inventory_icon = !is_room_316() && !opened_hidden;
         while (!quit_requested.load()) {
@@ -100,6 +101,7 @@ void open_game_menu() {
             options_hover();
             animate_option_buttons();
             if (options_step()) break;
+            present_frame();
             pump_frame();
         }
         // The anti-aliasing choice decides the closing redraw below.

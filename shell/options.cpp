@@ -108,7 +108,10 @@ void trace_option(const char* name, u32 value) { trace_line("option %s %u", name
 void show_message_for_a_while(const char* text) {
     draw_top_text(text, kMessageColour);
     quarter_second_count.store(0);
-    while (quarter_second_count.load() < 6 && !quit_requested.load()) pump_frame();
+    while (quarter_second_count.load() < 6 && !quit_requested.load()) {
+        present_frame();
+        pump_frame();
+    }
 }
 
 u32 set_of(u8 id) {
@@ -182,6 +185,7 @@ void open_button_now(u8 id) {
     while (!b.open && !quit_requested.load()) {
         animate_option_buttons();
         if (b.open) break;
+        present_frame();
         pump_frame();
     }
 }
@@ -439,10 +443,18 @@ void slide(u8 id, i32* knob, Change&& on_change, Tick&& on_tick) {
             }
         }
         on_tick();
+        present_frame();
         pump_frame();
     }
     left_click_latch = enter_latch = 0;
     if (on_knob) hidden_cursor_x = static_cast<u16>(static_cast<i32>(hidden_cursor_x) + *knob - start_knob);
+}
+
+// The animation's place back to the backdrop once the slider is let go.
+void erase_slider_animation(u8 id, u32 set) {
+    const OptionButton& b = option_buttons[id];
+    erase_menu_frame(menu_pool, set, 2, b.x + kSliderAnimationDx, b.y + kSliderAnimationDy);
+    blit_menu_area(b.x - 29, b.x + 218, b.y - 7, b.y + 152);
 }
 
 void draw_slider_animation(u8 id, u32 set, u16 frame) {
@@ -654,6 +666,7 @@ void run_volume_slider() {
     close_music_stream(3);
     close_sound_stream(3);
     test_streams_open = false;
+    erase_slider_animation(BUTTON_VOLUME, menu_set_offset[MENU_SET_LOUDNESS]);
     draw_top_text("REGELT DIE TONLAUTST\xc4RKE", kHelpColour);
     apply_master_volume();
     if (volume_setting != before) trace_option("volume", volume_setting);
@@ -669,6 +682,7 @@ void run_brightness_slider() {
         draw_slider_animation(BUTTON_BRIGHTNESS, menu_set_offset[MENU_SET_BRIGHTNESS], frame);
     };
     slide(BUTTON_BRIGHTNESS, &brightness_knob, change, tick);
+    erase_slider_animation(BUTTON_BRIGHTNESS, menu_set_offset[MENU_SET_BRIGHTNESS]);
     if (brightness_setting != before) {
         // The offset start-up gives the setting, so it looks the same after a restart.
         brightness_offset = brightness_offset_for(brightness_setting);
@@ -771,6 +785,7 @@ void confirm_quit_only() {
     draw_top_band();
     present_frame();
     blit_whole_menu();
+    present_frame();
     if (confirm_yes_no(kQuestionRow)) {
         clear_back_buffer(1);
         close_music_stream(0);

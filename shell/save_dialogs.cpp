@@ -38,8 +38,10 @@ bool confirm_yes_no(u8 text_row) {
     draw_text_overlay(left + measure_text("SIND SIE SICHER? [ ", font), text_row, kKeyColour, "J", 0);
     draw_text_overlay(left + measure_text("SIND SIE SICHER? [ JA / ", font), text_row, kKeyColour, "N", 0);
     menu_request = right_click_latch = letter_latch_n = letter_latch_j = 0;
-    while (!menu_request && !right_click_latch && !letter_latch_n && !letter_latch_j && !quit_requested.load())
+    while (!menu_request && !right_click_latch && !letter_latch_n && !letter_latch_j && !quit_requested.load()) {
+        present_frame();
         pump_frame();
+    }
     draw_text_line(512, text_row, kQuestionColour, empty_text, 1, 255, 0, 0, 0, 0, 0);
     if (letter_latch_j) {
         letter_latch_j = 0;
