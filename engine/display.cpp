@@ -1,5 +1,6 @@
 #include "engine/display.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,7 @@ ScreenRect video_target_rect;
 
 u32 gamma_available;
 u32 colour_16_to_32[65536];
+u8 display_16bit_is_555;
 
 namespace {
 
@@ -122,10 +124,13 @@ int display_index_for(const AdapterId& id, int display_count) {
 
 void choose_display_depth() {
     // The 16-bit probe: a short-lived front buffer shows the layout.
+    display_16bit_is_555 = 0;
     if (plat::set_display_mode(16)) {
         plat::Surface *front = nullptr, *back = nullptr;
         if (plat::create_primary(&front, &back) == plat::DisplayResult::Ok) {
-            trace_line("display probe: 16 bits, red mask %x", plat::surface_format(front).red_mask);
+            u32 red = plat::surface_format(front).red_mask;
+            trace_line("display probe: 16 bits, red mask %x", red);
+            display_16bit_is_555 = red != 0xF800;
             plat::release_surface(front);
         }
     }
@@ -144,9 +149,15 @@ void choose_display_depth() {
     }
     if (max_display_bpp == 16) hires_details_enabled = 0;
     if (store) {
+        // Written only when the file's byte differs, and checked: a data
+        // folder that takes no write keeps its byte, and the game goes on
+        // with the chosen value.
         u8 value = hires_details_enabled;
-        if (!plat::write_data_head("RESOURCE\\RESOURCE.000", 10, &value, 1))
-            trace_line("RESOURCE.000: head byte 10 cannot be written");
+        std::string reason;
+        if (plat::update_data_head("RESOURCE\\RESOURCE.000", 10, &value, 1, &reason) == plat::HeadUpdate::Failed) {
+            std::fprintf(stderr, "zefaron2: RESOURCE.000 byte 10 not stored: %s\n", reason.c_str());
+            trace_line("display probe: byte 10 not stored: %s", reason.c_str());
+        }
     }
 }
 
@@ -249,6 +260,36 @@ void release_display() {
     video_surface = sheet_surface = primary_surface = back_surface = nullptr;
     plat::close_display();
     display_ready = 0;
+}
+
+bool change_display_depth(u32 bits) {
+    if (!display_ready) return false;
+    const u32 previous = display_bpp;
+    auto build = [](u32 depth) {
+        plat::release_surface(video_surface);
+        plat::release_surface(sheet_surface);
+        plat::release_surface(primary_surface);
+        video_surface = sheet_surface = primary_surface = back_surface = nullptr;
+        if (!plat::set_display_mode(depth)) return false;
+        if (plat::create_primary(&primary_surface, &back_surface) != plat::DisplayResult::Ok) return false;
+        display_bpp = depth;
+        set_pixel_format();
+        back_pitch = pitch_of(back_surface);
+        if (back_pitch == 0 || create_sheet_surface() != 0) return false;
+        fill_sheet_surface();
+        return create_video_surface() == 0;
+    };
+    if (build(bits)) {
+        if (display_bpp > 16) build_colour_table();
+        if (gamma_available) set_gamma_ramp(&current_gamma_ramp[0][0]);
+        trace_line("display: %u bits%s", display_bpp, rgb555 ? " (5-5-5)" : "");
+        return true;
+    }
+    trace_line("display: %u bits cannot be set; back to %u bits", bits, previous);
+    if (!build(previous)) trace_line("display: %u bits cannot be set again either", previous);
+    if (display_bpp > 16) build_colour_table();
+    if (gamma_available) set_gamma_ramp(&current_gamma_ramp[0][0]);
+    return false;
 }
 
 bool recreate_display_surfaces() {

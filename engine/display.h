@@ -38,6 +38,9 @@ extern ScreenRect video_source_rect;  // 0,0 to 1024,600 of the video surface
 extern ScreenRect video_target_rect;  // 0,84 to 1024,684 of the back buffer
 
 extern u32 gamma_available;
+// The display's 16-bit mode is 5-5-5 (its red mask is not 0xF800), as the
+// depth probe found it.
+extern u8 display_16bit_is_555;
 
 // A 5-6-5 value to the bytes (blue, green, red, 0) of a 24- or 32-bit pixel,
 // held as the little-endian u32 blue | green << 8 | red << 16.
@@ -76,5 +79,9 @@ void release_display();
 // Re-creates the surfaces after the program comes back to the front; stops
 // at the first failing step.
 bool recreate_display_surfaces();
+// Sets the display to another depth and makes its surfaces and pixel format
+// anew. When the depth cannot be set, the previous one is set again and
+// false returned (a trace line says so either way).
+bool change_display_depth(u32 bits);
 // Makes a message box visible over the full-screen display.
 void flip_to_gdi_surface();

@@ -113,6 +113,12 @@ void prepare_fades() {
     build_dimmed_ramps();
 }
 
+int brightness_offset_for(u8 setting) {
+    if (setting < 50) return 2 * setting - 100;
+    if (setting > 52) return 2 * setting - 104;
+    return 0;
+}
+
 void apply_brightness() {
     if (!gamma_available) return;
     i32 o = brightness_offset;

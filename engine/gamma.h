@@ -7,6 +7,9 @@
 
 // 2b - 100 below 50, 2b - 104 above 52, else 0 (b = brightness_setting).
 extern i32 brightness_offset;
+// The brightness offset of a brightness setting 0-100, as start-up and the
+// options screen both set it.
+int brightness_offset_for(u8 setting);
 
 // Ramps of 3 x 256 entries (red, green, blue), as the display takes them.
 extern u16 saved_gamma_ramp[3][256];    // read from the display at start-up

@@ -242,6 +242,18 @@ i32 voice_stream_status(i8 channel) {
     return media::stream_status(voice_stream_handles[channel].load());
 }
 
+i32 sound_stream_status(i8 channel) {
+    if (channel < 0 || channel >= SOUND_STREAM_CHANNELS) return SOUND_STATUS_DONE;
+    SoundLock lock(sound_mutex);
+    return media::stream_status(sound_stream_handles[channel].load());
+}
+
+void set_music_enabled(u8 enabled) {
+    SoundLock lock(sound_mutex);
+    music_enabled = enabled ? 1 : 0;
+    for (int c = 0; c < MUSIC_CHANNELS; ++c) set_music_volume(static_cast<i8>(c), music_volume[c]);
+}
+
 void load_chapter_sound(u8 chapter) {
     SoundLock lock(sound_mutex);
     if (chapter >= 1 && chapter <= 6) {

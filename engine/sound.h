@@ -168,6 +168,11 @@ constexpr i32 SOUND_STATUS_PLAYING = media::kStatusPlaying;
 constexpr i32 SOUND_STATUS_STOPPED = media::kStatusStopped;
 // The status of a voice stream; done when the channel holds none.
 i32 voice_stream_status(i8 channel);
+// The status of a sound stream; done when the channel holds none.
+i32 sound_stream_status(i8 channel);
+// Turns the music on or off (music_enabled) under the sound lock, which the
+// music volumes are applied under, and applies them again at once.
+void set_music_enabled(u8 enabled);
 void pause_music_stream(i8 channel);
 void pause_sound_stream(i8 channel);
 void pause_voice_stream(i8 channel);

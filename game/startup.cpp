@@ -120,12 +120,6 @@ void build_grey_table() {
     }
 }
 
-int brightness_offset_for(u8 setting) {
-    if (setting < 50) return 2 * setting - 100;
-    if (setting > 52) return 2 * setting - 104;
-    return 0;
-}
-
 int engine_startup() {
     u32 packed = 0;
     char text[16];

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/game_state.h"
+#include "engine/gamma.h"
 #include "platform/types.h"
 
 // The seed of the random generator (--seed), used when random_seed_given is
@@ -40,8 +41,7 @@ void read_install_type();
 void build_sin_cos_tables();
 void build_grey_table();
 
-// The brightness offset of a brightness setting 0-100.
-int brightness_offset_for(u8 setting);
+// brightness_offset_for (the brightness offset of a setting) is with the gamma ramps.
 
 // One pass of the room loop; the loop runs passes while room_id is not 255.
 void room_loop_pass();

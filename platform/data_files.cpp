@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -274,6 +275,79 @@ bool write_data_head(const char* relative, u32 offset, const u8* bytes, u32 coun
     std::map<u32, u8> kept = read_head_records(head);
     for (u32 i = 0; i < count; ++i) kept[offset + i] = bytes[i];
     return write_head_records(head, kept);
+}
+
+size_t (*head_bytes_write)(const void* bytes, size_t size, size_t count, FILE* file) = std::fwrite;
+
+namespace {
+
+std::string system_reason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// `count` bytes at `offset` of a file; false when they cannot all be read.
+bool read_bytes_at(const std::string& path, u32 offset, u8* out, u32 count) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(out, 1, count, f) == count;
+    std::fclose(f);
+    return ok;
+}
+
+// Writes the bytes at offset of an open file in one write and pushes them to
+// the disk.
+bool write_bytes_at(FILE* f, u32 offset, const u8* bytes, u32 count) {
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    if (head_bytes_write(bytes, 1, count, f) != count) return false;
+    return sync_file(f);
+}
+
+HeadUpdate failed(std::string* reason, const std::string& why) {
+    if (reason) *reason = why;
+    return HeadUpdate::Failed;
+}
+
+}  // namespace
+
+HeadUpdate update_data_head(const char* relative, u32 offset, const u8* bytes, u32 count, std::string* reason) {
+    std::string head = head_file(relative);
+    std::string data = resolve_path_below(data_root(), relative);
+    std::vector<u8> old(count);
+    if (!read_bytes_at(data, offset, old.data(), count)) return failed(reason, system_reason("cannot be read"));
+    std::map<u32, u8> kept = read_head_records(head);
+    for (u32 i = 0; i < count; ++i)
+        if (auto it = kept.find(offset + i); it != kept.end()) old[i] = it->second;
+    if (std::memcmp(old.data(), bytes, count) == 0) return HeadUpdate::Unchanged;
+
+    if (exists(head) || !data_writable(data)) {
+        // A data folder the player cannot write: the state folder keeps them.
+        for (u32 i = 0; i < count; ++i) kept[offset + i] = bytes[i];
+        if (!write_head_records(head, kept)) return failed(reason, "the state folder cannot be written");
+        std::map<u32, u8> back = read_head_records(head);
+        for (u32 i = 0; i < count; ++i)
+            if (back.find(offset + i) == back.end() || back[offset + i] != bytes[i])
+                return failed(reason, "the state folder reads back wrong");
+        return HeadUpdate::Written;
+    }
+
+    FILE* f = std::fopen(data.c_str(), "rb+");
+    if (!f) return failed(reason, system_reason("cannot be opened for update"));
+    if (!write_bytes_at(f, offset, bytes, count)) {
+        std::string why = system_reason("cannot be written");
+        // Still open for writing: the old bytes go back.
+        write_bytes_at(f, offset, old.data(), count);
+        std::fclose(f);
+        return failed(reason, why);
+    }
+    if (std::fclose(f) != 0) return failed(reason, system_reason("cannot be closed"));
+    std::vector<u8> back(count);
+    if (!read_bytes_at(data, offset, back.data(), count)) return failed(reason, system_reason("cannot be read back"));
+    if (std::memcmp(back.data(), bytes, count) != 0) {
+        if (FILE* again = std::fopen(data.c_str(), "rb+")) {
+            write_bytes_at(again, offset, old.data(), count);
+            std::fclose(again);
+        }
+        return failed(reason, "reads back wrong");
+    }
+    return HeadUpdate::Written;
 }
 
 void read_data_head(const char* relative, u8* head, u32 count) {

@@ -36,6 +36,7 @@ struct DisplayState {
     u16 ramp[768];
     bool front_changed = false;
     bool gone = false;
+    u32 refused_bits = 0;  // a depth the display refuses from now on (tests)
     // The display belongs to the thread that opened it (the game's main
     // thread); waits on other threads never show the screen.
     std::thread::id owner;
@@ -224,7 +225,7 @@ void close_display() {
 bool display_open() { return display.open; }
 
 bool set_display_mode(u32 bits) {
-    if (!display.open || display.gone || !depth_accepted(bits)) return false;
+    if (!display.open || display.gone || !depth_accepted(bits) || bits == display.refused_bits) return false;
     // A new mode makes every surface of the old one useless.
     display.surfaces.clear();
     display.front = nullptr;
@@ -424,6 +425,7 @@ bool display_hardware_gamma() { return hardware().gamma; }
 void reset_display() {
     close_display();
     display.gone = false;
+    display.refused_bits = 0;
 }
 
 void mark_screen_changed() { display.front_changed = true; }
@@ -437,6 +439,8 @@ void lose_surfaces() {
 }
 
 void set_display_gone(bool gone) { display.gone = gone; }
+
+void refuse_display_depth(u32 bits) { display.refused_bits = bits; }
 
 }  // namespace headless
 

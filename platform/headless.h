@@ -101,6 +101,9 @@ u64 frames_written();
 void lose_surfaces();
 // The display is gone: nothing locks, flips or restores any more.
 void set_display_gone(bool gone);
+// From now on the display refuses to set this depth (0: none refused), as a
+// display whose mode change fails.
+void refuse_display_depth(u32 bits);
 
 // Appends everything the audio device plays to a 44100 Hz stereo WAV file
 // (the header is completed when the device closes).

@@ -272,6 +272,17 @@ bool make_data_folders(const char* relative_folder);
 // can be written; else into a small file of the state folder that
 // read_data_head lays over the file's own bytes. False on failure.
 bool write_data_head(const char* relative, u32 offset, const u8* bytes, u32 count);
+// The same, checked, for bytes a player's choice decides (the options, the
+// display byte): the bytes as they stand (the file's, with the state
+// folder's laid over) are read first and nothing is written when they match;
+// otherwise they are written in place in one write (or into the state
+// folder), flushed and read back. A write that fails or reads back wrong puts
+// the old bytes back where it can. Nothing else of the file changes.
+enum class HeadUpdate : u8 { Unchanged, Written, Failed };
+HeadUpdate update_data_head(const char* relative, u32 offset, const u8* bytes, u32 count, std::string* reason);
+// The write update_data_head writes the file through; tests replace it to
+// make a write fail or come out wrong.
+extern size_t (*head_bytes_write)(const void* bytes, size_t size, size_t count, FILE* file);
 // Lays the head bytes written to the state folder over `head` (the first
 // `count` bytes of the data file as read from it).
 void read_data_head(const char* relative, u8* head, u32 count);

@@ -7,6 +7,7 @@
 #include "engine/view.h"
 #include "engine/present.h"
 #include "engine/video.h"
+#include "engine/room_ids.h"
 #include "engine/window.h"
 #include "scene/bar_icons.h"
 #include "scene/camera.h"
@@ -25,6 +26,7 @@
 #include "scene/sprites.h"
 #include "scene/video_speech.h"
 #include "scene/walk.h"
+#include "shell/menus.h"
 
 namespace {
 
@@ -299,6 +301,11 @@ void demo_room_main() {
     show_cursor();
     while (room_id == entry_id && !quit_requested.load()) {
         handle_play_input();
+        if (options_request) {
+            options_request = 0;
+            open_game_menu();
+            if (room_id == kRoomQuit || chapter_check_flag) return;
+        }
         run_player_tick(1);
         update_player_idle();
         update_player_speech(1);

@@ -7,6 +7,7 @@
 #include "tools/forge/action_frames.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/disc.h"
+#include "tools/forge/menu_graphics.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
 #include "scene/player_draw.h"
@@ -39,6 +40,7 @@ bool write_general_archive(const std::string& folder, std::string* error) {
         Frames tone = make_tone(rate, 1, frames, pitch(440.0f, k), k < 10 ? 0.5f : 0.2f);
         entries.push_back({0, k % 3 == 2 ? build_wav_ima_adpcm(tone, 1, rate, 256) : build_wav_pcm(tone, 1, rate, 16)});
     }
+    add_menu_sound_entries(entries);
     return write_archive(folder + "/RESOURCE/RESOURCE.S00", entries, error);
 }
 

@@ -4,6 +4,7 @@
 
 #include "tools/forge/font.h"
 #include "tools/forge/install_screen.h"
+#include "tools/forge/menu_graphics.h"
 #include "tools/forge/pictures.h"
 #include "tools/forge/sprite_file.h"
 
@@ -140,6 +141,7 @@ void add_engine_items(Resource000& a, bool complete) {
         a.items[n + 1] = block_sprite_set(800, 150, 200, 260, rgb565(200, 200, 200), c);
     }
     add_install_screen_items(a);
+    if (complete) add_menu_graphics_items(a);
     if (a.item_count < 312) a.item_count = 312;
 }
 
