@@ -27,7 +27,9 @@
 #include "shell/menus.h"
 #include "shell/title.h"
 #include "tests/engine/engine_fixture.h"
+#include "tools/forge/pictures.h"
 #include "tools/forge/sound.h"
+#include "tools/forge/sprite_file.h"
 #include "tools/forge/title.h"
 
 namespace {
@@ -551,3 +553,91 @@ TEST_F(TitleTest, SetsLargerThanThePoolRoomLeftAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moves an item's bytes to the end of the archive file and fills its old
+// place with other bytes: the items no longer follow one another.
+void relocate_item(const std::string& path, u32 item) {
+    std::vector<u8> file = test::read_file(path);
+    ASSERT_GE(file.size(), 24u);
+    auto u32_at = [&](size_t at) {
+        return static_cast<u32>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<u32>(file[at + 3]) << 24);
+    };
+    u32 table = u32_at(20);
+    ASSERT_LT(item * 4, table);
+    size_t offset_at = 24 + item * 4;
+    u32 offset = u32_at(offset_at), size = u32_at(24 + table + item * 4);
+    ASSERT_LE(static_cast<size_t>(offset) + size, file.size());
+    u32 moved = static_cast<u32>(file.size());
+    file.insert(file.end(), file.begin() + offset, file.begin() + offset + size);
+    std::fill(file.begin() + offset, file.begin() + offset + size, 0xEE);
+    for (int k = 0; k < 4; ++k) file[offset_at + k] = static_cast<u8>(moved >> (8 * k));
+    ASSERT_TRUE(forge::write_file(path, forge::Bytes(file.begin(), file.end())));
+}
+
+}  // namespace
+
+TEST_F(TitleTest, EveryItemIsReadAtItsOwnPlace) {
+    start(archive(7));
+    // The second title layer and a middle entry's set and run list lie
+    // elsewhere in the file than after the item before them.
+    for (u32 item : {106u, 90u, 97u}) relocate_item(data("RESOURCE/RESOURCE.000"), item);
+    ASSERT_EQ(read_archive_head(), 1);
+
+    main_menu_entry_count = 8;
+    load_main_menu_graphics();
+    build_main_menu_hit_map();
+    EXPECT_EQ(trace().find("left out"), std::string::npos) << trace();
+    for (int e = 0; e < 8; ++e) EXPECT_EQ(zone_map[(forge::kMainMenuEntryY + 50) * 1024 + entry_x(e) - 50], e);
+    main_menu_hovered = 3;
+    main_menu_frames[3] = 9;
+    tick_flag_80ms_c.store(2);
+    ASSERT_EQ(animate_main_menu(), 1);
+    EXPECT_EQ(room_view_picture[forge::kMainMenuEntryY * 1024 + forge::main_menu_entry_x(3)], forge::marker_colour(3, 10));
+    // Entry 3's plate (item 97) is drawn under its square.
+    forge::Bytes plate = forge::main_menu_run_list_item(3);
+    u16 plate_colour = static_cast<u16>(plate[9] | plate[10] << 8);
+    EXPECT_EQ(room_view_picture[(forge::kMainMenuEntryY + 108) * 1024 + forge::main_menu_entry_x(3)], plate_colour);
+
+    std::vector<u16> layer2;
+    on_tick = [&] {
+        if (title_step == 20 && layer2.empty())
+            layer2.push_back(screen_pixel(forge::kTitleBoxes[1].x, forge::kTitleBoxes[1].y + 84));
+    };
+    script("wait 100\nkey esc\n");
+    play_title_animation();
+    EXPECT_EQ(layer2, std::vector<u16>{forge::marker_colour(1, 6)});
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(TitleTest, StampingTheHitMapStaysInsideThePicture) {
+    forge::Resource000 a = archive(1);
+    // Entry 0's frame 0 reaches past the right edge and below the picture.
+    forge::SpriteFrame wide;
+    wide.x = 1000;
+    wide.width = 24;
+    wide.top = 10;
+    wide.last_row = 700;
+    for (auto [x, y] : {std::pair{1000, 10}, {0, 650}, {1023, 599}}) {
+        forge::SpriteRun run;
+        run.x = static_cast<u16>(x);
+        run.y = static_cast<u16>(y);
+        run.colours.assign(100, forge::rgb565(200, 200, 200));
+        wide.runs.push_back(run);
+    }
+    a.items[87] = forge::build_sprite_set({wide});
+    start(a);
+    std::memset(zone_map, 0x77, kZoneMapBytes);
+    main_menu_entry_count = 2;
+    load_main_menu_graphics();
+    build_main_menu_hit_map();
+    EXPECT_EQ(zone_map[10 * 1024 + 1000], 0);
+    EXPECT_EQ(zone_map[10 * 1024 + 1023], 0);
+    EXPECT_EQ(zone_map[599 * 1024 + 1023], 0);
+    // Nothing ran on into the next row or past the map.
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(zone_map[11 * 1024 + x], 255) << x;
+    for (u32 i = 1024 * 600; i < kZoneMapBytes; i += 997) EXPECT_EQ(zone_map[i], 0x77) << i;
+    // Entry 1 keeps its area.
+    EXPECT_EQ(zone_map[(forge::kMainMenuEntryY + 50) * 1024 + entry_x(1) - 50], 1);
+}
