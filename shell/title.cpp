@@ -295,7 +295,8 @@ void show_logo_screen() {
     fade_in(kFadeTicks);
     restart_quarter_seconds();
     while (quarter_second_count.load() < kLogoQuarterSeconds && !menu_request && can_wait()) pump_frame();
-    if (menu_request) {
+    // A closed window ends it as Esc does.
+    if (menu_request || quit_requested.load()) {
         menu_request = 0;
         clear_back_buffer(1);
         clear_view_picture();
@@ -359,7 +360,7 @@ void play_title_animation() {
             break;
         }
     }
-    if (skipped) {
+    if (skipped || quit_requested.load()) {
         menu_request = 0;
         clear_back_buffer(1);
         clear_view_picture();
@@ -463,6 +464,7 @@ void run_main_menu() {
         }
         if (!app_active.load()) continue;
         main_menu_hovered = hovered_entry();
+        const u8 drawn_before = main_menu_drawn;
         if (cursor_y >= 84 && cursor_y <= 683 && std::strcmp(status_text, "OPTIONEN") == 0) main_menu_drawn = 127;
         if (main_menu_hovered != traced) {
             traced = main_menu_hovered;
@@ -470,7 +472,8 @@ void run_main_menu() {
         }
         if (main_menu_hovered != main_menu_drawn) {
             draw_main_menu_label(main_menu_hovered);
-            stop_preview();
+            // A label drawn again over the button's text keeps its tune playing.
+            if (main_menu_hovered != drawn_before) stop_preview();
             main_menu_drawn = main_menu_hovered;
         }
         if (main_menu_hovered != kNoMenuEntry) {

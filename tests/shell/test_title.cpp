@@ -256,23 +256,29 @@ TEST_F(TitleTest, TitleCuesLayersAndClosingTune) {
     EXPECT_LT(at("title end"), at("fade sound 3 0 1000"));
 }
 
-TEST_F(TitleTest, EscSkipsThePauseFadeAndClosingTuneButStillFadesEveryStream) {
-    start(archive());
-    script("wait 300\nkey esc\n");
-    u64 before = tick_count;
-    play_title_animation();
-    u64 took = tick_count - before;
-    EXPECT_LE(took, 305u);
-    EXPECT_TRUE(traced("title skipped")) << trace();
-    EXPECT_FALSE(traced("title end"));
-    EXPECT_FALSE(traced("sound sound 1 G146"));
-    EXPECT_EQ(menu_request, 0);
-    EXPECT_EQ(current_gamma_ramp[1][255], active_gamma_ramp[1][255]);
-    for (const char* line : {"fade sound 3 0 1000", "fade sound 0 0 200", "fade sound 1 0 4000", "fade sound 2 0 200"})
-        EXPECT_TRUE(traced(line)) << line;
-    // The fades end by closing their streams.
-    plat::headless::advance_ticks(410);
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(sound_stream_handles[c].load(), nullptr) << c;
+TEST_F(TitleTest, EscOrACloseSkipsThePauseFadeAndClosingTuneButStillFadesEveryStream) {
+    for (const char* input : {"key esc", "close"}) {
+        SCOPED_TRACE(input);
+        start(archive());
+        script(std::string("wait 300\n") + input + "\n");
+        u64 before = tick_count;
+        play_title_animation();
+        u64 took = tick_count - before;
+        EXPECT_LE(took, 305u);
+        EXPECT_TRUE(traced("title skipped")) << trace();
+        EXPECT_FALSE(traced("title end"));
+        EXPECT_FALSE(traced("sound sound 1 G146"));
+        EXPECT_EQ(menu_request, 0);
+        EXPECT_EQ(current_gamma_ramp[1][255], active_gamma_ramp[1][255]);
+        for (const char* line :
+             {"fade sound 3 0 1000", "fade sound 0 0 200", "fade sound 1 0 4000", "fade sound 2 0 200"})
+            EXPECT_TRUE(traced(line)) << line;
+        // The fades end by closing their streams.
+        plat::headless::advance_ticks(410);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(sound_stream_handles[c].load(), nullptr) << c;
+        TearDown();
+        SetUp();
+    }
 }
 
 // --- main menu --------------------------------------------------------------------------------------------------
@@ -404,6 +410,13 @@ TEST_F(TitleTest, TheLabelFollowsTheHoverAndComesBackAfterOptionen) {
     run_main_menu();
     EXPECT_TRUE(traced("status \"OPTIONEN\"")) << trace();
     EXPECT_EQ(band_when_menu_opened, label1);
+    // Back on the entry its tune starts once, though the label is drawn
+    // again over the button's text.
+    std::string t = trace();
+    size_t starts = 0;
+    for (size_t at = t.find("status \"OPTIONEN\""); (at = t.find("sound music 3 G102", at + 1)) != std::string::npos;)
+        ++starts;
+    EXPECT_EQ(starts, 1u) << t;
 }
 
 TEST_F(TitleTest, EscAndTheOptionsIconOpenTheInGameMenu) {
