@@ -40,6 +40,9 @@ u8 count_2, count_4, count_5, count_6, count_7, count_8, count_10, count_25, cou
 u16 count_200;
 u8 mouth_count[2];
 u8 mouth_period_seen[2] = {15, 15};
+// Asked by the main thread; the timer restarts its 25-tick count before the
+// next tick, since the counter is its own.
+std::atomic<u32> quarter_restart_requested{0};
 
 // Counts one tick of a period; true on the tick that completes it.
 inline bool period_done(u8& counter, u8 period) {
@@ -62,11 +65,17 @@ void reset_timer_counters() {
     mouth_period_seen[1] = mouth_period[1].load();
 }
 
+void restart_quarter_seconds() {
+    quarter_restart_requested.store(1);
+    quarter_second_count.store(0);
+}
+
 void timer_callback() {
     // Fades go on while the program is switched away (music fades stand
     // still with their paused music).
     step_fades();
     if (!app_active.load()) return;
+    if (quarter_restart_requested.exchange(0)) count_25 = 0;
     raise(tick_flag_10ms);
 
     if (period_done(count_2, 2)) {

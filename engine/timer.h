@@ -55,3 +55,6 @@ void reset_ticks_on_deactivation();
 
 // Resets the timer's private period counters (a fresh program start).
 void reset_timer_counters();
+// quarter_second_count to 0 and its 25-tick period started afresh with the
+// next tick, so that a wait of n quarter seconds lasts exactly n x 25 ticks.
+void restart_quarter_seconds();

@@ -75,6 +75,63 @@ TEST_F(Program, TheDemoDataStartsAndEndsWithZero) {
     EXPECT_EQ(t.find("box "), std::string::npos) << t;
 }
 
+TEST_F(Program, TheDemoStartShowsTheLogoAndTheTitleThenANewGame) {
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    forge::write_text(dir_ / "script.txt", "wait 20\nkey esc\n");
+    GameRun r = run("--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --max-ticks 4000 --trace '" +
+                        (dir_ / "trace.txt") + "' --script '" + (dir_ / "script.txt") + "'",
+                    "ZEFARON2_ADAPTER_CHOICE=0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto bytes = test::read_file(dir_ / "trace.txt");
+    std::string t(bytes.begin(), bytes.end());
+    size_t last = 0;
+    for (const char* line : {"video DATAVI02.001", "logo start", "logo end", "title start", "sound sound 3 G140",
+                             "sound sound 0 G141", "sound sound 0 G142", "sound sound 0 G143", "sound sound 0 G144",
+                             "title end", "room 9000"}) {
+        size_t at = t.find(line, last);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << t;
+        last = at;
+    }
+    EXPECT_EQ(t.find("RESOURCE.000:"), std::string::npos) << t;
+    EXPECT_EQ(t.find("box "), std::string::npos) << t;
+}
+
+TEST_F(Program, TheMainMenuOffersTheChaptersReachedAndStartsTheChosenOne) {
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    // Three chapters reached: head byte 2.
+    {
+        FILE* f = std::fopen((dir_ / "demo/RESOURCE/RESOURCE.000").c_str(), "rb+");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 2, SEEK_SET);
+        std::fputc(3, f);
+        std::fclose(f);
+    }
+    // Entry i's square is 100 x 100 at (62 + 120 i, 250) of the view.
+    forge::write_text(dir_ / "script.txt",
+                      "until 500 main menu 3\nmove 112 384\nwait 40\nmove 232 384\nwait 40\nmove 352 384\n"
+                      "wait 40\nmove 472 384\nwait 40\nmove 352 384\nwait 40\nclick 352 384\n");
+    GameRun r = run("--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --max-ticks 3000 --trace '" +
+                        (dir_ / "trace.txt") + "' --script '" + (dir_ / "script.txt") + "' --start-room 6000",
+                    "ZEFARON2_ADAPTER_CHOICE=0");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto bytes = test::read_file(dir_ / "trace.txt");
+    std::string t(bytes.begin(), bytes.end());
+    size_t last = 0;
+    for (const char* line :
+         {"main menu 3", "main menu hover 0 \"ZEFARON 2 VON VORN SPIELEN\"", "sound music 3 G101",
+          "main menu hover 1 \"KAPITEL 1 SPIELEN\"", "sound music 3 G102", "main menu hover 2 \"KAPITEL 2 SPIELEN\"",
+          "sound music 3 G103", "main menu hover 3 \"KAPITEL 3 SPIELEN\"", "sound music 3 G104",
+          "main menu hover 2 \"KAPITEL 2 SPIELEN\"", "sound music 3 G103", "main menu choice 2 3000", "room 3000"}) {
+        size_t at = t.find(line, last);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << t;
+        last = at;
+    }
+    // Only entries 0-3 exist: nothing else was hovered.
+    EXPECT_EQ(t.find("main menu hover 4"), std::string::npos) << t;
+}
+
 TEST_F(Program, HelpListsEveryOptionAndABadCommandLineIsStatus2) {
     GameRun r = run("--help");
     EXPECT_EQ(r.status, 0);
@@ -99,7 +156,9 @@ TEST_F(Program, StartRoomSkipsTheOpeningAndABadIdIsStatus2BeforeAnyWindow) {
     std::string t(bytes.begin(), bytes.end());
     EXPECT_EQ(t.find("video "), std::string::npos) << t;
     ASSERT_NE(t.find("start-room "), std::string::npos) << t;
-    EXPECT_EQ(t.substr(t.find("start-room ")), "start-room 6000\nroom 6000\n");
+    // The main menu shows its entries until the run is cut short.
+    const std::string menu_shown = "start-room 6000\nroom 6000\nmain menu 1\n";
+    EXPECT_EQ(t.substr(t.find("start-room "), menu_shown.size()), menu_shown);
 
     struct Bad {
         const char* value;

@@ -105,8 +105,9 @@ TEST_F(Startup, ClosingTheWindowAtOnceStillEndsInOrder) {
     chapter_starts[1] = [] {};
     room_mains[ROOM_I02] = [] { room_id = 6000; };
     std::string error;
-    // Esc ends the start-up video; the close then finds the menu waiting.
-    ASSERT_TRUE(plat::headless::load_script_text("wait 10\nkey esc\nwait 50\nclose\n", &error));
+    // Esc ends the start-up video; the logo and the title play; the close
+    // then finds the menu waiting.
+    ASSERT_TRUE(plat::headless::load_script_text("wait 10\nkey esc\nuntil 5000 room 6000\nwait 50\nclose\n", &error));
     EXPECT_EQ(game_main(), 0);
     EXPECT_EQ(menu_passes, 1);
     EXPECT_EQ(quit_requested.load(), 1u);

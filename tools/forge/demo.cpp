@@ -15,6 +15,7 @@
 #include "tools/forge/room_file.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
+#include "tools/forge/title.h"
 #include "tools/forge/video.h"
 
 namespace forge {
@@ -41,6 +42,7 @@ bool write_general_archive(const std::string& folder, std::string* error) {
         entries.push_back({0, k % 3 == 2 ? build_wav_ima_adpcm(tone, 1, rate, 256) : build_wav_pcm(tone, 1, rate, 16)});
     }
     add_menu_sound_entries(entries);
+    add_title_sounds(entries);
     return write_archive(folder + "/RESOURCE/RESOURCE.S00", entries, error);
 }
 
@@ -124,6 +126,7 @@ SpriteFile demo_sprite_file(int set) {
 bool write_demo(const std::string& folder, bool partial, std::string* error) {
     Resource000 archive;
     add_engine_items(archive, true);
+    add_title_items(archive);
     if (partial) {
         archive.head.install_type = 1;
         archive.head.installed_chapter = 0;
