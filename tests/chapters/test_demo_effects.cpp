@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "chapters/demo/demo_effects.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
+#include "tools/forge/demo_effects.h"
+#include "tools/forge/room_file.h"
 
 namespace {
 
@@ -140,6 +143,58 @@ TEST(DemoRoomEffects, ParticlesSparklesTheHeadEffectAndFadingFootprints) {
         ASSERT_GT(last_print, 0u) << "no footprints";
         EXPECT_GT(head, 0u) << "no head effect";
         EXPECT_GT(empty, last_print) << "the footprints never faded away";
+    }
+}
+
+// A damaged or missing footprint bank is named in the trace; the room plays
+// on without footprints (and without sparkles where their set is gone too).
+TEST(DemoRoomEffects, ADamagedFootprintBankIsNamedAndTheRoomPlaysOn) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    const size_t footprints = kDemoFootprintBank - 4;
+    auto set_u32 = [](forge::Bytes& b, size_t at, u32 v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<u8>(v >> (8 * k));
+    };
+    struct Case {
+        const char* what;
+        void (*damage)(forge::RoomFilePlan& plan, size_t bank, decltype(set_u32)& set);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a shape count other than 22",
+         [](forge::RoomFilePlan& plan, size_t bank, decltype(set_u32)&) { plan.banks[bank][0] = 21; },
+         "DEMO.810: the footprint shapes are missing or damaged"},
+        {"an offset past the bank's end",
+         [](forge::RoomFilePlan& plan, size_t bank, decltype(set_u32)& set) {
+             set(plan.banks[bank], 2 + 4 * 5, static_cast<u32>(plan.banks[bank].size()));
+         },
+         "DEMO.810: footprint shape 5 lies outside its bank"},
+        {"an offset into the offset table",
+         [](forge::RoomFilePlan& plan, size_t bank, decltype(set_u32)& set) { set(plan.banks[bank], 2, 4); },
+         "DEMO.810: footprint shape 0 lies outside its bank"},
+        {"the last shape's runs cut short",
+         [](forge::RoomFilePlan& plan, size_t bank, decltype(set_u32)&) { plan.banks[bank].resize(plan.banks[bank].size() - 3); },
+         "DEMO.810: footprint shape 21 lies outside its bank"},
+        {"no banks behind the room's own",
+         [](forge::RoomFilePlan& plan, size_t bank, decltype(set_u32)&) { plan.banks.resize(bank); },
+         "DEMO.810: the footprint shapes are missing or damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        forge::RoomFilePlan plan = forge::demo_room_file_plan();
+        ASSERT_EQ(plan.banks.size(), footprints + 2);
+        c.damage(plan, footprints, set_u32);
+        ASSERT_TRUE(forge::write_file(dir / "demo/RESOURCE/DEMO.810", forge::build_room_file(plan)));
+        GameRun run;
+        ASSERT_TRUE(run_demo_room(dir, "565", "wait 100\nclick 900 650\nwait 500\nclose\n", &run)) << run.error;
+        bool named = false, printed = false;
+        for (const std::string& line : run.trace) {
+            named |= line == c.expected;
+            printed |= starts_with(line, "footprint ");
+        }
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(printed) << "the ring is still filled, its prints are skipped";
     }
 }
 
