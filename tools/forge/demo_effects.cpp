@@ -95,11 +95,15 @@ u32 strength_of(u32 frame) {
     return p < 4 ? 1 : p < 8 ? 2 : p < 13 ? 3 : 2;
 }
 
+// Where the face looks in a sprite-table row (a facing): 0 left, 1 ahead,
+// 2 right, as the forged figure turns its eyes.
+constexpr u32 kFacePlace[8] = {1, 2, 2, 2, 1, 0, 0, 0};
+
 // The shapes: for each scale column and horizontal place (left, centre,
 // right of the face), one per strength.
 u32 head_shape_of(u32 frame, u32 cell) {
     u32 row = cell / 11, column = cell % 11;
-    return (column * 3 + row % 3) * kStrengths + strength_of(frame);
+    return (column * 3 + kFacePlace[row % 8]) * kStrengths + strength_of(frame);
 }
 
 std::vector<Bytes> head_shapes() {
@@ -108,7 +112,7 @@ std::vector<Bytes> head_shapes() {
         for (int place = 0; place < 3; ++place) {
             // The figure's head is at (300, 105) of its frame box at full scale.
             int radius = 2 + 14 * column / 10;
-            int cx = (300 + (place - 1) * 25) * column / 10, cy = 125 * column / 10;
+            int cx = (300 + (place - 1) * 35) * column / 10, cy = 115 * column / 10;
             if (cx < radius) cx = radius;
             if (cy < radius) cy = radius;
             for (u32 s = 0; s < kStrengths; ++s)
