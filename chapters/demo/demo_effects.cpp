@@ -181,6 +181,11 @@ void run_demo_room_effects() {
     }
 }
 
+void leave_demo_room_effects() {
+    if (flickering) restore_gamma();
+    flickering = false;
+}
+
 bool demo_room_effects_changed() {
     return particles_changed || footprints_changed || effect_anims_changed || head_effect_changed;
 }

@@ -30,6 +30,8 @@ void load_demo_room_effects();
 // Each pass of the room loop: the four updaters, the sparkle, the head
 // effect's enable and the flicker.
 void run_demo_room_effects();
+// On leaving the room: the flicker's ramp gives way to the normal one.
+void leave_demo_room_effects();
 // Something of the effects changed since the last render.
 bool demo_room_effects_changed();
 // The render's steps: everything marked erased; behind the player: the far

@@ -253,4 +253,5 @@ void demo_room_main() {
         room_render_hook();
         pump_frame();
     }
+    leave_demo_room_effects();
 }

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -86,12 +87,15 @@ TEST(DemoRoomEffects, ParticlesSparklesTheHeadEffectAndFadingFootprints) {
     for (const char* display : {"565", "555"}) {
         SCOPED_TRACE(display);
         std::string first = dir / (std::string(display) + "-a.png"), second = dir / (std::string(display) + "-b.png");
+        std::string right = dir / (std::string(display) + "-right.png"), lit = dir / (std::string(display) + "-lit.png");
         // Two shots a few particle steps apart, then a walk to the right
-        // floor (walk area 2, outside the lit floor) and a long stand there.
+        // floor (walk area 2, outside the lit floor) and a long stand there,
+        // then a few steps onto the lit floor.
         GameRun run;
         ASSERT_TRUE(run_demo_room(dir, display,
                                   "wait 100\nshot " + first + "\nwait 20\nshot " + second +
-                                      "\nclick 900 650\nwait 1500\nclose\n",
+                                      "\nclick 900 650\nwait 1500\nshot " + right +
+                                      "\nclick 760 650\nwait 300\nshot " + lit + "\nclose\n",
                                   &run))
             << run.error;
 
@@ -132,17 +136,32 @@ TEST(DemoRoomEffects, ParticlesSparklesTheHeadEffectAndFadingFootprints) {
         for (int p : a) moved += b.count(p) == 0;
         EXPECT_GT(moved, a.size() / 4) << moved << " of " << a.size();
 
-        // On the right floor the head effect starts; after the last print the
-        // ring empties.
-        size_t last_print = 0, head = 0, empty = 0;
+        // On the right floor the head effect starts; some time after the
+        // walk's last print the ring empties.
+        size_t prints = 0, head = 0, empty = 0;
         for (size_t i = 0; i < run.trace.size(); ++i) {
-            if (starts_with(run.trace[i], "footprint ")) last_print = i;
-            if (starts_with(run.trace[i], "head effect 1 ")) head = i;
-            if (run.trace[i] == "footprints empty") empty = i;
+            if (starts_with(run.trace[i], "footprint ") && empty == 0) ++prints;
+            if (starts_with(run.trace[i], "head effect 1 ") && head == 0) head = i;
+            if (run.trace[i] == "footprints empty" && empty == 0) empty = i;
         }
-        ASSERT_GT(last_print, 0u) << "no footprints";
+        EXPECT_GT(prints, 4u) << "the walk left no prints before the ring emptied";
         EXPECT_GT(head, 0u) << "no head effect";
-        EXPECT_GT(empty, last_print) << "the footprints never faded away";
+        EXPECT_GT(empty, 0u) << "the footprints never faded away";
+
+        // On the lit floor the light flickers: one of the dimmed ramps shows,
+        // so the status line's text is darker than on the right floor.
+        auto brightest_in_band = [](const std::string& shot) {
+            std::vector<u32> pixels;
+            int most = -1;
+            if (!read_png(shot, &pixels)) return most;
+            for (int y = 684; y < 768; ++y)
+                for (int x = 0; x < 1024; ++x) most = std::max(most, int((pixels[y * 1024 + x] >> 16) & 0xFF));
+            return most;
+        };
+        int unlit = brightest_in_band(right), dimmed = brightest_in_band(lit);
+        EXPECT_GE(unlit, 150);
+        EXPECT_LE(dimmed, unlit * 97 / 100) << unlit;
+        EXPECT_GE(dimmed, unlit * 85 / 100) << unlit;
     }
 }
 
