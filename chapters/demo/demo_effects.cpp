@@ -141,9 +141,6 @@ void load_demo_room_effects() {
         return;
     }
     load_effect_sprite_banks(bank);
-    // Without the frames of this load, the effect has no shapes.
-    head_effect.sprite_table = nullptr;
-    head_effect.frames_per_cell = 0;
     load_sp2_frames(static_cast<u8>(bank + 4));
     head_effect.state = -1;
     head_effect.enable = 0;
