@@ -1,5 +1,6 @@
 // One frame of particle weather: update, erase, draw of every group and the
-// blits, for the four groups of the widest weather room and for ten full groups.
+// blits, for the four groups of the widest weather room, the six groups of the
+// room with the most, and for ten full groups.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -75,6 +76,32 @@ void BM_WeatherRoomFrame(benchmark::State& state) {
     run_frames(state);
 }
 
+// The room with the most groups: 1924 x 700, six groups over x 25-1875.
+void BM_SixGroupRoomFrame(benchmark::State& state) {
+    if (!set_up(1924, 700)) return state.SkipWithError("no engine memory");
+    struct Row {
+        u8 bank, level;
+        i16 density, stop_min, end_row, left, right;
+        i8 drift_min, drift_max, fall_min, fall_max;
+    };
+    const Row rows[6] = {
+        {0, 70, 15, 600, 600, 50, 1875, -3, 3, 5, 9},  {0, 70, 15, 600, 600, 50, 1875, -2, 2, 4, 6},
+        {1, 80, 60, 510, 580, 25, 1850, -1, 1, 2, 3},  {1, 80, 60, 510, 550, 25, 1850, -1, 1, 2, 3},
+        {2, 80, 600, 145, 145, 25, 1850, -1, 1, 1, 2}, {3, 80, 1000, 10, 80, 25, 1850, -1, 1, 1, 1},
+    };
+    for (int g = 0; g < 6; ++g) {
+        const Row& r = rows[g];
+        particle_groups[g] = group(r.bank, r.density, r.stop_min, r.end_row, r.right, r.drift_min, r.drift_max,
+                                   r.fall_min, r.fall_max);
+        particle_groups[g].level = r.level;
+        particle_groups[g].wrap_left = particle_groups[g].spawn_left = r.left;
+    }
+    particle_group_count = 6;
+    game_srand(1);
+    spawn_particles();
+    run_frames(state);
+}
+
 // Capacity: ten groups of 1000 particles.
 void BM_TenFullGroupsFrame(benchmark::State& state) {
     if (!set_up(1756, 620)) return state.SkipWithError("no engine memory");
@@ -93,5 +120,6 @@ void BM_TenFullGroupsFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_WeatherRoomFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixGroupRoomFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TenFullGroupsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

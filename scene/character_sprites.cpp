@@ -375,6 +375,11 @@ static void read_head_effect_tables(FILE* f) {
 }
 
 void load_sp2_frames(u8 bank) {
+    // An earlier table points into bytes that this room's pool and the
+    // scratch region use anew: a load that fails leaves the effect without
+    // shapes, never with those.
+    head_effect.sprite_table = nullptr;
+    head_effect.frames_per_cell = 0;
     if (!sprite_pool || !scratch_region || bank + 1u >= kSpritePoolBanks) return;
     FILE* f = open_sprite_file(2);
     if (!f) return;

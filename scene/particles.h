@@ -12,6 +12,9 @@ struct Footprint {
     u8 facing;   // 0-7
     u8 foot;     // 0 left, 1 right
     i8 opacity;  // 100 when made
+    // The top-left of the player's frame box at its scale: near the room's
+    // left edge it lies left of column 0, so the fields hold i16 bits and
+    // are read signed; the prints are drawn cut to the room.
     u16 x, y;
 };
 constexpr int kFootprints = 100;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "chapters/demo/demo_effects.h"
+
 #include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/view.h"
@@ -79,11 +81,14 @@ constexpr i16 kBoxFrontRow = 540;
 i16 drawn_scroll = -1;
 
 int render_room() {
-    if (!redraw_request && !blink_flag && !player_redraw_flag && scroll_x == drawn_scroll)
+    if (!redraw_request && !blink_flag && !player_redraw_flag && scroll_x == drawn_scroll &&
+        !demo_room_effects_changed())
         return 0;
+    erase_demo_room_effects();
     erase_player_and_load_step();
     bool behind_box = player_step.y < kBoxFrontRow;
     player_occluder_bank = behind_box ? kBoxOccluderBank : -1;
+    draw_demo_room_effects_behind();
     if (speech_active || blink_flag)
         draw_player_talking(do_nothing);
     else
@@ -91,12 +96,14 @@ int render_room() {
     if (!behind_box && player_step.x >= 296 && player_step.x <= 399 && player_step.y >= 480 &&
         player_step.y <= kBoxFrontRow)
         draw_occluders_over_player(sprite_pool_offsets[kBoxOccluderBank]);
+    draw_demo_room_effects_in_front();
     if (scroll_x != drawn_scroll) {
         blit_view();
         drawn_scroll = scroll_x;
     } else {
         blit_player_rect();
     }
+    blit_demo_room_effects();
     advance_player_step();
     player_redraw_flag = 0;
     present_frame();
@@ -108,6 +115,7 @@ void wait_while_speaking() {
     while (speech_active && !quit_requested.load()) {
         run_player_tick(0);
         update_player_speech(1);
+        run_demo_room_effects();
         room_render_hook();
         pump_frame();
     }
@@ -295,7 +303,9 @@ void demo_room_main() {
     room.init_data = init_data;
     room.texts = room_texts;
     room.register_room = register_room;
+    room.sprite_sets = {1, {kDemoSparkleBank}};
     if (!load_room(room)) return;
+    load_demo_room_effects();
     drawn_scroll = -1;
     walk_to(200, 520, 4, 0, -1);
     show_cursor();
@@ -309,9 +319,11 @@ void demo_room_main() {
         run_player_tick(1);
         update_player_idle();
         update_player_speech(1);
+        run_demo_room_effects();
         update_hotspot_under_cursor();
         animate_bar_icons(0, 1, 1);
         room_render_hook();
         pump_frame();
     }
+    leave_demo_room_effects();
 }

@@ -277,6 +277,40 @@ TEST_F(CharacterSprites, DamagedEffectFramesAndActorsAreRefused) {
     EXPECT_EQ(sprite_pool_end, 0u);
 }
 
+// A load that fails after one that worked leaves no table behind: the old
+// one points into bytes the next room's pool and the scratch region reuse.
+TEST_F(CharacterSprites, AFailedEffectFramesLoadLeavesNoTableOfAnEarlierOne) {
+    forge::Bytes good = forge::build_effect_frames({forge::disc_mask_sprite(3)}, 2, 0, [](u32, u32) { return 0u; });
+    forge::Bytes bad = good;
+    bad[12] = 0xFF;  // a shape offset far outside the shapes
+    struct Case {
+        const char* what;
+        const forge::Bytes* frames;  // null: no entry
+        u8 bank;
+    };
+    for (Case c : {Case{"damaged frames", &bad, 24}, Case{"no frames", nullptr, 24}, Case{"a bank past the table", &good, 79}}) {
+        SCOPED_TRACE(c.what);
+        forge::SpriteFile f = outfits(2);
+        f.entries[kSp2EffectFramesEntry] = good;
+        write_set(2, f);
+        room_id = 2010;
+        load_sprite_set();
+        sprite_pool_end = 0;
+        load_sp2_frames(24);
+        ASSERT_NE(head_effect.sprite_table, nullptr);
+        ASSERT_EQ(head_effect.frames_per_cell, 2u);
+
+        f.entries.erase(kSp2EffectFramesEntry);
+        if (c.frames) f.entries[kSp2EffectFramesEntry] = *c.frames;
+        f.entry_count = kSp2EffectFramesEntry + 1;
+        write_set(2, f);
+        sprite_pool_end = 0;
+        load_sp2_frames(c.bank);
+        EXPECT_EQ(head_effect.sprite_table, nullptr);
+        EXPECT_EQ(head_effect.frames_per_cell, 0u);
+    }
+}
+
 TEST_F(CharacterSprites, ASecondActorCountBeyondItsEntryIsRefused) {
     forge::SpriteFile f = outfits(2);
     forge::Bytes actor = forge::build_second_actor(forge::Bytes(100, 0x66));

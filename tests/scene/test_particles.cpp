@@ -461,6 +461,27 @@ TEST_F(Effects, FootprintsWithBadFieldsOrNoShapeAreSkipped) {
     EXPECT_EQ(view(9, 5), 0xF800);
 }
 
+// A print's place is the top-left of the player's frame box, which lies left
+// of column 0 near the room's left edge: the place is signed, and the print
+// is drawn, erased and blitted cut to the room.
+TEST_F(Effects, FootprintsLeftOfTheRoomsEdgeAreDrawnCut) {
+    footprint_colour = 0xF800;
+    const u8* bar = sprite_pool + put(forge::build_mask_sprite(0, 49, 0, 0, {{0, 0, std::vector<u8>(50, 255)}}));
+    footprint_sprites[50][2][0] = bar;
+    footprint_head = 0;
+    footprint_tail = 0;
+    footprints[0] = print(100, static_cast<u16>(-30), 20);
+    draw_footprints();
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(view(x, 20), 0xF800) << x;
+    EXPECT_EQ(view(20, 20), work_at(20, 20));
+    EXPECT_EQ(view(0, 21), work_at(0, 21));
+    blit_footprints();
+    EXPECT_EQ(back_row(84 + 20, 0, 20), expected_pixels(&room_view_picture[20 * 1200], 20));
+    erase_footprints();
+    for (int x = 0; x < 20; ++x) ASSERT_EQ(view(x, 20), background_at(x, 20)) << x;
+    EXPECT_TRUE(boxes().empty());
+}
+
 // ---- Effect animations ----
 
 class EffectRing : public Effects {

@@ -6,6 +6,7 @@
 #include "scene/character_sprites.h"
 #include "tools/forge/action_frames.h"
 #include "tools/forge/demo_screen.h"
+#include "tools/forge/demo_effects.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/menu_graphics.h"
 #include "tools/forge/phrases.h"
@@ -103,10 +104,8 @@ bool write_voice_archive(const std::string& folder, std::string* error) {
 
 namespace {
 
-u32 effect_shape_of(u32 frame, u32 cell) { return frame + cell; }
-
 // The character sprite file of a set: two outfits; RESOURCE.SP2 also holds
-// the chapter B second actor and effect frames.
+// the chapter B second actor and the head effect.
 SpriteFile demo_sprite_file(int set) {
     SpriteFile file;
     add_character_outfit(file, 0, static_cast<u8>(set));
@@ -115,8 +114,7 @@ SpriteFile demo_sprite_file(int set) {
     add_drawable_actions(file, 0);
     if (set == 2) {
         file.entries[kSp2SecondActorEntry] = build_second_actor(Bytes(4096, 0x5A));
-        std::vector<Bytes> shapes = {disc_mask_sprite(6), disc_mask_sprite(9), disc_mask_sprite(12)};
-        file.entries[kSp2EffectFramesEntry] = build_effect_frames(shapes, 4, 0xFFFF, effect_shape_of);
+        add_demo_head_effect(file);
     }
     return file;
 }
@@ -172,13 +170,19 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
 
 Bytes build_demo_sprite_file(int set) { return build_sprite_file(demo_sprite_file(set)); }
 
+RoomFilePlan demo_room_file_plan() {
+    RoomFilePlan plan = demo_room_plan();
+    add_demo_effect_banks(plan);
+    return plan;
+}
+
 bool write_demo_room_files(const std::string& folder, std::string* error) {
     const std::pair<const char*, Bytes> files[] = {
         {"/RESOURCE/RESOURCE.003", build_phrase_table(demo_phrases())},
         {"/RESOURCE/RESOURCE.004", demo_lipsync_file()},
         // The demo room: no chapter's file list names it, so it stays in the
         // data folder of a partial installation too.
-        {"/RESOURCE/DEMO.810", build_room_file(demo_room_plan())},
+        {"/RESOURCE/DEMO.810", build_room_file(demo_room_file_plan())},
     };
     for (const auto& [name, bytes] : files) {
         if (!write_file(folder + name, bytes)) {

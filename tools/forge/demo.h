@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/forge/bytes.h"
+#include "tools/forge/room_file.h"
 
 namespace forge {
 
@@ -14,6 +15,8 @@ bool write_demo(const std::string& folder, bool partial, std::string* error);
 // Of the demo data, what the demo rooms speak and stand in: the phrase
 // table, RESOURCE.004, the voices and the demo room's file.
 bool write_demo_room_files(const std::string& folder, std::string* error);
+// RESOURCE\\DEMO.810's plan: the demo room with its effect banks behind.
+RoomFilePlan demo_room_file_plan();
 // The demo's character sprite file of a set (1-5): the drawable player as
 // outfit 0.
 Bytes build_demo_sprite_file(int set);

@@ -253,7 +253,10 @@ RoomFilePlan demo_room_plan() {
     const int w = kTestRoomWidth;
     Picture picture(w, kTestRoomHeight);
     picture.pixels = plan.background;
-    picture.fill_rect(80, 40, 1000, 21, plan.background[35 * w + 60]);
+    // The test room's title is covered row by row with the wall's own
+    // gradient, and the wall's lines drawn again over it.
+    for (int y = 40; y <= 60; ++y) picture.fill_rect(80, y, 1000, 1, plan.background[static_cast<size_t>(y) * w + 60]);
+    for (int x = 100; x < 1080; x += 100) picture.fill_rect(x, 40, 1, 21, rgb565(200, 200, 210));
     picture.text(80, 40, "DEMO ROOM 8100", rgb565(255, 255, 255), 3);
     picture.fill_rect(560, 180, 100, 261, rgb565(70, 80, 60));
     picture.fill_rect(585, 190, 50, 50, rgb565(200, 170, 140));
