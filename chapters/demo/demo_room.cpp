@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "chapters/demo/demo_conversation.h"
 #include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/view.h"
@@ -186,6 +187,7 @@ void init_data() {
     hotspot_walk_points[kPassage] = {40, 480};
     hotspot_actions[kPassage][1] = {kLookPassage, APPROACH_TURN};
     hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
+    set_demo_object_rows();
 }
 
 // The room's texts (code page 1252).
@@ -214,6 +216,7 @@ void register_room() {
     handler_table[kLookPassage] = look_passage;
     handler_table[kLeaveByPassage] = leave_by_passage;
     handler_table[kLookDoor] = look_door;
+    register_demo_conversation();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class Dialogue : public test::SpeechTest {
     void write_lines(const std::vector<RoomLine>& lines) {
         std::vector<forge::PhraseLine> table = {{3000, "Platzhalter."}, {11000000, "Raum null."}};
         for (const RoomLine& l : lines)
-            table.push_back({static_cast<i32>(kSection / 10 * 100000 + l.key1 * 1000 + l.key2), l.text});
+            table.push_back({static_cast<i32>(kSection / 10 * 100000 + l.key1 * 1000 + l.key2 * 10), l.text});
         std::sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.id < b.id; });
         ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.003"), forge::build_phrase_table(table)));
         ASSERT_TRUE(load_phrase_table()) << trace();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/forge/demo_stock_phrases.h"
+
 namespace forge {
 
 Bytes build_phrase_table(std::vector<PhraseLine> lines) {
@@ -60,6 +62,8 @@ std::vector<PhraseLine> demo_phrases() {
         {81001001, "Auf dem Deckel steht: \"NICHT \xd6" "FFNEN\"."},
     };
     lines.insert(lines.end(), demo.begin(), demo.end());
+    add_demo_conversation_phrases(lines);
+    add_stock_reply_phrases(lines);
     return lines;
 }
 
