@@ -111,7 +111,7 @@ TEST_F(DemoObjects, AnObjectOnThePassageGetsReply17AndOnTheFigureTheConversation
         "handler 330",
         "dialogue 0 0 1 3 4",
         "dialogue choice 1",
-        "say 1 20 0 \"Wer bist du? Du stehst hier so still.\"",
+        "say 1 20 0 \"Wer bist du? Du stehst hier so still, als w\xc3\xa4rst du aus Stein.\"",
         "say 1 21 0 \"Ich bin nur ein Mantel, der auf seinen Tr\xc3\xa4ger wartet.\"",
         "dialogue 0 0 3 4",
         "dialogue choice 4",

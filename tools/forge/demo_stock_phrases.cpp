@@ -33,7 +33,7 @@ void add_stock_reply_phrases(std::vector<PhraseLine>& lines) {
 void add_demo_conversation_phrases(std::vector<PhraseLine>& lines) {
     auto room = [](u8 key1) { return static_cast<i32>(810 * 100000 + key1 * 1000); };
     const PhraseLine conversation[] = {
-        {room(20), "Wer bist du? Du stehst hier so still."},
+        {room(20), "Wer bist du? Du stehst hier so still, als w\xe4rst du aus Stein."},
         {room(21), "Ich bin nur ein Mantel, der auf seinen Tr\xe4ger wartet."},
         {room(22), "Wei\xdft du, wohin der Durchgang f\xfchrt?"},
         {room(23), "Zum Wasser. H\xf6r genau hin."},
