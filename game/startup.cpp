@@ -344,6 +344,8 @@ void run_room_loop() {
 
 int game_main() {
     install_script_hooks();
+    chapter_pictures_loader = load_chapter_pictures;
+    panel_pictures_loader = load_panel_pictures;
     app_active.store(1);
     if (!plat::create_window("Zefaron2")) return 1;
     plat::show_system_pointer(false);

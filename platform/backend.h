@@ -39,6 +39,8 @@ struct BackendOps {
     void (*show_screen)();
     int (*choose_from_list)(const char* caption, const char* text, const std::vector<std::string>& choices,
                             std::string* error);
+    // The system's default beep.
+    void (*beep)();
 };
 
 const BackendOps& headless_ops();

@@ -19,6 +19,8 @@ struct BoxRecord {
 };
 const std::vector<BoxRecord>& message_boxes();
 void clear_message_boxes();
+// Beeps sounded so far.
+u64 beep_count();
 // The last list dialog asked (caption and text in code page 1252, the choices).
 struct ListDialogRecord {
     std::string caption;

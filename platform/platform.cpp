@@ -256,6 +256,10 @@ void wait_tick_or_input(u64* last_tick_seen) {
 
 void set_represent_hook(RepresentHook hook) { detail::represent_hook.store(hook); }
 
+void beep() {
+    if (active().beep) active().beep();
+}
+
 void message_box(const char* text, const char* caption, Icon icon) {
     active().message_box(text ? text : "", caption ? caption : "", icon);
 }

@@ -230,6 +230,8 @@ bool write_png(const std::string& path, int width, int height, const u32* pixels
 enum class Icon : u8 { None, Information, Exclamation, Error };
 // Shows a modal message. Text and caption are code page 1252.
 void message_box(const char* text, const char* caption, Icon icon);
+// The system's default beep (headless: counted).
+void beep();
 
 // Asks the user to choose one of `choices` (code page 1252, at most 16); the
 // first is the Return default, Escape or closing means cancel. Returns the

@@ -1,15 +1,52 @@
-// Chapter starts and the chapter switch.
+// Chapter starts and the chapter switch: making one chapter's objects,
+// handlers, texts, pointer sheet and panel pictures current.
 #pragma once
 
 #include "platform/types.h"
 
-// Each builds its chapter's new-game state.
+// The main archive's chapter pictures (flag 1: with the menu pictures and
+// the pause layers) and the panel pictures of room_id's chapter. The spine
+// reads them and installs its readers here at start; null reads nothing.
+extern void (*chapter_pictures_loader)(u8 flag);
+extern void (*panel_pictures_loader)();
+
+// Each chapter's per-object story steps, from which its refresh chooses
+// icons, pointer shapes and names.
+constexpr int kObjectStoryStates = 25;
+extern u8 object_story_state[kObjectStoryStates];
+
+// Per chapter: the story state reset (object_story_state and the chapter's
+// story variables), the pointer shapes of its objects, the set loader (its
+// objects made current) and the fresh start (its new-game state).
+void reset_chapter_a_state();
+void reset_chapter_c_state();
+void reset_chapter_g_state();
+void reset_chapter_b_state();
+void reset_chapter_d_state();
+void reset_chapter_e_state();
+void set_chapter_a_cursors();
+void set_chapter_c_cursors();
+void set_chapter_g_cursors();
+void set_chapter_b_cursors();
+void set_chapter_d_cursors();
+void set_chapter_e_cursors();
+void load_chapter_a_set();
+void load_chapter_c_set();
+void load_chapter_g_set();
+void load_chapter_b_set();
+void load_chapter_d_set();
+void load_chapter_e_set();
 void start_chapter_a();
 void start_chapter_c();
 void start_chapter_g();
 void start_chapter_b();
 void start_chapter_d();
 void start_chapter_e();
+
+// The chapter of room_id made current for a resumed game: its set loaded
+// when another chapter's is, its objects refreshed, the inventory screen,
+// the sound channels, the player's gesture and the action line brought back.
+void switch_chapter();
 // Rebuilds the pictures after the pixel format changed, before the room is entered again.
 void resume_loaded_game();
 

@@ -4,6 +4,7 @@
 
 #include "chapters/demo/demo_effects.h"
 
+#include "chapters/demo/demo_conversation.h"
 #include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/view.h"
@@ -258,6 +259,7 @@ void init_data() {
     hotspot_actions[kPassage][1] = {kLookPassage, APPROACH_TURN};
     hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
     init_screen();
+    set_demo_object_rows();
 }
 
 // The room's texts (code page 1252).
@@ -288,6 +290,7 @@ void register_room() {
     handler_table[kLeaveByPassage] = leave_by_passage;
     handler_table[kLookDoor] = look_door;
     register_screen();
+    register_demo_conversation();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ struct State {
     std::map<std::string, u64> file_versions;
     u64 free_bytes = u64(64) << 30;
     std::vector<BoxRecord> boxes;
+    u64 beeps = 0;
     ListDialogRecord list_dialog;
     std::deque<ScriptLine> script;
     u64 script_tick = 0;  // due tick of the next line of the script
@@ -490,6 +491,8 @@ void op_wait_tick_or_input(u64* last_tick_seen) {
     *last_tick_seen = tick_count();
 }
 
+void op_beep() { ++state.beeps; }
+
 void op_message_box(const char* text, const char* caption, Icon icon) {
     state.boxes.push_back({caption, text, icon});
     std::fprintf(stderr, "%s: %s\n", cp1252_to_utf8(caption).c_str(), cp1252_to_utf8(text).c_str());
@@ -581,6 +584,7 @@ const detail::BackendOps ops = {
     op_message_box,  op_query_graphics_version, op_query_system_file_version, op_free_disk_bytes,
     op_run_setup_tool, op_open_audio, op_close_audio, op_lock_audio, op_unlock_audio,
     op_list_displays, op_open_display, op_close_display, op_show_screen, op_choose_from_list,
+    op_beep,
 };
 
 }  // namespace
@@ -600,6 +604,7 @@ u64 frames_written() { return state.frames_written; }
 
 const std::vector<BoxRecord>& message_boxes() { return state.boxes; }
 void clear_message_boxes() { state.boxes.clear(); }
+u64 beep_count() { return state.beeps; }
 
 void set_graphics_version(bool ok, u32 major, u32 minor, char letter) {
     state.graphics_ok = ok;

@@ -333,6 +333,9 @@ void op_wait_tick_or_input(u64* last_tick_seen) {
     *last_tick_seen = tick_count();
 }
 
+// SDL has no system beep to play.
+void op_beep() {}
+
 void op_message_box(const char* text, const char* caption, Icon icon) {
     std::string t = cp1252_to_utf8(text), c = cp1252_to_utf8(caption);
     Uint32 flags = icon == Icon::Error ? SDL_MESSAGEBOX_ERROR
@@ -514,6 +517,7 @@ const detail::BackendOps ops = {
     op_message_box,   op_query_graphics_version, op_query_system_file_version, op_free_disk_bytes,
     op_run_setup_tool, op_open_audio, op_close_audio, op_lock_audio, op_unlock_audio,
     op_list_displays, op_open_display, op_close_display, op_show_screen, op_choose_from_list,
+    op_beep,
 };
 
 }  // namespace

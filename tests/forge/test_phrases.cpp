@@ -4,6 +4,8 @@
 #include <set>
 
 #include "tests/support/support.h"
+#include "scene/stock_replies.h"
+#include "tools/forge/demo_stock_phrases.h"
 #include "tools/forge/font.h"
 #include "tools/forge/phrases.h"
 
@@ -34,6 +36,10 @@ TEST(DemoSpeechData, GermanLinesAndTheGlyphsTheyNeed) {
     const std::set<unsigned char> german = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF};
     std::set<i32> placeholders;
     for (const forge::PhraseLine& l : forge::placeholder_phrases()) placeholders.insert(l.id);
+    // The stock replies' lines hold their placeholder text "STANDARDANTWORT <phrase>-<variant>".
+    std::vector<forge::PhraseLine> stock;
+    forge::add_stock_reply_phrases(stock);
+    for (const forge::PhraseLine& l : stock) placeholders.insert(l.id);
     for (const forge::PhraseLine& l : forge::demo_phrases()) {
         if (placeholders.count(l.id) && l.id != 3000) continue;
         bool has = false;
@@ -50,6 +56,28 @@ TEST(DemoSpeechData, GermanLinesAndTheGlyphsTheyNeed) {
             EXPECT_GT(font.records[glyph * 7 + 6], 0) << int(c);
         }
         EXPECT_EQ(forge::glyph_of_char(0x12), 92);
+    }
+}
+
+// Every phrase and variant a stock reply can say has a line in the demo's
+// table, so no reply falls back to the missing-phrase text.
+TEST(DemoSpeechData, EveryStockReplyHasItsLines) {
+    std::set<i32> ids;
+    for (const forge::PhraseLine& l : forge::demo_phrases()) ids.insert(l.id);
+    for (int i = 0; i < kStockReplies; ++i) {
+        const StockReply& r = stock_replies[i];
+        std::vector<std::pair<u16, u8>> said;
+        switch (r.rule) {
+            case STOCK_FIXED: said = {{r.phrase, r.variant}}; break;
+            case STOCK_RAND2: said = {{r.phrase, 0}, {r.phrase, 1}}; break;
+            case STOCK_RAND3: said = {{r.phrase, 0}, {r.phrase, 1}, {r.phrase, 2}}; break;
+            case STOCK_TWO_PLUS_RAND2: said = {{r.phrase, 2}, {r.phrase, 3}}; break;
+            case STOCK_ZERO_OR_3_4: said = {{r.phrase, 0}, {r.phrase, 3}, {r.phrase, 4}}; break;
+            case STOCK_ONE_IN_FIVE: said = {{r.phrase, 0}, {r.alternative, 0}}; break;
+            case STOCK_TWO_STEP: said = {{r.phrase, 0}, {r.phrase, 1}, {r.phrase, 2}, {r.phrase, 3}}; break;
+        }
+        for (auto [phrase, variant] : said)
+            EXPECT_TRUE(ids.count(phrase * 100 + variant * 10)) << "slot " << i + 2 << ": " << phrase << "-" << int(variant);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/forge/demo_screen.h"
+#include "tools/forge/demo_stock_phrases.h"
 
 namespace forge {
 
@@ -63,6 +64,8 @@ std::vector<PhraseLine> demo_phrases() {
     };
     lines.insert(lines.end(), demo.begin(), demo.end());
     lines.push_back(demo_screen_line());
+    add_demo_conversation_phrases(lines);
+    add_stock_reply_phrases(lines);
     return lines;
 }
 

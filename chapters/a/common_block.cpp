@@ -1,0 +1,21 @@
+#include "chapters/a/common_block.h"
+
+#include "chapters/common_block_stand_in.h"
+#include "scene/inventory.h"
+
+// STAND-IN until chapter A's common block is written: the values every
+// chapter gives its objects.
+void chapter_a_initial_values() { stand_in_initial_values(kChapterAObjects); }
+
+// STAND-IN until chapter A's common block is written: no object handlers yet.
+void chapter_a_init_objects() { stand_in_init_objects(); }
+
+// STAND-IN until chapter A's common block is written: no object changes
+// with the story yet.
+void chapter_a_refresh_objects(u8) { draw_inventory_screen(0, -1); }
+
+// STAND-IN until chapter A's texts are written: the tables keep what they hold.
+void chapter_a_object_texts() {}
+
+// STAND-IN until chapter A's rooms declare their variables: none yet.
+const StoryVariables chapter_a_story_variables = {nullptr, 0};

@@ -1,0 +1,20 @@
+// Chapter A's common block: its objects' new-game values, handlers and
+// names, and the story variables its rooms keep.
+#pragma once
+
+#include "chapters/story_variables.h"
+#include "platform/types.h"
+
+constexpr u8 kChapterAObjects = 19;
+
+// The new-game values of the chapter's objects.
+void chapter_a_initial_values();
+// Handler slots 0-300: the chapter's objects and the stock replies.
+void chapter_a_init_objects();
+// Icons, pointer shapes and names of one object (255: all) from its story
+// state, then the inventory screen recomposed.
+void chapter_a_refresh_objects(u8 object);
+// The chapter's object names and sentences.
+void chapter_a_object_texts();
+// The chapter's story variables with their start values.
+extern const StoryVariables chapter_a_story_variables;

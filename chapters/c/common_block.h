@@ -1,0 +1,20 @@
+// Chapter C's common block: its objects' new-game values, handlers and
+// names, and the story variables its rooms keep.
+#pragma once
+
+#include "chapters/story_variables.h"
+#include "platform/types.h"
+
+constexpr u8 kChapterCObjects = 21;
+
+// The new-game values of the chapter's objects.
+void chapter_c_initial_values();
+// Handler slots 0-300: the chapter's objects and the stock replies.
+void chapter_c_init_objects();
+// Icons, pointer shapes and names of one object (255: all) from its story
+// state, then the inventory screen recomposed.
+void chapter_c_refresh_objects(u8 object);
+// The chapter's object names and sentences.
+void chapter_c_object_texts();
+// The chapter's story variables with their start values.
+extern const StoryVariables chapter_c_story_variables;
