@@ -42,6 +42,8 @@ class DemoObjects : public test::HeadlessTest {
         std::string error;
         ASSERT_TRUE(forge::write_demo_room_files(data_root(), &error)) << error;
         ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.SP1"), forge::build_demo_sprite_file(1)));
+        // The room reads the head effect's frames from the second sprite file.
+        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.SP2"), forge::build_demo_sprite_file(2)));
         forge::Bytes tone = forge::build_wav_pcm(forge::make_tone(8000, 1, 400, 440.0f, 0.3f), 1, 8000, 8);
         for (const char* name : {"RESOURCE/RESOURCE.S00", "RESOURCE/RESOURCE.M01", "RESOURCE/RESOURCE.S01"})
             ASSERT_TRUE(forge::write_file(data(name), forge::build_sound_archive({{0, tone}})));
