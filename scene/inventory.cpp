@@ -813,8 +813,7 @@ u8 left_click() {
         draw_status_line();
         end_portrait_gesture();
         // A mode beyond the verb columns has no action.
-        u16 slot = cursor_mode < kObjectVerbs ? object_actions[hovered][cursor_mode] : 0;
-        call_handler(slot);
+        if (cursor_mode < kObjectVerbs) call_handler(object_actions[hovered][cursor_mode]);
         if (!speech_active) show_cursor();
         return 0;
     }
