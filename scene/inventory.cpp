@@ -369,6 +369,15 @@ void play_clip_frames(int first, int last) {
     }
 }
 
+// The room's view over the panel again: the room draws its frame, and the
+// whole view is put on the screen.
+void redraw_view() {
+    redraw_request = 1;
+    room_render_hook();
+    blit_view();
+    present_frame();
+}
+
 void hold_trace(u8 object) { trace_line("inventory hold %u", object); }
 
 // The held object goes back into its slot on the screen.
@@ -529,7 +538,7 @@ void show_new_object(u8 object, u8 bank, u16 key1, u8 key2, u8 mood, u8 sound) {
     inventory_pending_object = 0;
     decode_zone_map();
     inventory_shown = 0;
-    room_render_hook();
+    redraw_view();
     if (object < kInventoryObjects) object_state[object] = 2;
 }
 
@@ -585,8 +594,8 @@ void run_inventory_reaction(u8 object, u8 bank1, u16 key1a, u8 key2a, u8 mood1, 
     }
     // 7. Back to the room.
     inventory_pending_object = 0;
-    room_render_hook();
     inventory_shown = 0;
+    redraw_view();
     if (pointer_was_shown) show_cursor();
     if (object < kInventoryObjects && object_slot[object] != 0) object_state[object] = 2;
 }
@@ -974,8 +983,8 @@ void run_inventory_screen() {
         } else {
             inventory_antialias_seen = antialias_enabled;
             redraw_request = 1;
-            drawn_scroll_x = 32767;
-            room_render_hook();
+            player_redraw_flag = 1;
+            redraw_view();
         }
         held = held_object.load();
         if (held != 0 && held < kInventoryObjects)

@@ -22,6 +22,7 @@
 #include "scene/text_tables.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
+#include "shell/menus.h"
 
 namespace {
 
@@ -133,6 +134,63 @@ void look_door() { say_phrase(0, kDoorLookPhrase, 0); }
 void leave_by_passage() { room_id = 255; }
 void leave_by_door() { room_id = kCloseUpRoom; }
 
+// --- the shelf: the inventory's first objects ----------------------------------------------
+
+constexpr u8 kShelf = 6;
+constexpr u16 kTakeFromShelf = 312;
+constexpr u16 kStockReplyLook = 3;
+
+// The shelf hands over chapter A's objects 1 and 2, each with its close-up.
+void take_from_shelf() {
+    for (u8 object = 1; object <= 2; ++object) run_inventory_reaction(object, 3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 1, 0);
+}
+
+// Until the chapter starts give chapter A its objects, the room stores the
+// values of objects 1-19.
+void init_shelf_objects() {
+    for (u8 i = 1; i <= 19; ++i) {
+        object_state[i] = 2;
+        object_label_mode[i] = 1;
+        object_actions[i][1] = static_cast<u16>(49 + i);
+        object_icon[i] = static_cast<u8>(i - 1);
+        object_cursor[i] = static_cast<u8>(15 + 2 * (i - 1));
+        for (u8 j = 1; j <= 19; ++j) object_on_object_actions[i][j] = 1;
+    }
+}
+
+void init_shelf() {
+    hotspot_verb[kShelf] = 2;
+    hotspot_label_mode[kShelf] = 1;
+    hotspot_face_points[kShelf] = {200, 325};
+    hotspot_walk_points[kShelf] = {200, 470};
+    hotspot_facing[kShelf] = 0;
+    hotspot_actions[kShelf][1] = {kStockReplyLook, APPROACH_TURN};
+    hotspot_actions[kShelf][2] = {kTakeFromShelf, APPROACH_FACE};
+    init_shelf_objects();
+}
+
+void register_shelf() { handler_table[kTakeFromShelf] = take_from_shelf; }
+
+void shelf_texts() {
+    store_text(hotspot_names[kShelf], "REGAL");
+    store_text(object_names[1], "SCHL\xdcSSEL");
+    store_text(object_names[2], "LAMPE");
+}
+
+// The requests of the top band and the keys: the inventory screen and the
+// game menu. True when the room is to be left at once.
+bool serve_requests() {
+    if (inventory_request) {
+        inventory_request = 0;
+        run_inventory_screen();
+    }
+    if (options_request) {
+        options_request = 0;
+        open_game_menu();
+    }
+    return room_id == 255 || chapter_check_flag;
+}
+
 void set_hotspot(u8 hotspot, u8 verb, u8 label_mode, RoomPoint face) {
     hotspot_verb[hotspot] = verb;
     hotspot_label_mode[hotspot] = label_mode;
@@ -186,6 +244,7 @@ void init_data() {
     hotspot_walk_points[kPassage] = {40, 480};
     hotspot_actions[kPassage][1] = {kLookPassage, APPROACH_TURN};
     hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
+    init_shelf();
 }
 
 // The room's texts (code page 1252).
@@ -201,6 +260,7 @@ const RoomTextSet kTexts = {kNames, 4, "GEH IN RICHTUNG", kVerbs, 2, kCombos, 2}
 void room_texts() {
     apply_room_text_set(kTexts);
     store_text(object_names[kCandle], "KERZE");
+    shelf_texts();
 }
 
 void register_room() {
@@ -214,6 +274,7 @@ void register_room() {
     handler_table[kLookPassage] = look_passage;
     handler_table[kLeaveByPassage] = leave_by_passage;
     handler_table[kLookDoor] = look_door;
+    register_shelf();
 }
 
 }  // namespace
@@ -234,6 +295,7 @@ void demo_room_main() {
     walk_to(200, 520, 4, 0, -1);
     show_cursor();
     while (room_id == entry_id && !quit_requested.load()) {
+        if (serve_requests()) return;
         handle_play_input();
         run_player_tick(1);
         update_player_speech(1);

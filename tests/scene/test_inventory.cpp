@@ -62,7 +62,7 @@ class Inventory : public test::EngineTest {
     void start(const char* display = "565", void (*edit)(forge::Resource000&) = nullptr) {
         forge::Resource000 a;
         forge::add_engine_items(a, false);
-        forge::add_inventory_group(a, 1, 20);
+        forge::add_inventory_group(a, 1, 8);
         if (edit) edit(a);
         write_data(a);
         start_display(display);
@@ -89,7 +89,7 @@ class Inventory : public test::EngineTest {
         held_object.store(0);
         held_object_slot = 0;
         for (u8 o = 1; o < kInventoryObjects; ++o) {
-            object_icon[o] = static_cast<u8>((o - 1) % 20);
+            object_icon[o] = static_cast<u8>((o - 1) % 8);
             object_cursor[o] = static_cast<u8>(15 + 2 * ((o - 1) % 20));
             object_state[o] = 2;
             object_label_mode[o] = 1;

@@ -134,7 +134,7 @@ Bytes closeup_sprite_set(u8 digit, int icons) {
     for (int icon = 0; icon < icons; ++icon)
         for (int k = 0; k < 7; ++k) {
             int s = 236 - 26 * k;
-            frames.push_back(numbered_square(s, 6, s / 4, icon_colour(digit, icon), icon, true, 0, 0));
+            frames.push_back(numbered_square(s, 4, 0, icon_colour(digit, icon), icon, true, 0, 0));
         }
     return build_sprite_set(frames);
 }
@@ -142,7 +142,8 @@ Bytes closeup_sprite_set(u8 digit, int icons) {
 Bytes zone_shape_sprite_set(int icons) {
     std::vector<SpriteFrame> frames;
     for (int icon = 0; icon < icons; ++icon) {
-        SpriteFrame f = numbered_square(236, 6, 59, rgb565(255, 255, 255), icon, false, 0, 0);
+        // The ring and a square in the middle, where the number stands.
+        SpriteFrame f = numbered_square(236, 4, 100, rgb565(255, 255, 255), icon, false, 0, 0);
         for (SpriteRun& r : f.runs) std::fill(r.colours.begin(), r.colours.end(), rgb565(255, 255, 255));
         frames.push_back(f);
     }
@@ -155,20 +156,20 @@ constexpr int kPortraitX = 774, kPortraitY = 130;
 
 // The face: an outline, eyes open or closed, a mouth of a height, shifted
 // sideways for a tilt, and a marker block that says which frame it is.
-SpriteFrame face(u16 colour, bool eyes_closed, int mouth, int tilt, int marker) {
+SpriteFrame face(u16 colour, bool eyes_closed, int mouth, int tilt, int marker, bool outline) {
     Picture p(250, 300, kKey);
     std::vector<u8> alpha(250 * 300, 255);
     int fx = 40 + tilt, fy = 30;
-    p.frame_rect(fx, fy, 170, 220, colour);
+    if (outline) p.frame_rect(fx, fy, 170, 220, colour);
     for (int e = 0; e < 2; ++e) {
-        int ex = fx + 36 + e * 70;
+        int ex = fx + 44 + e * 70;
         if (eyes_closed)
-            p.fill_rect(ex, fy + 64, 28, 3, rgb565(255, 255, 255));
+            p.fill_rect(ex, fy + 64, 12, 2, rgb565(255, 255, 255));
         else
-            p.fill_rect(ex, fy + 56, 28, 16, rgb565(255, 255, 255));
+            p.fill_rect(ex, fy + 60, 12, 8, rgb565(255, 255, 255));
     }
-    p.fill_rect(fx + 60, fy + 150, 50, 4 + mouth * 2, rgb565(230, 80, 60));
-    p.fill_rect(10 + (marker % 23) * 10, 280, 8, 8, colour);
+    p.fill_rect(fx + 70, fy + 150, 30, 2 + mouth, rgb565(230, 80, 60));
+    p.fill_rect(10 + (marker % 23) * 10, 280, 6, 6, colour);
     return frame_of(p, alpha, kPortraitX, kPortraitY);
 }
 
@@ -177,7 +178,7 @@ SpriteFrame face(u16 colour, bool eyes_closed, int mouth, int tilt, int marker) 
 Bytes idle_clip_sprite_set(u8 digit, u8 clip) {
     std::vector<SpriteFrame> frames;
     u16 c = rgb565(100 + clip * 50, 200, 100 + group_index(digit) * 25);
-    for (int f = 0; f < kIdleClipFrames[clip]; ++f) frames.push_back(face(c, f % 10 == 5, f % 11, (f % 20) - 10, f));
+    for (int f = 0; f < kIdleClipFrames[clip]; ++f) frames.push_back(face(c, f % 10 == 5, f % 11, (f % 20) - 10, f, false));
     return build_sprite_set(frames);
 }
 
@@ -189,7 +190,7 @@ Bytes portrait_sprite_set(u8 digit, int count) {
         bool shut = false;
         for (int k : closed) shut = shut || f == k;
         int tilt = f >= 99 && f <= 104 ? (f - 98) * 3 : f >= 107 && f <= 112 ? -(f - 106) * 3 : 0;
-        frames.push_back(face(c, shut, f % 11, tilt, f));
+        frames.push_back(face(c, shut, f % 11, tilt, f, true));
     }
     return build_sprite_set(frames);
 }
@@ -204,6 +205,21 @@ void add_inventory_group(Resource000& a, u8 digit, int icons) {
 
 void add_inventory_items(Resource000& a, int icons) {
     for (u8 digit : kInventoryGroups) add_inventory_group(a, digit, icons);
+}
+
+void add_demo_shelf(RoomFilePlan& plan) {
+    const int w = plan.width;
+    if (plan.background.size() < static_cast<size_t>(w) * 401 || plan.zones.size() < plan.background.size()) return;
+    Picture p(w, plan.height);
+    p.pixels = plan.background;
+    p.fill_rect(120, 250, 160, 151, rgb565(110, 70, 40));
+    for (int board = 0; board < 3; ++board) p.fill_rect(120, 290 + board * 50, 160, 6, rgb565(60, 35, 20));
+    p.text(150, 262, "REGAL", rgb565(255, 255, 255), 2);
+    plan.background = p.pixels;
+    for (int y = 250; y <= 400; ++y)
+        for (int x = 120; x <= 279; ++x) plan.zones[static_cast<size_t>(y) * w + x] = kDemoShelfZone;
+    plan.hotspots[kDemoShelfZone] = 6;
+    plan.walk_areas[kDemoShelfZone] = 0;
 }
 
 }  // namespace forge

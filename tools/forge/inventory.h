@@ -9,6 +9,7 @@
 
 #include "tools/forge/bytes.h"
 #include "tools/forge/resource000.h"
+#include "tools/forge/room_file.h"
 
 namespace forge {
 
@@ -48,5 +49,10 @@ Bytes portrait_sprite_set(u8 digit, int frames = kPortraitFrames);
 // Every inventory set of one chapter group, and of all groups.
 void add_inventory_group(Resource000& archive, u8 digit, int icons = kForgedIcons);
 void add_inventory_items(Resource000& archive, int icons = kForgedIcons);
+
+// The demo room's shelf: hotspot 6 on the wall (x 120-279, rows 250-400),
+// not walkable, drawn in the background.
+constexpr u8 kDemoShelfZone = 16;
+void add_demo_shelf(RoomFilePlan& plan);
 
 }  // namespace forge
