@@ -1155,8 +1155,8 @@ void play_portrait_frames_30_43() { play_clip_frames(30, 43); }
 // --- close-ups ---------------------------------------------------------------------------------
 
 void draw_closeup_frame(u16 frame, i16 x, i16 y) {
+    if (!load_set(PLACE_CLOSEUPS, closeup_item(chapter_digit()), true)) return;
     const PanelSet& s = sets[PLACE_CLOSEUPS];
-    if (!s.ok) return;
     draw_set_frame(s.data, s.bytes, frame, x, y, Target::PixelsDisplay);
 }
 
