@@ -335,12 +335,15 @@ void set_mode_with_sample(u8 mode) {
     start_ui_sample(1);
 }
 
-// The frame the mouth shows for the mood of the part being said.
-u16 mouth_frame() {
+}  // namespace
+
+u16 portrait_mouth_frame() {
     u8 part = talk_slot0.parts_left < kPhraseParts ? talk_slot0.parts_left : kPhraseParts - 1;
     u8 mood = phrase_part_moods[part] <= 5 ? phrase_part_moods[part] : 5;
     return static_cast<u16>((mood + 5) * 11 + mouth_code);
 }
+
+namespace {
 
 const u8* portrait_set(u32* bytes) {
     if (!portrait_sprites || last_panel_item == 65535 || last_panel_item + 1u >= item_count) return nullptr;
@@ -1010,8 +1013,7 @@ void advance_player_speech(u8 update_label) {
     update_player_speech(update_label);
     if (!inventory_shown || !speech_active) return;
     if (speech_steps[0] == steps && mouth_index == index) return;
-    end_portrait_gesture();
-    draw_portrait(mouth_frame(), true);
+    draw_portrait(portrait_mouth_frame(), true);
     present_portrait();
 }
 

@@ -181,6 +181,9 @@ void wait_speech_steps();
 
 // --- the portrait ------------------------------------------------------------------------------
 
+// The mouth frame for the part being said: (its mood + 5) x 11 + the mouth
+// code; a phrase with more parts than the moods hold uses the last mood.
+u16 portrait_mouth_frame();
 void update_portrait();
 void update_portrait_idle();
 // A held or running gesture goes back to neutral at once.

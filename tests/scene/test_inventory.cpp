@@ -22,6 +22,9 @@
 #include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
+#include "engine/sound.h"
+#include "scene/phrases.h"
+#include "scene/player_tick.h"
 #include "scene/speech.h"
 #include "scene/sprites.h"
 #include "scene/status_line.h"
@@ -685,6 +688,108 @@ TEST_F(Inventory, GesturesStartHoldAndGoBack) {
     end_portrait_gesture();
     EXPECT_EQ(portrait_mood, 0);
     EXPECT_EQ(portrait_frame, 0);
+}
+
+// Every draw is cut to the 1024 x 600 picture: nothing wraps into the next
+// row or the other side.
+TEST_F(Inventory, DrawsAreCutToThePicture) {
+    start();
+    carry(1);
+    std::vector<u16> before(reinterpret_cast<u16*>(panel_picture), reinterpret_cast<u16*>(panel_picture) + 1024 * 600);
+    const u16* p = reinterpret_cast<const u16*>(panel_picture);
+    struct Case {
+        int x, y;
+    } cases[] = {{1000, 300}, {-40, 300}, {500, 580}, {500, -40}};
+    for (const Case& c : cases) {
+        draw_inventory_icon(0, static_cast<i16>(c.x), static_cast<i16>(c.y));
+        draw_closeup_frame(0, static_cast<i16>(c.x), static_cast<i16>(c.y));
+    }
+    // The left edge beside the icon at the right, and the right edge beside
+    // the one at the left, are untouched.
+    for (int y = 300; y < 380; ++y) {
+        for (int x = 0; x < 200; ++x) EXPECT_EQ(p[y * 1024 + x], before[y * 1024 + x]) << x << " " << y;
+        for (int x = 1024 - 200; x < 1000; ++x) EXPECT_EQ(p[y * 1024 + x], before[y * 1024 + x]) << x << " " << y;
+    }
+    // The icon at the bottom shows its top rows only; the one at the top
+    // its lower rows.
+    EXPECT_NE(p[590 * 1024 + 520], before[590 * 1024 + 520]);
+    EXPECT_NE(p[30 * 1024 + 520], before[30 * 1024 + 520]);
+    // The pending object's zone lies inside the picture too.
+    open_screen();
+    show_object_closeup(1, 0);
+    u32 marked = 0;
+    for (u32 i = 0; i < 1024u * 600u; ++i) marked += zone_map[i] == 1;
+    EXPECT_GT(marked, 0u);
+}
+
+// --- the portrait speaking ---------------------------------------------------------------------
+
+TEST_F(Inventory, MouthFrameFollowsThePartsMoodAndTheMouthCode) {
+    start();
+    struct Case {
+        u8 parts_left, mood_of_part, last_mood, code;
+        u16 frame;
+    } cases[] = {
+        {0, 0, 0, 0, 55}, {0, 5, 0, 10, 120}, {3, 2, 0, 4, 81}, {9, 1, 1, 7, 73},
+        // More parts than the moods hold: the last mood.
+        {12, 0, 4, 3, 102}, {200, 0, 3, 0, 88},
+    };
+    for (const Case& c : cases) {
+        std::memset(phrase_part_moods, 0, sizeof phrase_part_moods);
+        if (c.parts_left < kPhraseParts) phrase_part_moods[c.parts_left] = c.mood_of_part;
+        phrase_part_moods[kPhraseParts - 1] = c.parts_left < kPhraseParts ? phrase_part_moods[kPhraseParts - 1] : c.last_mood;
+        if (c.parts_left == 9) phrase_part_moods[9] = c.mood_of_part;
+        talk_slot0.parts_left = c.parts_left;
+        mouth_code = c.code;
+        EXPECT_EQ(portrait_mouth_frame(), c.frame) << int(c.parts_left) << " " << int(c.code);
+    }
+}
+
+// What each traced line of the scene saw: the portrait's mood.
+std::vector<int> moods_seen;
+void listen_with_mood(const char* line) {
+    listen(line);
+    moods_seen.push_back(portrait_mood);
+}
+
+TEST_F(Inventory, ReactionPlaysItsEventsInOrder) {
+    start();
+    ASSERT_EQ(start_sound(), 1u);
+    ASSERT_TRUE(load_phrase_table());
+    carry(2);
+    set_trace_listener(listen_with_mood);
+    traced.clear();
+    moods_seen.clear();
+    // Object 3; phrase 1 with mood 2; phrase 1 with mood 3; the close-up
+    // during the clip, whose flag plays the sample too; the start sound.
+    run_inventory_reaction(3, 0, 1, 0, 2, 0, 1, 0, 3, 2, 2, 1, 200);
+    std::vector<std::string> events;
+    std::vector<int> moods;
+    for (size_t i = 0; i < traced.size(); ++i) {
+        const std::string& l = traced[i];
+        if ((l.rfind("sound ui", 0) == 0 || l.rfind("say ", 0) == 0 || l.rfind("inventory", 0) == 0 ||
+             l.rfind("closeup 3 in", 0) == 0)) {
+            events.push_back(l.substr(0, l.rfind("say ", 0) == 0 ? 9 : l.size()));
+            moods.push_back(moods_seen[i]);
+        }
+    }
+    const std::string sample = lines_starting("sound ui 2").empty() ? "" : lines_starting("sound ui 2")[0];
+    ASSERT_FALSE(sample.empty());
+    std::vector<std::string> expected = {"inventory add 3 3", sample, "say 0 1 0", "say 2 0 0", sample,
+                                         "closeup 3 in", "say 0 1 0", "say 2 0 0"};
+    EXPECT_EQ(events, expected);
+    // Each phrase's parts are said with its mood.
+    ASSERT_EQ(moods.size(), expected.size());
+    EXPECT_EQ(moods[2], 2);
+    EXPECT_EQ(moods[3], 2);
+    EXPECT_EQ(moods[6], 3);
+    EXPECT_EQ(moods[7], 3);
+    // The end state.
+    EXPECT_EQ(object_state[3], 2);
+    EXPECT_EQ(inventory_pending_object, 0);
+    EXPECT_EQ(inventory_shown, 0);
+    EXPECT_EQ(object_slot[3], 3);
+    EXPECT_EQ(speech_active, 0);
 }
 
 // --- the panel in memory ----------------------------------------------------------------------
