@@ -699,17 +699,20 @@ TEST_F(Inventory, DrawsAreCutToThePicture) {
     const u16* p = reinterpret_cast<const u16*>(panel_picture);
     struct Case {
         int x, y;
-    } cases[] = {{1000, 300}, {-40, 300}, {500, 580}, {500, -40}};
+    } cases[] = {{1000, 300}, {900, 300}, {-40, 20}, {-150, 20}, {500, 580}, {500, -40}};
     for (const Case& c : cases) {
         draw_inventory_icon(0, static_cast<i16>(c.x), static_cast<i16>(c.y));
         draw_closeup_frame(0, static_cast<i16>(c.x), static_cast<i16>(c.y));
     }
-    // The left edge beside the icon at the right, and the right edge beside
-    // the one at the left, are untouched.
-    for (int y = 300; y < 380; ++y) {
-        for (int x = 0; x < 200; ++x) EXPECT_EQ(p[y * 1024 + x], before[y * 1024 + x]) << x << " " << y;
-        for (int x = 1024 - 200; x < 1000; ++x) EXPECT_EQ(p[y * 1024 + x], before[y * 1024 + x]) << x << " " << y;
-    }
+    // Nothing of the pictures at the right wraps into the left edge of the
+    // rows below, nor of those at the left into the right edge above.
+    for (int y = 300; y < 540; ++y)
+        for (int x = 0; x < 120; ++x) EXPECT_EQ(p[y * 1024 + x], before[y * 1024 + x]) << x << " " << y;
+    for (int y = 19; y < 260; ++y)
+        for (int x = 1000; x < 1024; ++x) EXPECT_EQ(p[y * 1024 + x], before[y * 1024 + x]) << x << " " << y;
+    // Both show their visible parts.
+    EXPECT_NE(p[300 * 1024 + 1010], before[300 * 1024 + 1010]);
+    EXPECT_NE(p[21 * 1024 + 5], before[21 * 1024 + 5]);
     // The icon at the bottom shows its top rows only; the one at the top
     // its lower rows.
     EXPECT_NE(p[590 * 1024 + 520], before[590 * 1024 + 520]);
