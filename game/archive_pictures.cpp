@@ -94,18 +94,18 @@ void load_panel_pictures() {
     if (!f) return;
     bool ok = item + 1u < item_count;
     u32 first = ok ? item_sizes[item] : 0, second = ok ? item_sizes[item + 1] : 0;
-    // The pair is read in one run: the second item must follow the first.
-    ok = ok && static_cast<u64>(item_offsets[item]) + first == item_offsets[item + 1] &&
+    // The pair is one sprite set read in one run: the first item is exactly
+    // the frame count and the frame headers, the second (following it) the runs.
+    ok = ok && first >= 2 && static_cast<u64>(item_offsets[item]) + first == item_offsets[item + 1] &&
          read_item_bytes(f, item, portrait_sprites, kPortraitSpritesBytes, first + second);
     std::fclose(f);
+    ok = ok && first == 2 + 14u * static_cast<u32>(portrait_sprites[0] | (portrait_sprites[1] << 8));
     if (!ok) {
+        // The panel opens without its portrait.
         trace_line("RESOURCE.000: the panel pictures %u and %u cannot be read", item, item + 1);
-        report_damaged_archive();
+        last_panel_item = 65535;
         return;
     }
     last_panel_item = item;
-    if (rgb555) {
-        convert_sprite_set_to_555(portrait_sprites, 0, first);
-        convert_sprite_set_to_555(portrait_sprites, first, second);
-    }
+    if (rgb555) convert_sprite_set_to_555(portrait_sprites, 0, first + second);
 }

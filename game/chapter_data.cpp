@@ -295,6 +295,7 @@ u8 prepare_chapter_data(u8 chapter) {
     chapter_install_running = 0;
     record_chapter_reached(chapter);
     if (chapter != loaded_chapter) load_chapter_background(chapter);
+    load_panel_pictures();
     if (install_type == 2 || installed_chapter == chapter || chapter_file_count(chapter) == 0) {
         load_chapter_sound(chapter);
         return 1;

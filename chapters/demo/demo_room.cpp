@@ -147,6 +147,49 @@ void look_door() { say_phrase(0, kDoorLookPhrase, 0); }
 void leave_by_passage() { room_id = 255; }
 void leave_by_door() { room_id = kCloseUpRoom; }
 
+// --- the shelf: the inventory's first objects ----------------------------------------------
+
+constexpr u8 kShelf = 6;
+constexpr u16 kTakeFromShelf = 312;
+constexpr u16 kStockReplyLook = 3;
+
+// The shelf hands over chapter A's objects 1 and 2, each with its close-up.
+void take_from_shelf() {
+    for (u8 object = 1; object <= 2; ++object) run_inventory_reaction(object, 3, 0, 0, 0, 3, 0, 0, 0, 1, 0, 1, 0);
+}
+
+void init_shelf() {
+    hotspot_verb[kShelf] = 2;
+    hotspot_label_mode[kShelf] = 1;
+    hotspot_face_points[kShelf] = {200, 325};
+    hotspot_walk_points[kShelf] = {200, 470};
+    hotspot_facing[kShelf] = 0;
+    hotspot_actions[kShelf][1] = {kStockReplyLook, APPROACH_TURN};
+    hotspot_actions[kShelf][2] = {kTakeFromShelf, APPROACH_FACE};
+}
+
+void register_shelf() { handler_table[kTakeFromShelf] = take_from_shelf; }
+
+void shelf_texts() {
+    store_text(hotspot_names[kShelf], "REGAL");
+    store_text(object_names[1], "SCHL\xdcSSEL");
+    store_text(object_names[2], "LAMPE");
+}
+
+// The requests of the top band and the keys: the inventory screen and the
+// game menu. True when the room is to be left at once.
+bool serve_requests() {
+    if (inventory_request) {
+        inventory_request = 0;
+        run_inventory_screen();
+    }
+    if (options_request) {
+        options_request = 0;
+        open_game_menu();
+    }
+    return room_id == kRoomQuit || chapter_check_flag;
+}
+
 void set_hotspot(u8 hotspot, u8 verb, u8 label_mode, RoomPoint face) {
     hotspot_verb[hotspot] = verb;
     hotspot_label_mode[hotspot] = label_mode;
@@ -260,6 +303,7 @@ void init_data() {
     hotspot_actions[kPassage][4] = {kLeaveByPassage, APPROACH_PASS};
     init_screen();
     set_demo_object_rows();
+    init_shelf();
 }
 
 // The room's texts (code page 1252).
@@ -276,6 +320,7 @@ void room_texts() {
     apply_room_text_set(kTexts);
     store_text(object_names[kCandle], "KERZE");
     screen_texts();
+    shelf_texts();
 }
 
 void register_room() {
@@ -291,6 +336,7 @@ void register_room() {
     handler_table[kLookDoor] = look_door;
     register_screen();
     register_demo_conversation();
+    register_shelf();
 }
 
 }  // namespace
@@ -313,12 +359,8 @@ void demo_room_main() {
     walk_to(200, 520, 4, 0, -1);
     show_cursor();
     while (room_id == entry_id && !quit_requested.load()) {
+        if (serve_requests()) return;
         handle_play_input();
-        if (options_request) {
-            options_request = 0;
-            open_game_menu();
-            if (room_id == kRoomQuit || chapter_check_flag) return;
-        }
         run_player_tick(1);
         update_player_idle();
         update_player_speech(1);

@@ -343,3 +343,53 @@ TEST(DemoRoomProgram, ThePlayerIsDrawnScaledByDepthAndTintedByTheLightInBothLayo
 }
 
 }  // namespace
+
+// The shelf on the demo data: taking from it hands over objects 1 and 2 with
+// their close-ups; Tab opens the panel, object 1 is picked up, used on
+// object 2 (a stock reply) and carried out over the top band.
+TEST(DemoRoomProgram, TheShelfFillsTheInventoryAndAnObjectIsCarriedOut) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    std::string shot = dir / "panel.png";
+    ASSERT_TRUE(forge::write_text(dir / "script.txt",
+                                  "idle 1000\nmove @6\nwait 30\nclick @6\nuntil 3000 inventory add 2\nidle 3000\n"
+                                  "key tab\nuntil 500 inventory open\nidle 500\nshot " + shot +
+                                      "\nmove #1\nwait 20\nclick #1\nwait 20\nmove #2\nwait 20\nclick #2\n"
+                                      "idle 3000\nmove 500 300\nwait 20\nmove 500 40\nuntil 500 inventory close\n"
+                                      "idle 500\nclose\n"));
+    std::string command = "env XDG_CONFIG_HOME='" + (dir / "config") + "' ZEFARON2_ADAPTER_CHOICE=0 '" ZEF_GAME
+                          "' --backend headless --data '" + (dir / "demo") + "' --seed 0 --start-room 8100 --script '" +
+                          (dir / "script.txt") + "' --trace '" + (dir / "trace.txt") + "' --max-ticks 20000 " +
+                          ">'" + (dir / "out.txt") + "' 2>&1 </dev/null";
+    int raw = std::system(command.c_str());
+    auto out = test::read_file(dir / "out.txt");
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::string(out.begin(), out.end());
+    auto bytes = test::read_file(dir / "trace.txt");
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if ((line.rfind("inventory ", 0) == 0 || line.rfind("handler ", 0) == 0 ||
+             (line.rfind("closeup ", 0) == 0 && line.find(" picture ") == std::string::npos) ||
+             line.rfind("script ", 0) == 0 || line.rfind("box ", 0) == 0))
+            lines.push_back(line);
+    // Slot 24 is the stock reply the seed gives for the combination.
+    std::vector<std::string> expected = {"handler 312",      "inventory add 1 1", "closeup 1 in", "inventory add 2 2",
+                                         "closeup 2 in",     "inventory open",    "inventory hold 1"};
+    ASSERT_GE(lines.size(), expected.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(lines[expected.size()].rfind("handler ", 0), 0u) << lines[expected.size()];
+    EXPECT_EQ(lines[expected.size() + 1], "inventory close");
+    EXPECT_EQ(lines.size(), expected.size() + 2);
+
+    // The panel: the two icons side by side on the grid (two slots at
+    // x 308 and 404, row 260) and the portrait at the right.
+    int width = 0, height = 0;
+    std::vector<u32> pixels;
+    ASSERT_TRUE(read_png(shot, &width, &height, &pixels));
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 1024 + x]; };
+    const int row = 84 + 260 + 20;
+    EXPECT_NE(at(308 + 10, row), at(300, row));
+    EXPECT_NE(at(404 + 10, row), at(300, row));
+    EXPECT_EQ(at(400, row), at(300, row));
+}

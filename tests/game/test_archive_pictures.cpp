@@ -10,6 +10,7 @@
 #include "engine/pixel_convert.h"
 #include "engine/video.h"
 #include "game/archive_pictures.h"
+#include "tools/forge/inventory.h"
 #include "game/startup.h"
 #include "scene/dialogue.h"
 #include "scene/inventory.h"
@@ -101,17 +102,19 @@ TEST_F(Archive, PanelPicturesLoadPerRoomGroupAndAreConverted) {
     room_id = 3010;
     load_panel_pictures();
     EXPECT_EQ(last_panel_item, 224);
-    forge::Bytes first = forge::block_sprite_set(40, 40, 120, 80, forge::rgb565(60 + 3 * 30, 200 - 3 * 25, 120),
-                                                 forge::rgb565(255, 255, 255));
-    // The first run of frame 0: header (2 + 14) then x, y, kind, count, pixels.
-    const u8* run = portrait_sprites + 16;
+    // The pair is one set: the headers of its frames, then the runs.
+    forge::Bytes set = forge::portrait_sprite_set(3, 2);
+    const u32 runs = 2 + 14 * 2;
+    // The first run of frame 0: x, y, kind, count, pixels.
+    const u8* run = portrait_sprites + runs;
     u16 pixel = static_cast<u16>(run[6] | (run[7] << 8));
-    EXPECT_EQ(pixel, rgb565_to_555(static_cast<u16>(first[16 + 6] | (first[16 + 7] << 8))));
+    EXPECT_EQ(pixel, rgb565_to_555(static_cast<u16>(set[runs + 6] | (set[runs + 7] << 8))));
+    EXPECT_EQ(std::memcmp(portrait_sprites, set.data(), runs), 0);
     // The same group is not read again.
-    portrait_sprites[16 + 6] = 0xAB;
+    portrait_sprites[runs + 6] = 0xAB;
     room_id = 3100;
     load_panel_pictures();
-    EXPECT_EQ(portrait_sprites[16 + 6], 0xAB);
+    EXPECT_EQ(portrait_sprites[runs + 6], 0xAB);
     struct Case {
         u16 room;
         u16 item;

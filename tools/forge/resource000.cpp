@@ -5,6 +5,7 @@
 #include "tools/forge/font.h"
 #include "tools/forge/install_screen.h"
 #include "tools/forge/menu_graphics.h"
+#include "tools/forge/inventory.h"
 #include "tools/forge/pictures.h"
 #include "tools/forge/sprite_file.h"
 
@@ -134,12 +135,12 @@ void add_engine_items(Resource000& a, bool complete) {
     a.items[item::kPauseColour] = pause_layer_item(true);
     a.items[item::kBusyIcon] = busy_icon_sheet_item();
     for (int i = 0; i < 4; ++i) a.items[item::kEffectBanks + i] = disc_mask_sprite(2 + i * 2);
-    for (int g = 0; g < 6; ++g) {
-        u32 n = item::kPanelPairs[g];
-        u16 c = rgb565(60 + g * 30, 200 - g * 25, 120);
-        a.items[n] = block_sprite_set(40, 40, 120, 80, c, rgb565(255, 255, 255));
-        a.items[n + 1] = block_sprite_set(800, 150, 200, 260, rgb565(200, 200, 200), c);
-    }
+    // The portrait sets: whole for the first group; a small fixture keeps
+    // two frames of the others.
+    for (int g = 0; g < 6; ++g)
+        put_sprite_pair(a, portrait_set_item(kInventoryGroups[g]),
+                        portrait_sprite_set(kInventoryGroups[g], complete || g == 0 ? kPortraitFrames : 2));
+    if (complete) add_inventory_items(a);
     add_install_screen_items(a);
     if (complete) add_menu_graphics_items(a);
     if (a.item_count < 312) a.item_count = 312;

@@ -1,5 +1,7 @@
 #include "tools/forge/room_file.h"
 
+#include "tools/forge/inventory.h"
+
 #include <string>
 
 #include "tools/forge/pictures.h"
@@ -276,6 +278,7 @@ RoomFilePlan demo_room_plan() {
     plan.extras[kFloorRight] = 2;
     plan.extras[kLitFloor] = 2;
     add_demo_screen(plan);
+    add_demo_shelf(plan);
     return plan;
 }
 
