@@ -12,6 +12,7 @@
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
+#include "game/script_hooks.h"
 #include "game/startup.h"
 #include "platform/headless.h"
 #include "scene/clicks.h"
@@ -58,6 +59,8 @@ class DemoObjects : public test::HeadlessTest {
         install_type = 2;
         reset_timer_counters();
         ASSERT_TRUE(plat::start_timer(timer_callback));
+        // The script's idle, hotspot and inventory targets, as the game has them.
+        install_script_hooks();
         // As --start-room 8100 does: chapter A's start before the room.
         room_id = 8100;
         start_chapter_a();
@@ -86,11 +89,14 @@ class DemoObjects : public test::HeadlessTest {
     }
 };
 
-// Until the inventory panel hands objects over, object 1 is put in hand as
-// the shelf would leave it.
+// Object 1 comes from the shelf, through the inventory panel, into the hand.
 TEST_F(DemoObjects, AnObjectOnThePassageGetsReply17AndOnTheFigureTheConversation) {
     std::string script =
-        "wait 30\nmove 40 404\nwait 20\nclick 40 404\n"
+        "idle 1000\nmove @6\nwait 30\nclick @6\nuntil 3000 inventory add 2\nidle 3000\n"
+        "key tab\nuntil 500 inventory open\nidle 500\n"
+        "move #1\nwait 20\nclick #1\nwait 20\nmove 500 300\nwait 20\nmove 500 40\n"
+        "until 500 inventory close\nidle 500\n"
+        "move 40 404\nwait 20\nclick 40 404\n"
         "until 600 say 0 1 2\nidle 2000\n"
         "move 610 394\nwait 20\nclick 610 394\n"
         "until 600 dialogue 0 0\nwait 150\n"
@@ -102,12 +108,13 @@ TEST_F(DemoObjects, AnObjectOnThePassageGetsReply17AndOnTheFigureTheConversation
         "until 600 dialogue choice 4\nidle 3000\nclose\n";
     std::string error;
     ASSERT_TRUE(plat::headless::load_script_text(script, &error)) << error;
-    held_object.store(1);
-    cursor_mode = object_cursor[1];
-    i16 start_x = 200, start_y = 520;
+    // Where the shelf's take leaves the player: from there on it neither walks
+    // nor turns.
+    i16 start_x = 200, start_y = 470;
     run_room_loop();
 
     std::vector<std::string> expected = {
+        "handler 312",
         "handler 17",
         "say 0 1 2 \"STANDARDANTWORT 1-2\"",
         "handler 330",
