@@ -82,9 +82,12 @@ TEST_F(Startup, ANormalRunEndsWithZeroAndGivesEverythingBack) {
     EXPECT_FALSE(plat::timer_running());
     EXPECT_EQ(engine_pool_base, nullptr);
     // The new game starts chapter A (its set, then its fresh start), then the
-    // opening interlude, which is absent.
+    // opening interlude, which is absent. The small archive holds no icon set,
+    // which the set loader names.
     std::string t = trace();
-    EXPECT_EQ(t.substr(t.find("room ")), "room 9000\nchapter set A\nchapter start A\nroom 9020\n");
+    EXPECT_EQ(t.substr(t.find("room ")),
+              "room 9000\nchapter set A\ninventory: the sprite set of items 176 and 177 cannot be used\n"
+              "chapter start A\nroom 9020\n");
     EXPECT_EQ(plat::headless::warped_x(), 512);
     EXPECT_EQ(plat::headless::warped_y(), 384);
     EXPECT_EQ(cursor_x, 512);
