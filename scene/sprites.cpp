@@ -238,39 +238,11 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
 }
 
 // A frame of a sprite set: its box and its runs.
-struct Frame {
-    int x, width, top, last_row;
-    const u8* runs;
-    const u8* end;
-    u32 run_count;
-};
+using Frame = SpriteFrame;
 
-// Finds a frame after checking its index (frame 0 when it is out of
-// range); false when the set has no such frame or does not hold its header.
 bool find_frame(const u8* pool, u32 bank, u16 frame, Frame* out) {
     u32 bytes = sprite_data_bytes(pool, bank);
-    if (bytes < 2) return false;
-    const u8* set = pool + bank;
-    le::Reader r(set, bytes);
-    u16 count = r.u16_at(0);
-    if (check_frame_index(count, frame)) frame = 0;
-    if (frame >= count) return false;
-    u64 header = 2 + static_cast<u64>(kFrameHeaderBytes) * frame;
-    if (header + kFrameHeaderBytes > bytes) return false;
-    out->x = r.u16_at(header + 4);
-    out->width = r.u16_at(header + 6);
-    out->top = r.u16_at(header + 8);
-    out->last_row = r.u16_at(header + 10);
-    out->end = set + bytes;
-    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + r.u32_at(header);
-    if (data <= bytes) {
-        out->runs = set + data;
-        out->run_count = r.u16_at(header + 12);
-    } else {
-        out->runs = out->end;
-        out->run_count = 0;
-    }
-    return true;
+    return bytes >= 2 && read_sprite_frame(pool + bank, bytes, frame, out);
 }
 
 // Copies the background into the work picture over a box (inclusive rows),
@@ -531,4 +503,28 @@ u16 blend_display_pixel(u16 c1, u32 w1, u16 c2, u32 w2) {
     u32 g = (green_of(c1) * w1 + green_of(c2) * w2) / 1000;
     u32 b = (blue_of(c1) * w1 + blue_of(c2) * w2) / 1000;
     return pack(r, g, b);
+}
+
+bool read_sprite_frame(const u8* set, u32 bytes, u16 frame, SpriteFrame* out) {
+    if (bytes < 2) return false;
+    le::Reader r(set, bytes);
+    u16 count = r.u16_at(0);
+    if (check_frame_index(count, frame)) frame = 0;
+    if (frame >= count) return false;
+    u64 header = 2 + static_cast<u64>(kFrameHeaderBytes) * frame;
+    if (header + kFrameHeaderBytes > bytes) return false;
+    out->x = r.u16_at(header + 4);
+    out->width = r.u16_at(header + 6);
+    out->top = r.u16_at(header + 8);
+    out->last_row = r.u16_at(header + 10);
+    out->end = set + bytes;
+    u64 data = 2 + static_cast<u64>(kFrameHeaderBytes) * count + r.u32_at(header);
+    if (data <= bytes) {
+        out->runs = set + data;
+        out->run_count = r.u16_at(header + 12);
+    } else {
+        out->runs = out->end;
+        out->run_count = 0;
+    }
+    return true;
 }

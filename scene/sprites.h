@@ -49,6 +49,19 @@ constexpr u32 kNoBank = 0xFFFFFFFF;
 // 0 for kNoBank and for data in any other buffer.
 u32 sprite_data_bytes(const u8* pool, u32 offset);
 
+// A frame of a sprite set, every offset checked against the bytes that hold
+// the set: its box (inclusive rows) and its runs.
+struct SpriteFrame {
+    int x = 0, width = 0, top = 0, last_row = -1;
+    const u8* runs = nullptr;
+    const u8* end = nullptr;
+    u32 run_count = 0;
+};
+// Finds a frame of the set of `bytes` bytes after checking its index (frame 0
+// when it is out of range); false when the set has no such frame or does not
+// hold its header. Runs that lie outside the set come out as none.
+bool read_sprite_frame(const u8* set, u32 bytes, u16 frame, SpriteFrame* out);
+
 // 0 when frame < count; otherwise shows the frame error and returns 1, and
 // the caller uses frame 0.
 u8 check_frame_index(u16 count, u16 frame);

@@ -17,21 +17,13 @@
 
 namespace {
 
-constexpr u32 kFrameHeaderBytes = 14;
 constexpr u8 kOpeningQuote = 18;
 constexpr int kGlyphGridWidth = 56;
 constexpr int kGlyphGridRows = 28;
 constexpr u8 kLastShade = 16;
 constexpr u8 kOutline = 0xFE;  // a transparent pixel beside a shade-0 pixel
 
-// A frame of a sprite set, read with every offset checked against the bytes
-// that hold the set.
-struct MenuFrame {
-    i32 x = 0, width = 0, top = 0, last_row = -1;
-    const u8* runs = nullptr;
-    const u8* end = nullptr;
-    u32 run_count = 0;
-};
+using MenuFrame = SpriteFrame;
 
 // How many bytes the set at pool + set may use: a menu set its own size,
 // anything else up to the end of the block that holds it.
@@ -44,25 +36,7 @@ u32 set_bytes(const u8* pool, u32 set) {
 
 bool read_frame(const u8* pool, u32 set, u16 frame, MenuFrame* out) {
     u32 bytes = set_bytes(pool, set);
-    if (bytes < 2) return false;
-    const u8* data = pool + set;
-    le::Reader r(data, bytes);
-    u16 count = r.u16_at(0);
-    if (count == 0) return false;
-    if (check_frame_index(count, frame)) frame = 0;
-    u64 header = 2 + static_cast<u64>(kFrameHeaderBytes) * frame;
-    if (header + kFrameHeaderBytes > bytes) return false;
-    out->x = r.u16_at(header + 4);
-    out->width = r.u16_at(header + 6);
-    out->top = r.u16_at(header + 8);
-    out->last_row = r.u16_at(header + 10);
-    out->end = data + bytes;
-    u64 runs = 2 + static_cast<u64>(kFrameHeaderBytes) * count + r.u32_at(header);
-    if (runs <= bytes) {
-        out->runs = data + runs;
-        out->run_count = r.u16_at(header + 12);
-    }
-    return true;
+    return bytes >= 2 && read_sprite_frame(pool + set, bytes, frame, out);
 }
 
 // The frame's box moved by (dx, dy) and clipped to the picture; false when
