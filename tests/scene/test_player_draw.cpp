@@ -284,8 +284,12 @@ TEST_F(PlayerDraw, TheBlitCoversEveryPixelTheShearedDrawsWrite) {
                             << "shear " << shear << " pixel " << x << "," << y;
                     }
             EXPECT_GT(written, 0);
-            if (shear < 0) EXPECT_GT(right_most, player_step.box_x2) << "a negative shear leans the top right";
-            if (shear > 0) EXPECT_LT(left_most, player_step.box_x1) << "a positive shear leans the top left";
+            if (shear < 0) {
+                EXPECT_GT(right_most, player_step.box_x2) << "a negative shear leans the top right";
+            }
+            if (shear > 0) {
+                EXPECT_LT(left_most, player_step.box_x1) << "a positive shear leans the top left";
+            }
         }
     }
 }

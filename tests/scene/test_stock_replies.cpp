@@ -204,10 +204,14 @@ TEST_F(StockReplies, Slot24WaitsBetweenItsTwoLines) {
             EXPECT_EQ(said[1].key1, 20);
             // On the inventory screen the speech upkeep draws numbers of its
             // own while it waits.
-            if (!w.inventory) EXPECT_EQ(said[1].key2, 1 + r % 3);
+            if (!w.inventory) {
+                EXPECT_EQ(said[1].key2, 1 + r % 3);
+            }
             EXPECT_EQ(said[1].moods, std::vector<u8>(kPhraseParts, 0));
             EXPECT_EQ(hook_calls, w.hook_calls);
-            if (w.hook_calls) EXPECT_EQ(said_at_hook, std::vector<size_t>{1});
+            if (w.hook_calls) {
+                EXPECT_EQ(said_at_hook, std::vector<size_t>{1});
+            }
             second_variants.insert(said[1].key2);
             stop_talking(0);
             speech_active = 0;

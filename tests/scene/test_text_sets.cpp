@@ -54,8 +54,9 @@ TEST(TextSets, TheTableHasEveryOperationOnceWithRowsThatHoldTogether) {
 
 TEST(TextSets, ClearRoomTextsPassesTheRowsOfItsRooms) {
     for (const test::RoomTextRow& row : test::kRoomTextRows)
-        if (std::string(row.operation) == "clear_room_texts")
+        if (std::string(row.operation) == "clear_room_texts") {
             EXPECT_EQ(check_room_text_operation(clear_room_texts, row), Rules{}) << row.room;
+        }
 }
 
 // An invented set matching row G08: names 1 and 3, two verb sentences, one

@@ -244,7 +244,9 @@ TEST_F(Menu, HighColourOnA555DisplayAsksFirst) {
         EXPECT_EQ(display_bpp, c.yes ? 24u : 16u);
         EXPECT_EQ(room_id, c.yes ? 255 : 8100);
         EXPECT_EQ(load_pending, c.yes ? 1u : 0u);
-        if (c.yes) EXPECT_EQ(loaded_room_id, 8100);
+        if (c.yes) {
+            EXPECT_EQ(loaded_room_id, 8100);
+        }
         TearDown();
         SetUp();
     }

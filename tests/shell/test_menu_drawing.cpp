@@ -120,7 +120,9 @@ TEST_F(MenuDrawing, ThumbnailIsTheMeanOfEachBlockAndFollowsAFade) {
         make_save_thumbnail();
         EXPECT_EQ(save_thumbnail[1], c.grey_becomes);
         EXPECT_EQ(save_thumbnail[119 * 204 + 203], c.grey_becomes);
-        if (!c.out && !c.in) EXPECT_EQ(save_thumbnail[0], 12 << 11);
+        if (!c.out && !c.in) {
+            EXPECT_EQ(save_thumbnail[0], 12 << 11);
+        }
     }
     fade_out_active = fade_in_active = 0;
 }
