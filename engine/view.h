@@ -14,6 +14,10 @@ extern i16 scroll_x;
 extern i16 scroll_y;
 // The scroll position the view was last drawn at; 32767 forces a full redraw.
 extern i16 drawn_scroll_x;
+extern i16 drawn_scroll_y;
+// 1 when the last render put the whole view on the back buffer, 0 when only
+// rectangles.
+extern u8 view_redrawn;
 
 // Puts the whole view (room columns scroll_x .. scroll_x + 1023, rows
 // scroll_y .. scroll_y + 599 of the work picture) on the back buffer.

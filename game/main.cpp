@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     random_seed_given = options.seed_given;
     start_room_given = options.start_room_given;
     start_room_option = options.start_room;
+    start_room_resume = options.resume;
     if (options.source_dir.size() >= sizeof install_source_path) {
         std::fprintf(stderr, "zefaron2: the --source folder name is too long\n");
         return 2;

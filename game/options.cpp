@@ -26,6 +26,7 @@ const char* usage_text() {
            "                          ID (a chapter start, 9000 for a new game, 6000 for the main\n"
            "                          menu, or any room id the game lists); its chapter is made\n"
            "                          ready and started first\n"
+           "  --resume                with --start-room: enter the room as from a loaded game\n"
            "  --help                  show this text\n";
 }
 
@@ -108,6 +109,8 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
         } else if (arg == "--source") {
             if (!value(&v)) return false;
             out->source_dir = v;
+        } else if (arg == "--resume") {
+            out->resume = true;
         } else if (arg == "--start-room") {
             u64 n = 0;
             if (!value(&v)) return false;
@@ -128,6 +131,10 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
             *error = "unknown option " + arg;
             return false;
         }
+    }
+    if (out->resume && !out->start_room_given) {
+        *error = "--resume needs --start-room";
+        return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@ struct GameOptions {
     std::string trace_file;
     std::string source_dir;  // the install source of a partial installation
     bool start_room_given = false;
+    bool resume = false;  // --resume: the start room is entered as from a loaded game
     u16 start_room = 0;  // --start-room: the room id entered in place of the title and a new game
     bool help = false;
 };

@@ -1,6 +1,7 @@
 #include "game/rooms.h"
 
 #include "chapters/demo/demo_room.h"
+#include "chapters/demo/demo_rooms.h"
 
 #include "shell/chapter_start.h"
 #include "shell/title.h"
@@ -11,6 +12,8 @@ namespace {
 // The rooms that exist so far.
 bool fill_room_mains() {
     room_mains[ROOM_DEMO] = demo_room_main;
+    room_mains[ROOM_DEMO_CLOSE_UP] = demo_close_up_main;
+    room_mains[ROOM_DEMO_STORY] = demo_story_room_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();
@@ -44,6 +47,8 @@ const RoomRange room_ranges[] = {
     {5820, 5820, ROOM_H02}, {5821, 5821, ROOM_H02_ENDING}, {5860, 5860, ROOM_H06},
     // The demo rooms of the forged data (chapter A).
     {kDemoRoomFirstId, kDemoRoomLastId, ROOM_DEMO},
+    {kDemoCloseUpFirstId, kDemoCloseUpLastId, ROOM_DEMO_CLOSE_UP},
+    {kDemoStoryRoomId, kDemoStoryRoomId, ROOM_DEMO_STORY},
 };
 const int room_range_count = sizeof room_ranges / sizeof room_ranges[0];
 

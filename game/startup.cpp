@@ -9,6 +9,7 @@
 #include "engine/dxversion.h"
 #include "engine/errors.h"
 #include "engine/files.h"
+#include "engine/game_state.h"
 #include "engine/gamma.h"
 #include "engine/memory.h"
 #include "engine/present.h"
@@ -43,6 +44,7 @@ u32 random_seed_option;
 bool random_seed_given;
 bool start_room_given;
 u16 start_room_option;
+bool start_room_resume;
 
 namespace {
 
@@ -328,7 +330,10 @@ void enter_start_room(u16 id) {
     if (chapter_starts[chapter]) chapter_starts[chapter]();
     loaded_chapter = chapter;
     // A start that ended the game (the window closed) is not overruled.
-    if (room_id != kRoomQuit && !quit_requested.load()) room_id = id;
+    if (room_id != kRoomQuit && !quit_requested.load()) {
+        room_id = id;
+        if (start_room_resume) chapter_check_flag = 1;
+    }
 }
 
 void run_room_loop() {

@@ -14,6 +14,9 @@ extern bool random_seed_given;
 // the title and the room loop begins at start_room_option.
 extern bool start_room_given;
 extern u16 start_room_option;
+// --resume: after the chapter start, chapter_check_flag is set, so the start
+// room enters as from a loaded game.
+extern bool start_room_resume;
 
 // Whether --start-room accepts the id: a chapter start, a new game (9000),
 // the main menu (6000), the loop's own 5822, 5840 and 5841, or an id the

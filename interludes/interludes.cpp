@@ -72,3 +72,6 @@ void play_video_i11() {}
 void close_video_i11() {}
 // STAND-IN until the help scene is built: no hint is ever new.
 u8 is_new_hint_available() { return 0; }
+
+// STAND-IN until the help scene is built: returns at once.
+void run_help_scene() {}

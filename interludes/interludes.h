@@ -24,3 +24,5 @@ void play_video_i11();
 void close_video_i11();
 // 1 when the help scene would now give a hint the player has not seen.
 u8 is_new_hint_available();
+// The game-help scene, opened from a room by F1; returns to the room.
+void run_help_scene();

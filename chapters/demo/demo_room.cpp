@@ -4,6 +4,9 @@
 
 #include "chapters/demo/demo_effects.h"
 
+#include "chapters/a/ambience.h"
+#include "chapters/common/room_frame.h"
+#include "chapters/common/room_main.h"
 #include "chapters/demo/demo_conversation.h"
 #include "engine/display.h"
 #include "engine/game_state.h"
@@ -70,7 +73,7 @@ constexpr u16 kCloseUpRoom = 8110;
 u16 entry_id;
 
 // Depth: 160 at the floor's back row 445 to 455 at its front row 599.
-u16 demo_depth(i16, i16 y) { return static_cast<u16>(160 + (y - 445) * 295 / 154); }
+u16 demo_depth(i16, i16 y) { return clamp_depth_scale(160 + (y - 445) * 295 / 154); }
 // Shear: the right end of the room leans.
 f32 demo_shear(i16 x, i16) { return x < 1300 ? 0.0f : static_cast<f32>(1300 - x) * 0.0003f; }
 
@@ -142,9 +145,9 @@ void talk_to_figure() {
 void look_passage() { say_phrase(0, kPassageLookPhrase, 0); }
 void look_door() { say_phrase(0, kDoorLookPhrase, 0); }
 
-// Until the room framework makes it entry 8102 of this room, the passage
-// ends the run.
-void leave_by_passage() { room_id = 255; }
+// The passage leads back into this room, at its entry 8102.
+constexpr u16 kPassageEntry = 8102;
+void leave_by_passage() { room_id = kPassageEntry; }
 void leave_by_door() { room_id = kCloseUpRoom; }
 
 // --- the shelf: the inventory's first objects ----------------------------------------------
@@ -341,9 +344,45 @@ void register_room() {
 
 }  // namespace
 
+namespace {
+
+// The entries: 8101 comes in through the door, 8102 out of the passage,
+// 8103 turns on the spot.
+void entry_8101() {
+    walk_to(1550, 470, 4, 0, -1);
+    start_scripted_walk(1400, 520, 255, 0);
+}
+void entry_8102() {
+    walk_to(20, 560, 4, 0, -1);
+    start_scripted_walk(200, 520, 255, 0);
+    say_phrase(1, 2, 0);
+    room_wait_hook();
+}
+void entry_8103() { turn_in_place(2); }
+
+const RoomEntry kEntries[] = {
+    {8101, entry_8101, false},
+    {8102, entry_8102, false},
+    {8103, entry_8103, false},
+};
+
+void after_load() {
+    load_demo_room_effects();
+    drawn_scroll = -1;
+    room_wait_extra = run_demo_room_effects;
+    walk_to(200, 520, 4, 0, -1);
+}
+
+void per_frame() {
+    chapter_a_ambience_tick();
+    run_demo_room_effects();
+}
+
+}  // namespace
+
 void demo_room_main() {
     entry_id = room_id;
-    RoomLoader room;
+    static RoomLoader room;
     room.file_name = "DEMO.810";
     room.shows_player = true;
     room.outfit = 0;
@@ -351,24 +390,19 @@ void demo_room_main() {
     room.sprite_mode = 1;
     room.init_data = init_data;
     room.texts = room_texts;
-    room.register_room = register_room;
+    room.register_room = [] { room_register(nullptr, register_room); };
     room.sprite_sets = {1, {kDemoSparkleBank}};
-    if (!load_room(room)) return;
-    load_demo_room_effects();
-    drawn_scroll = -1;
-    walk_to(200, 520, 4, 0, -1);
-    show_cursor();
-    while (room_id == entry_id && !quit_requested.load()) {
-        if (serve_requests()) return;
-        handle_play_input();
-        run_player_tick(1);
-        update_player_idle();
-        update_player_speech(1);
-        run_demo_room_effects();
-        update_hotspot_under_cursor();
-        animate_bar_icons(0, 1, 1);
-        room_render_hook();
-        pump_frame();
-    }
-    leave_demo_room_effects();
+    RoomDesc desc{kDemoRoomFirstId, kDemoRoomLastId};
+    // Every entry id is a way in of its own: the loop ends when another is stored.
+    desc.loop_first = desc.loop_last = entry_id;
+    desc.form = ROOM_FORM_WALKING;
+    desc.side = ROOM_SIDE_AC;
+    desc.loader = &room;
+    desc.after_load = after_load;
+    desc.entries = kEntries;
+    desc.entry_count = 3;
+    desc.per_frame = per_frame;
+    desc.ambience = chapter_a_ambience_tick;
+    desc.exit_cleanup = leave_demo_room_effects;
+    room_run_main(desc);
 }

@@ -196,7 +196,7 @@ TEST(StartRoomIds, ListedIdsAndTheirChapters) {
         {9000, true, 1}, {6000, true, 1}, {1100, true, 1}, {3251, true, 2}, {7039, true, 3}, {2200, true, 4},
         {4170, true, 5}, {5110, true, 6}, {5822, true, 6}, {5840, true, 6}, {5841, true, 6}, {9010, true, 1},
         {9020, true, 1}, {9030, true, 2}, {9040, true, 3}, {9050, true, 4}, {1053, false, 1}, {0, false, 1},
-        {255, false, 1}, {8100, true, 1}, {8104, true, 1}, {8110, false, 1}, {9060, false, 1}, {65535, false, 6},
+        {255, false, 1}, {8100, true, 1}, {8104, true, 1}, {8110, true, 1}, {8111, true, 1}, {8112, false, 1}, {8120, true, 1}, {8121, false, 1}, {9060, false, 1}, {65535, false, 6},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(start_room_listed(c.id), c.listed) << c.id;

@@ -13,6 +13,7 @@
 #include "tools/forge/resource000.h"
 #include "scene/player_draw.h"
 #include "tools/forge/player_figure.h"
+#include "tools/forge/demo_rooms.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
@@ -183,6 +184,8 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         // The demo room: no chapter's file list names it, so it stays in the
         // data folder of a partial installation too.
         {"/RESOURCE/DEMO.810", build_room_file(demo_room_file_plan())},
+        {"/RESOURCE/DEMO.811", build_room_file(demo_close_up_plan())},
+        {"/RESOURCE/DEMO.812", build_room_file(demo_story_room_plan())},
     };
     for (const auto& [name, bytes] : files) {
         if (!write_file(folder + name, bytes)) {

@@ -61,6 +61,11 @@ std::vector<PhraseLine> demo_phrases() {
         {global(kDemoThreePartPhrase, 2), "Dritter Teil: Dort endet sie am Flu\xdf."},
         {81001000, "Eine alte Kiste aus Holz, mit Eisenb\xe4ndern beschlagen."},
         {81001001, "Auf dem Deckel steht: \"NICHT \xd6" "FFNEN\"."},
+        // The demo room's entry out of the passage, the close-up's panel and
+        // the story room's second speaker.
+        {81002000, "Zur\xfc" "ck aus dem Durchgang. Hier riecht es nach nassem Stein."},
+        {81101000, "Ein Schaltfeld, \xfc" "ber und \xfc" "ber mit Kn\xf6pfen besetzt."},
+        {81201000, "H\xf6r gut zu: Der Weg f\xfchrt zur\xfc" "ck in den Raum."},
     };
     lines.insert(lines.end(), demo.begin(), demo.end());
     lines.push_back(demo_screen_line());

@@ -1,0 +1,4 @@
+// Chapter B's ambience: the tick every frame loop and wait of its rooms runs first.
+#pragma once
+
+void chapter_b_ambience_tick();

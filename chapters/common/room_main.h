@@ -1,0 +1,76 @@
+// The shape every room shares: its constant description (RoomDesc), the
+// registration of its hooks and slots, its main (load, fresh or resumed
+// entry, the frame loop) and one pass of that loop.
+//
+// Trace lines: "enter <id> fresh|resumed" after a good load, "entry <id>"
+// when an entry or story sequence runs, "request options|inventory|help"
+// for each request served, "leave <id> <next id>" when the main returns.
+#pragma once
+
+#include "platform/types.h"
+#include "scene/room_file.h"
+
+// How a room's main runs.
+enum RoomForm : u8 {
+    ROOM_FORM_WALKING,   // the player walks; the full frame loop
+    ROOM_FORM_CLOSE_UP,  // no walking: close-up input, no player tick
+    ROOM_FORM_STORY,     // load, one sequence at its own id that stores the next id; no loop
+    ROOM_FORM_SCENE,     // load, play, return
+};
+
+// The groups of rooms whose loops differ in small ways.
+enum RoomSide : u8 {
+    ROOM_SIDE_AC,   // chapter A and the first rooms of chapter C
+    ROOM_SIDE_CG,   // the later rooms of chapter C and chapter G: entries that leave return
+    ROOM_SIDE_BD,   // chapter B and the first rooms of chapter D: effect rings emptied on a fresh entry
+    ROOM_SIDE_DEH,  // the later rooms of chapter D, chapter E and the last rooms: waits end on skip_flag
+};
+
+// An entry by exact id; `returns_if_left`: the main returns at once when
+// the entry changed room_id.
+struct RoomEntry {
+    u16 id;
+    void (*run)();
+    bool returns_if_left;
+};
+
+struct RoomDesc {
+    u16 first_id, last_id;                  // the ids the main handles
+    u16 loop_first = 0, loop_last = 0;      // the loop's range where narrower (0: the ids)
+    RoomForm form = ROOM_FORM_WALKING;
+    RoomSide side = ROOM_SIDE_AC;
+    const RoomLoader* loader = nullptr;
+    // After the load, on both paths (the listener, a room's effects).
+    void (*after_load)() = nullptr;
+    const RoomEntry* entries = nullptr;
+    u8 entry_count = 0;
+    // The room's fresh set-up (music, volumes), before the entry.
+    void (*fresh_setup)() = nullptr;
+    // Before the resumed render.
+    void (*rebuild)() = nullptr;
+    // A resumed game goes on at this id at once (0: none).
+    u16 resume_exit_id = 0;
+    // The room's per-frame routines in its order, the ambience tick among them.
+    void (*per_frame)() = nullptr;
+    // The chapter ambience tick the waits run first.
+    void (*ambience)() = nullptr;
+    // On leaving through the exit test, before hide_cursor.
+    void (*exit_cleanup)() = nullptr;
+    bool serves_help = true;
+    // The story form's sequence (stores the next id); the scene form's play.
+    void (*sequence)() = nullptr;
+};
+
+// Slots 301-370 := do_nothing, then the room's hooks, then its slots.
+void room_register(void (*hooks)(), void (*slots)());
+
+// Loads the room through its loader (reset first); false: refused.
+bool room_load(const RoomDesc& room);
+
+// The room's main: resets, load (refused: return), the fresh or resumed
+// entry, then the frame loop until its exit test.
+void room_run_main(const RoomDesc& room);
+
+// One pass of the frame loop; false when the main is to return (after
+// the clean-up, where the exit test asks for it).
+bool room_frame_pass(const RoomDesc& room);

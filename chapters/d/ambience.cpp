@@ -1,0 +1,4 @@
+#include "chapters/d/ambience.h"
+
+// STAND-IN until the chapter's ambience is built: an empty tick.
+void chapter_d_ambience_tick() {}
