@@ -179,20 +179,6 @@ void shelf_texts() {
     store_text(object_names[2], "LAMPE");
 }
 
-// The requests of the top band and the keys: the inventory screen and the
-// game menu. True when the room is to be left at once.
-bool serve_requests() {
-    if (inventory_request) {
-        inventory_request = 0;
-        run_inventory_screen();
-    }
-    if (options_request) {
-        options_request = 0;
-        open_game_menu();
-    }
-    return room_id == kRoomQuit || chapter_check_flag;
-}
-
 void set_hotspot(u8 hotspot, u8 verb, u8 label_mode, RoomPoint face) {
     hotspot_verb[hotspot] = verb;
     hotspot_label_mode[hotspot] = label_mode;

@@ -473,7 +473,9 @@ TEST_F(PathOverflow, TheTablesEndIsShownOnceAndTheWalkStandsOnItsLastEntry) {
         ASSERT_EQ(path_table[i].facing, 2) << i;
         ASSERT_EQ(path_table[i].zone, 1) << i;
         ASSERT_EQ(path_table[i].scale, 5) << i;
-        if (i <= 3) ASSERT_EQ(path_table[i].x, 100) << i;
+        if (i <= 3) {
+            ASSERT_EQ(path_table[i].x, 100) << i;
+        }
     }
     u8 frame = 12;
     for (int i = 4; i < 1999; ++i) {
