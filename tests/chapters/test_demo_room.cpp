@@ -16,6 +16,7 @@
 #include "engine/archive.h"
 #include "engine/memory.h"
 #include "game/rooms.h"
+#include "game/script_hooks.h"
 #include "engine/sound.h"
 #include "game/startup.h"
 #include "engine/timer.h"
@@ -100,6 +101,8 @@ class DemoRoom : public test::HeadlessTest {
         loaded_chapter = 1;
         reset_timer_counters();
         ASSERT_TRUE(plat::start_timer(timer_callback));
+        // The script's waits on trace lines, as the game has them.
+        install_script_hooks();
         room_id = 8100;
     }
     void TearDown() override {
@@ -114,13 +117,15 @@ class DemoRoom : public test::HeadlessTest {
     }
 };
 
-TEST_F(DemoRoom, ItsLinesAreSpokenThroughTheRoomLoopUntilThePassageEndsTheRun) {
+TEST_F(DemoRoom, ItsLinesAreSpokenThroughTheRoomLoopUntilThePassageLeavesTheRoom) {
     std::string script = std::string(kLookAtTheBox) + kTalkToTheFigure + kTakeTheBox +
                          "wait 1500\n"
                          // The candle from the box is put back first.
                          "move 40 404\nwait 30\nrclick 40 404\nwait 30\nrclick 40 404\nwait 10\n"
                          "click 40 404\nwait 1000\n"  // look
-                         "move 300 300\nwait 30\nmove 40 404\nwait 30\nclick 40 404\n";             // leave
+                         "move 300 300\nwait 30\nmove 40 404\nwait 30\nclick 40 404\n"              // leave
+                         // The passage leads on to the room's entry 8102, whose line ends the run.
+                         "until 3000 say 1 2 0\nidle 3000\nclose\n";
     std::string error;
     ASSERT_TRUE(plat::headless::load_script_text(script, &error)) << error;
     run_room_loop();
@@ -137,13 +142,14 @@ TEST_F(DemoRoom, ItsLinesAreSpokenThroughTheRoomLoopUntilThePassageEndsTheRun) {
              "say 0 8104 0 \"Ein schmaler Durchgang. Dahinter h\xc3\xb6re ich Wasser tropfen.\"",
              voice_line(30),  // the entry below 500 bytes counts as none
              "handler 307",
+             "room 8102",
+             "say 1 2 0 \"Zur\xc3\xbc" "ck aus dem Durchgang. Hier riecht es nach nassem Stein.\"",
+             "sound voice 0 V67",
          })
         expected.push_back(line);
     EXPECT_EQ(story(trace()), expected);
     EXPECT_EQ(room_id, 255);
     EXPECT_EQ(speech_active, 0);
-    // The passage's line came with the placeholder voice, timed by letters.
-    EXPECT_EQ(no_voice_flag[0], 1u);
 }
 
 // The pixels of a PNG as 0xRRGGBB, read with libpng.
