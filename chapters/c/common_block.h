@@ -2,7 +2,7 @@
 // names, and the story variables its rooms keep.
 #pragma once
 
-#include "chapters/story_variables.h"
+#include "chapters/common/story_variables.h"
 #include "platform/types.h"
 
 constexpr u8 kChapterCObjects = 21;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chapters/story_variables.h"
+#include "chapters/common/story_variables.h"
 #include "engine/archive.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
@@ -253,8 +253,9 @@ TEST(StoryVariables, EachTakesItsStartValueInItsWidth) {
     u16 word = 0xBEEF;
     u32 count = 0xDEADBEEF;
     u8 beside[2] = {5, 5};
-    const StoryVariable entries[] = {{&flag, 1, 1}, {&word, 2, 0}, {&count, 4, 3}, {&beside[0], 1, 0}};
-    reset_story_variables({entries, 4});
+    const StoryVariable entries[] = {
+        {"flag", &flag, 1, 1, 0, 1}, {"word", &word, 2, 1, 1, 0}, {"count", &count, 4, 1, 3, 3}, {"beside", &beside[0], 1, 1, 7, 0}};
+    reset_story_variables({entries, 4, 8});
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(word, 0);
     EXPECT_EQ(count, 3u);
