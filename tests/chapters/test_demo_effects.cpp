@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chapters/demo/demo_effects.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 #include "tools/forge/demo_effects.h"
@@ -83,7 +84,7 @@ bool starts_with(const std::string& s, const char* prefix) { return s.rfind(pref
 TEST(DemoRoomEffects, ParticlesSparklesTheHeadEffectAndFadingFootprints) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     for (const char* display : {"565", "555"}) {
         SCOPED_TRACE(display);
         std::string first = dir / (std::string(display) + "-a.png"), second = dir / (std::string(display) + "-b.png");
@@ -170,7 +171,7 @@ TEST(DemoRoomEffects, ParticlesSparklesTheHeadEffectAndFadingFootprints) {
 TEST(DemoRoomEffects, ADamagedFootprintBankIsNamedAndTheRoomPlaysOn) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     const size_t footprints = kDemoFootprintBank - 4;
     auto set_u32 = [](forge::Bytes& b, size_t at, u32 v) {
         for (int k = 0; k < 4; ++k) b[at + k] = static_cast<u8>(v >> (8 * k));

@@ -25,6 +25,7 @@
 #include "scene/hooks.h"
 #include "scene/phrases.h"
 #include "scene/speech.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 #include "tools/forge/phrases.h"
@@ -171,7 +172,7 @@ bool read_png(const std::string& path, int* width, int* height, std::vector<u32>
 TEST(DemoRoomProgram, HeadlessFromTheCommandLineOnTheDemoData) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     std::string shot = dir / "take.png";
     ASSERT_TRUE(forge::write_text(dir / "script.txt", std::string(kLookAtTheBox) + kTalkToTheFigure + kTakeTheBox +
                                                             "wait 250\nshot " + shot + "\nwait 300\nclose\n"));
@@ -227,7 +228,7 @@ TEST(DemoRoomProgram, HeadlessFromTheCommandLineOnTheDemoData) {
 TEST(DemoRoomProgram, TheStatusLineNamesWhatTheClickWouldDo) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     std::string shot = dir / "box.png";
     ASSERT_TRUE(forge::write_text(dir / "script.txt",
                                   // The shot once the room has faded in.
@@ -304,7 +305,7 @@ Figure find_figure(const std::string& shot) {
 TEST(DemoRoomProgram, ThePlayerIsDrawnScaledByDepthAndTintedByTheLightInBothLayouts) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     for (const char* display : {"565", "555"}) {
         SCOPED_TRACE(display);
         std::string run = dir / display;
@@ -356,7 +357,7 @@ TEST(DemoRoomProgram, ThePlayerIsDrawnScaledByDepthAndTintedByTheLightInBothLayo
 TEST(DemoRoomProgram, TheShelfFillsTheInventoryAndAnObjectIsCarriedOut) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     std::string shot = dir / "panel.png";
     ASSERT_TRUE(forge::write_text(dir / "script.txt",
                                   "idle 1000\nmove @6\nwait 30\nclick @6\nuntil 3000 inventory add 2\nidle 3000\n"

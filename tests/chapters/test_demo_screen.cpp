@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/demo_data.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 
@@ -46,7 +47,7 @@ std::vector<std::string> run_game(const test::TempDir& dir, const std::string& n
 TEST(DemoScreen, IdleTakeAndLookHeadlessOnTheDemoData) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
 
     // Left alone: action 2 after 30 quiet seconds, and fidgets.
     std::vector<std::string> idle = run_game(dir, "idle", "wait 9000\nclose\n", 10000);

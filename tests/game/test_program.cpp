@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/options.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 
@@ -53,7 +54,7 @@ TEST_F(Program, AnEmptyDataFolderShowsThePathThenError9AndExits1) {
 
 TEST_F(Program, TheDemoDataStartsAndEndsWithZero) {
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
     std::string common = "--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --trace '" + (dir_ / "trace.txt") + "'";
     auto trace = [&] {
         auto bytes = test::read_file(dir_ / "trace.txt");
@@ -78,7 +79,7 @@ TEST_F(Program, TheDemoDataStartsAndEndsWithZero) {
 
 TEST_F(Program, TheDemoStartShowsTheLogoAndTheTitleThenANewGame) {
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
     forge::write_text(dir_ / "script.txt", "wait 20\nkey esc\n");
     GameRun r = run("--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --max-ticks 4000 --trace '" +
                         (dir_ / "trace.txt") + "' --script '" + (dir_ / "script.txt") + "'",
@@ -100,7 +101,7 @@ TEST_F(Program, TheDemoStartShowsTheLogoAndTheTitleThenANewGame) {
 
 TEST_F(Program, TheMainMenuOffersTheChaptersReachedAndStartsTheChosenOne) {
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
     // Three chapters reached: head byte 2.
     {
         FILE* f = std::fopen((dir_ / "demo/RESOURCE/RESOURCE.000").c_str(), "rb+");
@@ -148,7 +149,7 @@ TEST_F(Program, HelpListsEveryOptionAndABadCommandLineIsStatus2) {
 
 TEST_F(Program, StartRoomSkipsTheOpeningAndABadIdIsStatus2BeforeAnyWindow) {
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir_ / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
     std::string common = "--backend headless --data '" + (dir_ / "demo") + "' --seed 0 --max-ticks 3000 --trace '" +
                          (dir_ / "trace.txt") + "'";
     GameRun r = run(common + " --start-room 6000", "ZEFARON2_ADAPTER_CHOICE=0");

@@ -28,6 +28,7 @@
 #include "shell/menus.h"
 #include "shell/options.h"
 #include "tests/shell/menu_fixture.h"
+#include "tests/support/demo_data.h"
 #include "tools/forge/demo.h"
 #include "tools/forge/menu_graphics.h"
 
@@ -370,7 +371,7 @@ TEST_F(Menu, RestoringDefaultsSetsTheTableAndWritesNothing) {
 TEST(MenuProgram, HeadlessEscTogglesMusicStoresAndQuits) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(forge::write_demo(dir / "demo", false, &error)) << error;
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     // The high-colour option chosen once already (a head byte 6 of 255 would
     // be stored as the value the display probe chose).
     std::vector<u8> before = test::read_file(dir / "demo/RESOURCE/RESOURCE.000");

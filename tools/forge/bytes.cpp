@@ -39,6 +39,9 @@ bool make_folders(const std::string& path) {
 bool write_file(const std::string& path, const Bytes& bytes) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && !make_folders(path.substr(0, slash))) return false;
+    // A fresh file, never the old one rewritten: the old name may be a link
+    // to a shared forged set.
+    std::remove(path.c_str());
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
