@@ -18,4 +18,4 @@ void chapter_e_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 void chapter_e_object_texts() {}
 
 // STAND-IN until chapter E's rooms declare their variables: none yet.
-const StoryVariables chapter_e_story_variables = {nullptr, 0};
+const StoryVariables chapter_e_story_variables = {nullptr, 0, 0};

@@ -18,4 +18,4 @@ void chapter_g_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 void chapter_g_object_texts() {}
 
 // STAND-IN until chapter G's rooms declare their variables: none yet.
-const StoryVariables chapter_g_story_variables = {nullptr, 0};
+const StoryVariables chapter_g_story_variables = {nullptr, 0, 0};
