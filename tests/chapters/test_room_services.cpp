@@ -29,6 +29,7 @@
 #include "scene/hooks.h"
 #include "scene/particles.h"
 #include "scene/player_draw.h"
+#include "scene/room_file.h"
 #include "scene/skip_input.h"
 #include "scene/speech.h"
 #include "scene/sprites.h"
