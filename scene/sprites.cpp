@@ -169,12 +169,12 @@ void blend_colour_span_in(u16* __restrict dst, u16 colour, const u16* __restrict
 
 // What one run of pixels does to the pictures.
 enum class RunOp : u8 {
-    Draw,            // into the work picture
+    Draw,              // into the work picture
     DrawOnBackground,  // into the work picture, blended pixels against the background
-    DrawForeground,  // blended pixels only where the work picture differs from the background
-    Paint,           // into the background
-    Erase,           // the background back into the work picture
-    Stamp,           // the shape into a byte mask
+    DrawForeground,    // blended pixels only where the work picture differs from the background
+    Paint,             // into the background
+    Erase,             // the background back into the work picture
+    Stamp,             // the shape into a byte mask
 };
 
 // `runs` runs from p on (a 6-byte head with a byte count in sprite sets, a
