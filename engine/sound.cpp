@@ -164,6 +164,7 @@ void reset_channel_state() {
     }
     room_sample_volume = 1.0f;
     clear_fades();
+    forget_scene_streams();
 }
 
 void trace_start(const char* kind, int channel, char letter, i32 entry) {
@@ -556,6 +557,7 @@ void free_room_samples() {
 void set_music_volume(i8 channel, f32 volume) {
     if (!in_range(channel, MUSIC_CHANNELS)) return;
     SoundLock lock(sound_mutex);
+    volume = clamp_sound_level(volume);
     music_volume[channel] = volume;
     f32 applied = music_enabled ? volume * master_volume : 0.0f;
     media::set_sample_volume_pan(voice_of(music_stream_handles[channel]), applied, 0.5f);
@@ -564,6 +566,8 @@ void set_music_volume(i8 channel, f32 volume) {
 void set_sound_stream_volume(i8 channel, f32 volume, f32 pan) {
     if (!in_range(channel, SOUND_STREAM_CHANNELS)) return;
     SoundLock lock(sound_mutex);
+    volume = clamp_sound_level(volume);
+    pan = clamp_sound_level(pan);
     sound_stream_volume[channel] = volume;
     sound_stream_pan[channel] = pan;
     media::set_sample_volume_pan(voice_of(sound_stream_handles[channel]), volume * master_volume * 0.9f, pan);
@@ -572,6 +576,8 @@ void set_sound_stream_volume(i8 channel, f32 volume, f32 pan) {
 void set_voice_volume(i8 channel, f32 volume, f32 pan) {
     if (!in_range(channel, VOICE_CHANNELS)) return;
     SoundLock lock(sound_mutex);
+    volume = clamp_sound_level(volume);
+    pan = clamp_sound_level(pan);
     voice_volume[channel] = volume;
     voice_pan[channel] = pan;
     media::set_sample_volume_pan(voice_of(voice_stream_handles[channel]), volume * master_volume, pan);
@@ -580,6 +586,7 @@ void set_voice_volume(i8 channel, f32 volume, f32 pan) {
 void set_effect_volume(i8 voice, f32 volume) {
     if (!in_range(voice, EFFECT_VOICES)) return;
     SoundLock lock(sound_mutex);
+    volume = clamp_sound_level(volume);
     effect_volume[voice] = volume;
     media::set_sample_volume_pan(effect_samples[voice], volume * master_volume, 0.5f);
 }
@@ -587,12 +594,14 @@ void set_effect_volume(i8 voice, f32 volume) {
 void set_ui_sample_volume(i8 sample, f32 volume) {
     if (!in_range(sample, UI_SAMPLES)) return;
     SoundLock lock(sound_mutex);
+    volume = clamp_sound_level(volume);
     ui_sample_volume[sample] = volume;
     media::set_sample_volume_pan(ui_samples[sample], volume * master_volume, 0.5f);
 }
 
 void set_room_sample_volume(f32 volume) {
     SoundLock lock(sound_mutex);
+    volume = clamp_sound_level(volume);
     room_sample_volume = volume;
     for (media::Sample* sample : room_samples)
         media::set_sample_volume_pan(sample, volume * master_volume * 0.8f, 0.5f);
@@ -603,7 +612,7 @@ void reset_ui_sample_2_volume() { set_ui_sample_volume(2, 0.8f); }
 
 void set_video_sound_volume(f32 level) {
     SoundLock lock(sound_mutex);
-    media::set_master_volume(video_sound_driver, level * 0.8f);
+    media::set_master_volume(video_sound_driver, clamp_sound_level(level) * 0.8f);
 }
 
 void apply_master_volume() {
@@ -618,6 +627,7 @@ void apply_master_volume() {
     reset_ui_sample_1_volume();
     reset_ui_sample_2_volume();
     set_video_sound_volume(master_volume);
+    apply_scene_stream_volumes();
 }
 
 void set_listener_position(f32 x, f32 y) {
@@ -721,6 +731,7 @@ void stop_all_sound() {
     for (int c = 0; c < VOICE_CHANNELS; ++c) close_voice_stream(static_cast<i8>(c));
     for (int s = 0; s < ROOM_SAMPLE_SLOTS; ++s) stop_room_sample(static_cast<i8>(s));
     close_sound_streams();
+    close_scene_streams();
 }
 
 // --- pausing --------------------------------------------------------------------------------------------
@@ -827,6 +838,7 @@ void pause_all_sound() {
     for (int c = 0; c < VOICE_CHANNELS; ++c) pause_voice_stream(static_cast<i8>(c));
     for (int c = 0; c < SOUND_STREAM_CHANNELS; ++c) pause_sound_stream(static_cast<i8>(c));
     for (int s = 0; s < ROOM_SAMPLE_SLOTS; ++s) pause_room_sample(static_cast<i8>(s));
+    pause_scene_streams();
     if (video_playing) pause_video(1);
     sound_paused = 1;
 }
@@ -839,6 +851,7 @@ void resume_all_sound() {
     for (int c = 0; c < VOICE_CHANNELS; ++c) resume_voice_stream(static_cast<i8>(c));
     for (int c = 0; c < SOUND_STREAM_CHANNELS; ++c) resume_sound_stream(static_cast<i8>(c));
     for (int s = 0; s < ROOM_SAMPLE_SLOTS; ++s) resume_room_sample(static_cast<i8>(s));
+    resume_scene_streams();
     if (video_playing) pause_video(0);
     sound_paused = 0;
 }

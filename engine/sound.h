@@ -185,3 +185,56 @@ void resume_voice_stream(i8 channel);
 void resume_effect(i8 voice);
 void resume_ui_sample(i8 sample);
 void resume_room_sample(i8 slot);
+
+// --- what room scripts ask of the channels directly ------------------------------
+//
+// Statuses answer SOUND_STATUS_PLAYING (4) only while a channel plays; a
+// channel without a stream, or one outside its kind's range (a music channel
+// of 255 = none, an effect voice of 255 from play_effect), answers
+// SOUND_STATUS_DONE and every call on it does nothing. Volumes and pans are
+// held to 0.0-1.0 wherever they enter the sound layer.
+
+// 0.0-1.0; NaN gives 0.0.
+f32 clamp_sound_level(f32 level);
+
+i32 music_stream_status(u8 channel);
+i32 music_stream_ms_position(u8 channel);
+void set_music_stream_ms_position(u8 channel, i32 ms);
+i32 sound_stream_ms_position(u8 channel);
+void set_sound_stream_ms_position(u8 channel, i32 ms);
+i32 voice_stream_ms_position(u8 channel);
+void set_voice_stream_ms_position(u8 channel, i32 ms);
+
+i32 effect_status(u8 voice);
+// The effect's whole length and how far it has played, in ms (0 and 0 for a
+// voice outside 0-9); either pointer may be null.
+void effect_ms_position(u8 voice, i32* total_ms, i32* current_ms);
+void set_effect_3d_position(u8 voice, f32 x, f32 y, f32 z);
+void set_effect_occlusion(u8 voice, f32 occlusion);
+
+// Scene streams: the help scene's and the interludes' own streams of G
+// entries on the stream driver, named by handles (0 = none; a closed
+// handle stays dead, it never names a later stream). Their volume and pan
+// are multiplied by master_volume (music off or not). Pausing and resuming
+// everything, stop_all_sound and a change of the master volume reach them.
+constexpr int SCENE_STREAMS = 8;
+// 0 when the entry cannot be opened or every scene stream is in use.
+u32 open_scene_stream(u32 entry);
+// 0 = endless.
+void set_scene_stream_loop_count(u32 stream, i32 loops);
+void set_scene_stream_volume_pan(u32 stream, f32 volume, f32 pan);
+void start_scene_stream(u32 stream);
+void close_scene_stream(u32 stream);
+i32 scene_stream_status(u32 stream);
+i32 scene_stream_ms_position(u32 stream);
+void set_scene_stream_ms_position(u32 stream, i32 ms);
+// The mixer's stream behind a handle; nullptr for none.
+media::Stream* scene_stream_media(u32 stream);
+
+// The sound layer's own calls: what pausing, resuming, stop_all_sound, the
+// master volume and the sound start and stop do to the scene streams.
+void pause_scene_streams();
+void resume_scene_streams();
+void close_scene_streams();
+void apply_scene_stream_volumes();
+void forget_scene_streams();

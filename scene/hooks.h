@@ -7,6 +7,12 @@
 
 // The empty function: marks "no handler" and serves as an empty hook.
 void do_nothing();
+// The empty function in the other types rooms store or call it as: an
+// object-state refresh, a walk snap (the click stays where it is) and a
+// scene render (draws nothing, answers 0).
+void do_nothing_refresh(u8 which);
+void do_nothing_snap(i16* x, i16* y);
+int do_nothing_render();
 
 // The actions of the story, by slot: 0-300 belong to the chapter (its
 // objects and generic actions, 2-37 the stock replies), 301-370 to the
@@ -41,8 +47,18 @@ extern RoomSoundDetailHook room_sound_detail_hook;
 // The defaults the slots hold before any room registered its own.
 int default_render_hook();
 u16 default_depth_hook(i16 x, i16 y);
-f32 default_shear_hook(i16 x, i16 y);
 void default_walk_snap_hook(i16* x, i16* y);
+
+// The shear hook of upright rooms: 0.0, whatever the point (the slot's
+// default).
+f32 return_zero_float(i16 x, i16 y);
+// The shear hook of rooms that lean the player image: x x shear_slope +
+// shear_offset in single precision; y is not used.
+f32 compute_linear_step_float(i16 x, i16 y);
+// The two values compute_linear_step_float reads; a room's constant data
+// stores them.
+extern f32 shear_slope;
+extern f32 shear_offset;
 
 // Puts every slot back to its default.
 void reset_room_hooks();

@@ -30,6 +30,18 @@ u8 clear_escape_key() {
     return 0;
 }
 
+namespace {
+// The menu run from a sequence and the view put back after it; true when
+// the player quit or loaded a game there.
+bool run_menu_in_sequence() {
+    open_game_menu();
+    if (room_id == kRoomQuit || chapter_check_flag) return true;
+    blit_view();
+    present_frame();
+    return false;
+}
+}  // namespace
+
 bool handle_escape_in_sequence() {
     menu_request = 0;
     bool other_talking = other_speech_active != 0;
@@ -38,10 +50,13 @@ bool handle_escape_in_sequence() {
         if (voice_on) pause_voice_stream(1);
         stop_talking(1);
     }
-    open_game_menu();
-    if (room_id == kRoomQuit || chapter_check_flag) return true;
-    blit_view();
-    present_frame();
+    if (run_menu_in_sequence()) return true;
     if (other_talking) resume_npc_line();
     return false;
+}
+
+u32 open_game_menu_in_sequence() {
+    menu_request = 0;
+    clear_back_buffer(1);
+    return run_menu_in_sequence() ? 1 : 0;
 }

@@ -16,3 +16,8 @@ u8 clear_escape_key();
 // player quit or loaded a game there (the sequence must end); otherwise the
 // view is put back and the other speaker's line goes on.
 bool handle_escape_in_sequence();
+// The in-game menu opened from a sequence: clears the Escape request,
+// blanks the screen and runs the menu. 1 when the player quit or loaded a
+// game there (the caller ends its sequence); otherwise the view is drawn
+// again and 0.
+u32 open_game_menu_in_sequence();

@@ -169,11 +169,12 @@ void blend_colour_span_in(u16* __restrict dst, u16 colour, const u16* __restrict
 
 // What one run of pixels does to the pictures.
 enum class RunOp : u8 {
-    Draw,            // into the work picture
-    DrawForeground,  // blended pixels only where the work picture differs from the background
-    Paint,           // into the background
-    Erase,           // the background back into the work picture
-    Stamp,           // the shape into a byte mask
+    Draw,              // into the work picture
+    DrawOnBackground,  // into the work picture, blended pixels against the background
+    DrawForeground,    // blended pixels only where the work picture differs from the background
+    Paint,             // into the background
+    Erase,             // the background back into the work picture
+    Stamp,             // the shape into a byte mask
 };
 
 // `runs` runs from p on (a 6-byte head with a byte count in sprite sets, a
@@ -217,6 +218,14 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
                 }
                 break;
             }
+            case RunOp::DrawOnBackground:
+                if (kind == 1) {
+                    std::memcpy(view, background, static_cast<size_t>(n) * 2);
+                    blend_sprite_pixels(view, run, src, static_cast<u32>(n), nullptr);
+                } else {
+                    run.u16s_at(src, view, static_cast<size_t>(n));
+                }
+                break;
             case RunOp::DrawForeground:
                 if (kind == 1) {
                     blend_sprite_pixels(view, run, src, static_cast<u32>(n), background);
@@ -466,6 +475,34 @@ void draw_occluders_over_player(u32 bank) {
 
 void draw_occluders_in_view(u32 bank) {
     paint_occluders(bank, scroll_y, scroll_y + kViewHeight - 1, false, 0, 0);
+}
+
+u32 draw_occluders_over_player_b(u32 bank) {
+    draw_occluders_over_player(bank);
+    u32 bytes = sprite_data_bytes(sprite_pool, bank);
+    if (bytes < 2) return bank;
+    le::Reader list(sprite_pool + bank, bytes);
+    u32 runs = list.u16_at(0);
+    u64 at = 2;
+    // Each run: u16 x, u16 y, u8 kind, u16 count, and count alphas after a kind-1 head.
+    for (u32 k = 0; k < runs && at + 7 <= bytes; ++k) {
+        u64 next = at + 7 + (list.u8_at(at + 4) == 1 ? list.u16_at(at + 5) : 0);
+        if (next > bytes) break;
+        at = next;
+    }
+    return bank + static_cast<u32>(at);
+}
+
+void draw_run_list_on_background(u32 bank) { process_run_list(bank, 0, 0, RunOp::DrawOnBackground); }
+
+void erase_frame_in(const u8* buffer, u32 bank, u16 frame, i16 dx, i16 dy) {
+    erase_frame_at(buffer, bank, frame, dx, dy);
+}
+void draw_frame_in(const u8* buffer, u32 bank, u16 frame, i16 dx, i16 dy) {
+    draw_frame_at(buffer, bank, frame, dx, dy);
+}
+void blit_frame_rect_in(const u8* buffer, u32 bank, u16 frame, i16 dx, i16 dy) {
+    blit_frame_rect_at(buffer, bank, frame, dx, dy);
 }
 
 void draw_mask_sprite(const u8* sprite, u16 colour, u8 level, i16 x, i16 y) {

@@ -93,6 +93,21 @@ void erase_run_list_at(u32 bank, i16 dx, i16 dy);
 void draw_occluders_over_player(u32 bank);
 // The runs in the visible rows.
 void draw_occluders_in_view(u32 bank);
+// draw_occluders_over_player in the form the rooms of chapters C, G and B
+// call: the offset just past the list (as far as the pool holds it); the
+// bank itself when it holds no list.
+u32 draw_occluders_over_player_b(u32 bank);
+
+// A run list drawn into the work picture over the background: kind-1 pixels
+// blend against background_pixels, not against what the work picture holds,
+// so drawing it again changes nothing (a foreground layer).
+void draw_run_list_on_background(u32 bank);
+
+// The three moved frame forms on an explicit sprite buffer (the help scene
+// keeps its sprite sets in a buffer of its own).
+void erase_frame_in(const u8* buffer, u32 bank, u16 frame, i16 dx, i16 dy);
+void draw_frame_in(const u8* buffer, u32 bank, u16 frame, i16 dx, i16 dy);
+void blit_frame_rect_in(const u8* buffer, u32 bank, u16 frame, i16 dx, i16 dy);
 
 // Blends colour over the work picture through the shape's coverage at
 // opacity level 0-100, clipped to the room and the view. The shape is read

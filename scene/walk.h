@@ -94,6 +94,16 @@ void walk_via_zone_graph(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_
 // The same, with two start points outside the picture: (-100, 580) lies in
 // area 1, (1200, 580) in area 4.
 void walk_via_zone_graph_offscreen(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop);
+// Moves a clicked point onto walkable ground, the one search every walk
+// snap shares. x is held to x_min..x_max. Then y moves down one row at a
+// time until the point is walkable or y reaches `bottom`: with
+// `tests_clicked_row` the clicked row is tested before the first move,
+// otherwise a move comes first (none at or below the bottom, so there the
+// clicked row itself is tested). Unwalkable at the end, y moves up one row
+// at a time, never above row 0. A column without any walkable row gives the
+// player's own feet (player_step's x and y), so the walk that follows
+// leaves the player standing. Every search ends within the room's rows.
+void snap_onto_walkable(i16* x, i16* y, i16 x_min, i16 x_max, i16 bottom, bool tests_clicked_row);
 // Moves a point onto the floor of the strip between x 125 and 1111, above
 // row 599.
 void snap_click_to_floor_x125_1111(i16* x, i16* y);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/trace.h"
+#include "engine/view.h"
 #include "scene/room_file.h"
 #include "scene/walk.h"
 
@@ -119,23 +120,30 @@ bool find_crossing_point_to_target(i16* x, i16* y, i16* target_x, i16* target_y,
     });
 }
 
-void snap_click_to_floor_x125_1111(i16* x, i16* y) {
-    if (*x < 125) *x = 125;
-    if (*x > 1111) *x = 1111;
-    // Down from the row below the click to the first walkable row, at most to row 599.
-    i16 row = *y;
-    do {
-        if (row < 599) ++row;
-    } while (walk_area_at(*x, row) == 0 && row < 599);
-    if (walk_area_at(*x, row) != 0) {
-        *y = row;
-        return;
+void snap_onto_walkable(i16* x, i16* y, i16 x_min, i16 x_max, i16 bottom, bool tests_clicked_row) {
+    const i16 column = *x < x_min ? x_min : *x > x_max ? x_max : *x;
+    // Rows outside the room are never walkable: the search may start at its
+    // edge without changing where it ends.
+    i32 row = *y;
+    if (row < -1) row = -1;
+    if (row > room_height) row = room_height;
+    auto walkable = [&](i32 r) { return walk_area_at(column, static_cast<i16>(r)) != 0; };
+    if (!tests_clicked_row && row < bottom) ++row;
+    while (!walkable(row) && row < bottom) ++row;
+    if (!walkable(row)) {
+        while (row > 0 && !walkable(row)) --row;
+        if (!walkable(row)) {
+            // No floor anywhere in the column.
+            *x = player_step.x;
+            *y = player_step.y;
+            return;
+        }
     }
-    // Nothing below: up from there to the nearest walkable row. A column
-    // with no floor at all leaves the row as clicked.
-    while (row > 0 && walk_area_at(*x, row) == 0) --row;
-    if (walk_area_at(*x, row) != 0) *y = row;
+    *x = column;
+    *y = static_cast<i16>(row);
 }
+
+void snap_click_to_floor_x125_1111(i16* x, i16* y) { snap_onto_walkable(x, y, 125, 1111, 599, false); }
 
 u8 direction_to(i16 x0, i16 y0, i16 x1, i16 y1) {
     if (x1 == x0) return y1 > y0 ? 4 : 0;

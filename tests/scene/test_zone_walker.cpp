@@ -372,6 +372,8 @@ class StripSnap : public test::WalkRoom {
         fill_zone(100, 300, 200, 599, 5);   // floor from row 300 down at the left end
         fill_zone(1100, 400, 1199, 599, 5);  // and from row 400 at the right end
         fill_zone(590, 100, 610, 200, 5);   // a column whose floor lies above
+        player_step.x = 640;  // where a click without floor leaves the player
+        player_step.y = 500;
     }
 };
 
@@ -386,8 +388,8 @@ TEST_F(StripSnap, APointMovesOntoTheFloorOfTheStrip) {
         {600, 350, 600, 200},    // nothing below: back up to the nearest floor
         {600, 599, 600, 200},
         {600, 150, 600, 151},
-        {700, 350, 700, 350},    // a column without floor keeps the row
-        {700, -20, 700, -20},
+        {700, 350, 640, 500},    // a column without floor: the player's own feet
+        {700, -20, 640, 500},
         {125, -20, 125, 300},    // above the room's top edge, down onto the floor
         {150, 700, 150, 599},    // below the room's bottom edge, up onto its last row
         {-32768, 32767, 125, 599},
@@ -409,7 +411,7 @@ TEST_F(StripSnap, RoomsOfOtherSizesAreReadOnlyInside) {
     struct Case {
         i16 x, y, out_x, out_y;
     } cases[] = {
-        {1200, 100, 1111, 100},  // the strip's right end lies outside this room
+        {1200, 100, 640, 500},   // the strip's right end lies outside this room: no floor there
         {125, 680, 125, 660},    // below row 599 without floor: up to the nearest
         {125, 650, 125, 650},    // below row 599 on the floor: kept
     };
