@@ -1,6 +1,7 @@
 #include "chapters/common/room_main.h"
 
 #include "chapters/common/room_frame.h"
+#include "chapters/common/room_sides.h"
 #include "engine/game_state.h"
 #include "engine/room_ids.h"
 #include "engine/trace.h"
@@ -52,6 +53,13 @@ void clear_actions() {
     set_status_text(empty_text);
 }
 
+// The running room for the side waits while the main runs.
+struct RunningRoom {
+    explicit RunningRoom(const RoomDesc& room) : before(running_room) { running_room = &room; }
+    ~RunningRoom() { running_room = before; }
+    const RoomDesc* before;
+};
+
 const RoomEntry* entry_for(const RoomDesc& room, u16 id) {
     for (u8 i = 0; i < room.entry_count; ++i)
         if (room.entries[i].id == id) return &room.entries[i];
@@ -62,7 +70,10 @@ const RoomEntry* entry_for(const RoomDesc& room, u16 id) {
 
 void room_run_main(const RoomDesc& room) {
     const u16 id = room_id;
+    RunningRoom running(room);
     room_ambience_tick = room.ambience ? room.ambience : do_nothing;
+    room_wait_extra = room.wait_per_frame ? room.wait_per_frame : do_nothing;
+    if (room.before_load) room.before_load();
     if (!room_load(room)) {
         leave(id);
         return;
@@ -75,9 +86,10 @@ void room_run_main(const RoomDesc& room) {
         cutscene_running = 0;
         skip_flag = 0;
         switch_chapter();
-        if (room.resume_exit_id) {
+        const u16 exit_id = room.resume_exit_by_state ? room.resume_exit_by_state() : room.resume_exit_id;
+        if (exit_id) {
             chapter_check_flag = 0;
-            room_id = room.resume_exit_id;
+            room_id = exit_id;
             leave(id);
             return;
         }
@@ -92,11 +104,22 @@ void room_run_main(const RoomDesc& room) {
         }
     } else {
         trace_line("enter %u fresh", static_cast<unsigned>(id));
-        clear_actions();
-        if (room.side == ROOM_SIDE_BD) reset_effect_rings();
-        if (room.fresh_setup) room.fresh_setup();
-        if (room.form == ROOM_FORM_STORY || room.form == ROOM_FORM_SCENE) {
+        if (room.form == ROOM_FORM_SCENE) {
+            // Load, play, return.
+            if (room.fresh_setup) room.fresh_setup();
             if (room.sequence) {
+                trace_line("entry %u", static_cast<unsigned>(id));
+                room.sequence();
+            }
+            leave(id);
+            return;
+        }
+        clear_actions();
+        side_fresh_entry(room);
+        if (room.fresh_setup) room.fresh_setup();
+        if (room.form == ROOM_FORM_STORY) {
+            // One sequence at the room's own id, which stores the next id.
+            if (room.sequence && id == room.first_id) {
                 trace_line("entry %u", static_cast<unsigned>(id));
                 room.sequence();
             }
@@ -106,8 +129,8 @@ void room_run_main(const RoomDesc& room) {
         if (const RoomEntry* entry = entry_for(room, id)) {
             trace_line("entry %u", static_cast<unsigned>(id));
             entry->run();
-            bool returns = entry->returns_if_left || room.side != ROOM_SIDE_AC;
-            if (returns && (room_id != id || chapter_check_flag || quit_requested.load())) {
+            if (entry_returns_when_left(room, *entry) &&
+                (room_id != id || chapter_check_flag || quit_requested.load())) {
                 leave(id);
                 return;
             }
@@ -147,15 +170,23 @@ bool room_frame_pass(const RoomDesc& room) {
             drawn_scroll_x = 32767;
         }
     }
-    if (room.form == ROOM_FORM_CLOSE_UP) {
-        handle_close_up_input();
+    // The input step by the room's state (C11's close view), else by its form.
+    const RoomForm step = room.form_by_state ? room.form_by_state() : room.form;
+    if (step == ROOM_FORM_CLOSE_UP) {
+        if (room.own_input)
+            room.own_input();
+        else
+            handle_close_up_input();
         update_hotspot_under_cursor();
-        animate_bar_icons(0, 1, 1);
+        animate_bar_icons(0, room.bar_icons_inventory, 1);
         update_player_speech_no_mouth(1);
     } else {
-        handle_play_input();
+        if (room.own_input)
+            room.own_input();
+        else
+            handle_play_input();
         update_hotspot_under_cursor();
-        animate_bar_icons(0, 1, 1);
+        animate_bar_icons(0, room.bar_icons_inventory, 1);
         run_player_tick(1);
         update_player_speech(1);
         update_player_idle();
@@ -164,8 +195,9 @@ bool room_frame_pass(const RoomDesc& room) {
         room.per_frame();
     else
         room_ambience_tick();
+    room_layer_step(room)();
     if (!in_loop_range(room) || chapter_check_flag || quit_requested.load()) {
-        if (room.exit_cleanup) room.exit_cleanup();
+        side_exit_cleanup(room);
         hide_cursor();
         return false;
     }

@@ -57,6 +57,36 @@ struct RoomDesc {
     // On leaving through the exit test, before hide_cursor.
     void (*exit_cleanup)() = nullptr;
     bool serves_help = true;
+
+    // The side's particulars ---------------------------------------------------------------------
+    // Before the load, on both paths: the room's per-entry globals, a walk stopped.
+    void (*before_load)() = nullptr;
+    // The room's own per-frame routines inside its waits, after the ambience
+    // tick every wait runs first (null: none).
+    void (*wait_per_frame)() = nullptr;
+    // ROOM_SIDE_CG: the waits' speech tick, a fixed speaker's copy (null: update_player_speech(0)).
+    void (*wait_speech_tick)() = nullptr;
+    // The waits end on skip_flag too (rooms of ROOM_SIDE_CG by their choice, B01; ROOM_SIDE_DEH always).
+    bool wait_ends_on_skip = false;
+    // Chapter B's layer step, after the per-frame routines and in the waits
+    // (null: the rooms of chapter B run chapter_b_layer_step, every other room none).
+    void (*layer_step)() = nullptr;
+    // ROOM_SIDE_BD: a fresh entry leaves the footprint and effect rings as they are (B04a, B05, B09, D11, D12).
+    bool keeps_effect_rings = false;
+    // ROOM_SIDE_BD: an entry that changed room_id goes on to the loop, whose exit test ends it (D09, D10).
+    bool entries_go_on = false;
+    // The input step by the room's state (C11's close view): the form of this pass (null: `form`).
+    RoomForm (*form_by_state)() = nullptr;
+    // The room's own copy of the input step (null: handle_play_input or handle_close_up_input).
+    void (*own_input)() = nullptr;
+    // animate_bar_icons' second argument: 0 where the room offers no inventory.
+    u8 bar_icons_inventory = 1;
+    // The exit clears the left-click, right-click and Enter latches first (A08; rooms of ROOM_SIDE_CG).
+    bool clears_click_latches = false;
+    // A resumed game goes on at the id this gives (D06's depends on D11's state); null: resume_exit_id.
+    u16 (*resume_exit_by_state)() = nullptr;
+    // --------------------------------------------------------------------------------------------
+
     // The story form's sequence (stores the next id); the scene form's play.
     void (*sequence)() = nullptr;
 };
