@@ -494,7 +494,9 @@ bool read_room_block_into(FILE* f, u8 block, u32 bytes, u32 pool_offset, u8 bank
         return refuse("a bank lies beyond the block tables");
     if (!fits_pool(pool_offset, bytes)) return refuse("a bank does not fit the sprite pool");
     if (!seek_to(f, block_offset_table[block]) || !read_exactly(f, sprite_pool + pool_offset, bytes)) return false;
+    drop_banks_overwritten(pool_offset, pool_offset + bytes, bank, bank != 255 ? 1 : 0);
     if (bank != 255) record_bank(bank, pool_offset, bytes);
+    if (pool_offset + bytes > sprite_pool_end) sprite_pool_end = pool_offset + bytes;
     return true;
 }
 

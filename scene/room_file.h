@@ -281,7 +281,8 @@ bool read_room_banks_fixed(FILE* file, u8 first_block, u8 count);
 bool read_room_banks_until_empty(FILE* file, u8 first_block);
 bool read_room_bank_run(FILE* file, u8 first_block, u8 count);
 // Reads `bytes` bytes of a block (from its offset entry) to a place in the
-// pool and records it as bank `bank` (255: recorded nowhere).
+// pool and records it as bank `bank` (255: recorded nowhere). Other banks
+// whose bytes lay there are no longer loaded; the running end grows past it.
 bool read_room_block_into(FILE* file, u8 block, u32 bytes, u32 pool_offset, u8 bank);
 // Alternative banks: blocks first_block.., each read with its own size,
 // stand for banks first_bank... When they fit the places of the banks they
@@ -297,8 +298,9 @@ bool read_room_banks_in_place(FILE* file, u8 first_block, u8 first_bank, u8 coun
 bool check_needed_banks(const RoomLoader& room);
 // Blocks first_block.. (a seek to the first, then on in the file), each with
 // its own size, laid one after another in the pool from pool_offset and
-// recorded as banks first_bank.. (255: recorded nowhere). Started at the
-// pool's running end, they move it on past them.
+// recorded as banks first_bank.. (255: recorded nowhere). Other banks whose
+// bytes lay there are no longer loaded; the pool's running end moves on
+// past them when they reach beyond it, and never back.
 bool read_room_blocks_at(FILE* file, u8 first_block, u8 count, u32 pool_offset, u8 first_bank);
 // A block of the room's own appended to the pool and recorded as a bank.
 bool append_room_bank(u8 bank, const void* bytes, u32 length);

@@ -155,6 +155,34 @@ TEST_F(RoomLoad, EightyBlocksEnterAndEightyOneAreRefused) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "register"), 1);  // the first load only
 }
 
+// The list of banks ends at a size 0 or at the end of the file's tables,
+// whose length is a byte count; a block smaller than its index is read.
+TEST_F(RoomLoad, BanksUntilEmptyEndAtASizeZeroOrTheTablesEnd) {
+    struct Case {
+        const char* what;
+        std::vector<u32> sizes;  // from block 4
+        u32 table_entries;
+        std::vector<u32> offsets;  // banks 4-9 (kNoBank: not loaded)
+    };
+    const Case cases[] = {
+        {"small blocks", {2, 1, 3}, 0, {0, 2, 3, kNoBank, kNoBank, kNoBank}},
+        {"a size 0", {9, 0, 4}, 0, {0, kNoBank, kNoBank, kNoBank, kNoBank, kNoBank}},
+        {"the tables' end", {1, 1, 1, 1, 1, 1}, 0, {0, 1, 2, 3, 4, 5}},
+        {"empty entries behind", {4, 4}, 12, {0, 4, kNoBank, kNoBank, kNoBank, kNoBank}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoomFilePlan plan = small_plan();
+        for (size_t i = 0; i < c.sizes.size(); ++i) plan.banks.push_back(data_block(c.sizes[i], static_cast<u8>(i)));
+        plan.table_entries = c.table_entries;
+        write_room(forge::build_room_file(plan));
+        RoomLoader room = loader();
+        ASSERT_TRUE(room_load(desc(room)));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(sprite_pool_offsets[4 + i], c.offsets[i]) << "bank " << 4 + i;
+        EXPECT_TRUE(boxes().empty());
+    }
+}
+
 TEST_F(RoomLoad, ARoomWhoseDrawingNeedsABankNotLoadedIsRefused) {
     RoomFilePlan plan = small_plan();
     plan.banks = {data_block(8, 1), data_block(8, 2)};  // banks 4 and 5
@@ -253,6 +281,10 @@ TEST_F(RoomLoad, PartialLoadsConvertWhatTheyReadOnce) {
     // converted once, the others not again.
     ASSERT_TRUE(load_room_blocks_partial(kName, 4, 1));
     ASSERT_TRUE(reload_room_banks(kName, 4, 4, 1));
+    expect_pictures_converted_once();
+    // The header of set 7 read again: its runs behind it were not, and are
+    // not converted again.
+    ASSERT_TRUE(load_room_blocks_partial(kName, 7, 1));
     expect_pictures_converted_once();
     EXPECT_EQ(first_pixel(sprite_pool_offsets[9]), 0x7C00);
     EXPECT_EQ(busy_icon_on.load(), 0u);
@@ -479,6 +511,61 @@ TEST_F(RoomLoad, AFileWithoutZoneDataHasItsBanksFromBlockOne) {
     EXPECT_EQ(zone_hotspot_table_saved[2], 0);
     EXPECT_EQ(zone_routes[1][2][0], 9);
     EXPECT_EQ(room_view_picture[0], 0x1234);
+}
+
+// Another place's zone data: blocks 4-10 small banks, block 11 the zone map
+// runs (zone 7 on the left, 8 on the right), block 12 the zone tables, then
+// the zone graph.
+Bytes other_zone_file() {
+    RoomFilePlan plan = small_plan();
+    for (int i = 0; i < 7; ++i) plan.banks.push_back(data_block(6, static_cast<u8>(100 + i)));
+    std::vector<u8> zones;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) zones.push_back(x < 10 ? 7 : 8);
+    plan.banks.push_back(forge::build_zone_runs(zones));
+    Bytes tables(1024, 0);
+    tables[7] = 3;
+    tables[8] = 4;
+    tables[256 + 8] = 5;
+    plan.banks.push_back(tables);
+    forge::ZoneGraph graph;
+    graph.add_crossing(3, 4, 9, 5);
+    graph.add_crossing(4, 3, 10, 5);
+    graph.set_route(3, 4, {4});
+    graph.set_route(4, 3, {3});
+    plan.banks.push_back(graph.bytes());
+    return forge::build_room_file(plan);
+}
+
+TEST_F(RoomLoad, ZoneDataFromAnotherFileReplacesTheRoomsWhenItServes) {
+    RoomFilePlan plan = small_plan();
+    plan.banks = {data_block(10, 1)};
+    write_room(forge::build_room_file(plan));
+    write_room(other_zone_file(), "RESOURCE.001");
+    static bool serves;
+    RoomLoader room = loader();
+    room.zone_data = ZONES_OTHER_FILE;
+    room.zone_file = "RESOURCE.001";
+    room.zone_file_block = 11;
+    room.zone_file_used = [] { return serves; };
+    for (bool s : {false, true}) {
+        SCOPED_TRACE(s ? "the other file" : "the room's own");
+        serves = s;
+        ASSERT_TRUE(room_load(desc(room, ROOM_SIDE_BD)));
+        EXPECT_EQ(zone_map[0], s ? 7 : 1);
+        EXPECT_EQ(zone_walkable_table_saved[8], s ? 4 : 0);
+        EXPECT_EQ(zone_hotspot_table_saved[8], s ? 5 : 0);
+        EXPECT_EQ(zone_routes[3][4][0], s ? 4 : 0);
+        EXPECT_EQ(sprite_pool_offsets[4], 0u);  // the room's banks either way
+        EXPECT_EQ(sprite_pool[0], 1);
+        EXPECT_TRUE(boxes().empty());
+    }
+    // The other file missing: refused after the message.
+    room.zone_file = "RESOURCE.002";
+    EXPECT_FALSE(room_load(desc(room, ROOM_SIDE_BD)));
+    EXPECT_EQ(room_id, kRoomMainMenu);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"ERROR: File not found: RESOURCE\\RESOURCE.002"}));
+    EXPECT_EQ(busy_icon_on.load(), 0u);
 }
 
 TEST_F(RoomLoad, ChapterBsBanksFollowTheRoomsAndTheHeadEffectIsSetUp) {
