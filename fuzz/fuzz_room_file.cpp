@@ -134,6 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     room.clear_block_tables = flags & 2;
     room.copy_walk_tables = flags & 4;
     room.refresh_before_registration = flags & 8;
+    // A file without zone data, every bank a sprite set but the listed ones.
+    if (flags & 128) {
+        room.zone_data = ZONES_NONE;
+        room.all_sprite_sets = true;
+    }
     RoomBankRun run{in.u8_at(4), in.u8_at(3)};
     switch ((flags >> 4) & 3) {
         case 1:
@@ -195,6 +200,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (plat::headless::message_boxes().size() > 1) __builtin_trap();
         if (sprite_pool_end > kSpritePoolLimitOffset) __builtin_trap();
         if (sprite_pool_offsets[4] != kNoBank) reload_room_banks("RESOURCE.Z01", in.u8_at(4) % kSpritePoolBanks, 4, 1);
+        plat::headless::clear_message_boxes();
+        load_room_blocks_partial("RESOURCE.Z01", in.u8_at(4) % kSpritePoolBanks, in.u8_at(3) % 4);
+        if (plat::headless::message_boxes().size() > 1) __builtin_trap();
+        if (sprite_pool_end > kSpritePoolLimitOffset) __builtin_trap();
+        for (int bank = 0; bank < kSpritePoolBanks; ++bank)
+            if (sprite_pool_offsets[bank] != kNoBank) draw_frame(sprite_pool, sprite_pool_offsets[bank], 0);
     }
     plat::headless::clear_message_boxes();
     return 0;

@@ -117,6 +117,48 @@ struct RoomBankList {
     u8 banks[kSpritePoolBanks];
 };
 
+// Alternative blocks: `count` blocks from first_block that stand in for
+// banks first_bank.. (see read_room_alternatives).
+struct RoomAlternative {
+    u8 first_block;
+    u8 count;
+    u8 first_bank;
+};
+
+// How one entry reads its banks: the form, then its alternatives.
+struct RoomBankPlan {
+    u16 entry = 0;  // the exact room id it serves; 0: every id without a plan of its own
+    RoomBankForm form = BANKS_UNTIL_EMPTY;
+    u8 count = 0;                         // BANKS_FIXED_COUNT
+    const RoomBankRun* runs = nullptr;    // BANKS_IN_RUNS
+    u8 run_count = 0;
+    const RoomAlternative* alternatives = nullptr;
+    u8 alternative_count = 0;
+};
+
+// The banks an entry's drawing needs: a room whose file did not give them
+// all is refused like a damaged file.
+struct RoomNeededBanks {
+    u16 entry;  // the exact room id; 0: every id
+    const u8* banks;
+    u8 count;
+};
+
+// Where the room's zone map, zone tables and zone graph come from.
+enum RoomZoneData : u8 {
+    ZONES_IN_FILE,     // blocks 1-2, and the graph unless has_zone_graph is false (banks from 4, else 3)
+    ZONES_OTHER_FILE,  // as ZONES_IN_FILE, then replaced by zone_file's (map block zone_file_block on)
+    ZONES_NONE,        // the file holds only the background: banks from block 1, no zones
+};
+
+// Chapter B's banks behind the room's own, read before the file is closed.
+enum RoomChapterBBanks : u8 {
+    CHAPTER_B_NONE,
+    CHAPTER_B_BANKS,          // the four effect banks at the next free bank k, the SP2 frames at k + 4
+    CHAPTER_B_NO_SP2,         // the effect banks only, the head effect disabled
+    CHAPTER_B_EFFECTS_ONLY,   // the effect banks only
+};
+
 // A room's particulars for the shared loader.
 struct RoomLoader {
     const char* file_name = nullptr;  // "RESOURCE.A10"
@@ -155,7 +197,58 @@ struct RoomLoader {
     void (*after_zone_copies)() = nullptr;
     void (*register_room)() = nullptr;
     void (*refresh_objects)(u8 object) = nullptr;  // called with 255 (all)
+
+    // Constants other code reads (a room's own hook coefficients), stored
+    // before the player's set is chosen.
+    void (*store_constants)() = nullptr;
+    // Whether the loader reads the room's phrase texts (rooms that clear
+    // their texts, or read another section, do not).
+    bool loads_text_section = true;
+    RoomZoneData zone_data = ZONES_IN_FILE;
+    const char* zone_file = nullptr;  // ZONES_OTHER_FILE: "RESOURCE.001"
+    u8 zone_file_block = 0;           // its zone map block; the zone tables follow, then the graph
+    // ZONES_OTHER_FILE: whether the other file serves this time (null: always).
+    bool (*zone_file_used)() = nullptr;
+    // Bank plans by entry; the one whose entry is room_id, else the one of
+    // entry 0, else the form above. With plan_by_state the room's state
+    // chooses the plan's index instead.
+    const RoomBankPlan* bank_plans = nullptr;
+    u8 bank_plan_count = 0;
+    u8 (*plan_by_state)() = nullptr;
+    RoomChapterBBanks chapter_b = CHAPTER_B_NONE;
+    // Bytes kept free behind the banks for the room's own use (a mask): the
+    // pool's running end moves past them; room_pool_kept_offset says where.
+    u32 kept_pool_bytes = 0;
+    // Every bank read is a sprite set except those listed as run lists or
+    // in data_banks.
+    bool all_sprite_sets = false;
+    RoomBankList data_banks = {};
+    // Walk areas closed at load: written into zone_walkable_table_initial,
+    // which is copied back into zone_walkable_table.
+    const u8* closed_walk_areas = nullptr;
+    u8 closed_walk_area_count = 0;
+    // The zone map decoded first, then the registration, and no refresh.
+    bool decode_before_registration = false;
+    const RoomNeededBanks* needed_banks = nullptr;
+    u8 needed_bank_count = 0;
+    // After the banks are read and the file closed, before the conversion.
+    void (*after_banks)() = nullptr;
 };
+
+// The pool's running end when the room's main load was done: partial loads
+// of blocks that are not in the pool start there.
+extern u32 room_pool_end_after_load;
+// Where the kept bytes lie in the pool (kNoBank: none).
+extern u32 room_pool_kept_offset;
+
+// The bytes that lie loaded without a gap from pool offset `offset` on
+// (up to sprite_pool_end or the next place nothing was read to): the bound
+// of a sprite set or run list drawn from sprite_pool. 0 for a place not
+// loaded; 0xFFFFFFFF before any room file was read.
+u32 room_pool_loaded_bytes(u32 offset);
+// Whether the run list at `offset` may be painted into the background: true
+// once per read of the background and of the list's place.
+bool claim_run_list_paint(u32 offset);
 
 // Loads a room: every step below in order. False when the room file is
 // missing or cannot be used: the message was shown, room_id is the main
@@ -179,21 +272,35 @@ bool read_room_tables(FILE* file, bool clear);
 // map, and each block its buffer. Zone values that name a walk area beyond
 // 50, a hotspot beyond 30 or a light zone beyond 20 become 0.
 bool read_room_pictures(FILE* file, bool with_zone_graph);
+// Block 0 only, for a file without zone data: no zone map (the map all 0),
+// the zone tables cleared; the graph is left as it was.
+bool read_room_background_only(FILE* file);
 // One bank, read on from where the file stands, at the end of the pool.
 bool read_room_bank(FILE* file, u8 block);
 bool read_room_banks_fixed(FILE* file, u8 first_block, u8 count);
 bool read_room_banks_until_empty(FILE* file, u8 first_block);
 bool read_room_bank_run(FILE* file, u8 first_block, u8 count);
 // Reads `bytes` bytes of a block (from its offset entry) to a place in the
-// pool and records it as bank `bank` (255: recorded nowhere).
+// pool and records it as bank `bank` (255: recorded nowhere). Other banks
+// whose bytes lay there are no longer loaded; the running end grows past it.
 bool read_room_block_into(FILE* file, u8 block, u32 bytes, u32 pool_offset, u8 bank);
-// Alternative banks in place: blocks first_block.. read with the sizes and
-// at the places of banks first_bank.., which they then stand for.
+// Alternative banks: blocks first_block.., each read with its own size,
+// stand for banks first_bank... When they fit the places of the banks they
+// replace (one after another from the first one's place) they go there,
+// else they are appended at the pool's running end; the end never moves
+// back, and a bank whose bytes they overwrite is marked not loaded.
+bool read_room_alternatives(FILE* file, u8 first_block, u8 count, u8 first_bank);
+// The same for a room's alternatives in place of loaded banks: refused when
+// a bank it replaces was not loaded.
 bool read_room_banks_in_place(FILE* file, u8 first_block, u8 first_bank, u8 count);
+// Whether every bank the current entry's drawing needs was loaded; refuses
+// the file when one is missing.
+bool check_needed_banks(const RoomLoader& room);
 // Blocks first_block.. (a seek to the first, then on in the file), each with
 // its own size, laid one after another in the pool from pool_offset and
-// recorded as banks first_bank.. (255: recorded nowhere). Started at the
-// pool's running end, they move it on past them.
+// recorded as banks first_bank.. (255: recorded nowhere). Other banks whose
+// bytes lay there are no longer loaded; the pool's running end moves on
+// past them when they reach beyond it, and never back.
 bool read_room_blocks_at(FILE* file, u8 first_block, u8 count, u32 pool_offset, u8 first_bank);
 // A block of the room's own appended to the pool and recorded as a bank.
 bool append_room_bank(u8 bank, const void* bytes, u32 length);
@@ -211,6 +318,10 @@ void convert_room_pictures();
 // The saved and initial copies of the zone tables (only the hotspot table
 // without walk tables), then the check of the zone graph.
 void copy_room_zone_tables(bool walk_tables);
+// Closes walk areas for the room's start: every zone value of one of them
+// becomes 0 in zone_walkable_table_initial, which is copied back into
+// zone_walkable_table (the saved copy keeps them for the walkers).
+void close_walk_areas_at_load(const u8* areas, u8 count);
 // The background into the work picture; the busy icon off.
 void finish_room_load();
 // Closes the file (when open), makes sure the room is left and the busy
@@ -221,3 +332,8 @@ bool abandon_room_load(FILE* file);
 // `count` blocks from first_block read in place of banks first_bank..,
 // converted when the display needs it; then the busy icon goes off.
 bool reload_room_banks(const char* name, u8 first_block, u8 first_bank, u8 count);
+// A partial load during play: blocks first_block.. each at its own index,
+// one after another from the place of first_block when it is in the pool,
+// else from room_pool_end_after_load; banks overwritten on the way are
+// marked not loaded. Converted when the display needs it.
+bool load_room_blocks_partial(const char* name, u8 first_block, u8 count);

@@ -249,8 +249,20 @@ void process_runs(const u8* p, const u8* end, u32 runs, bool long_count, int dx,
 // A frame of a sprite set: its box and its runs.
 using Frame = SpriteFrame;
 
+// The bytes of sprite data at pool + offset: in the room's pool only what
+// lies loaded behind it (a set's runs may go on into the block after its
+// own, never past what was read).
+u32 loaded_data_bytes(const u8* pool, u32 offset) {
+    u32 bytes = sprite_data_bytes(pool, offset);
+    if (pool == sprite_pool && bytes) {
+        u32 loaded = room_pool_loaded_bytes(offset);
+        if (loaded < bytes) bytes = loaded;
+    }
+    return bytes;
+}
+
 bool find_frame(const u8* pool, u32 bank, u16 frame, Frame* out) {
-    u32 bytes = sprite_data_bytes(pool, bank);
+    u32 bytes = loaded_data_bytes(pool, bank);
     return bytes >= 2 && read_sprite_frame(pool + bank, bytes, frame, out);
 }
 
@@ -297,7 +309,7 @@ namespace {
 
 // The runs of a run list in sprite_pool.
 void process_run_list(u32 bank, int dx, int dy, RunOp op) {
-    u32 bytes = sprite_data_bytes(sprite_pool, bank);
+    u32 bytes = loaded_data_bytes(sprite_pool, bank);
     if (bytes < 2) return;
     const u8* list = sprite_pool + bank;
     process_runs(list + 2, list + bytes, le::Reader(list, bytes).u16_at(0), true, dx, dy, op, nullptr);
@@ -310,7 +322,7 @@ void process_run_list(u32 bank, int dx, int dy, RunOp op) {
 void paint_occluders(u32 bank, int top, int last_row, bool over_player, int left, int right) {
     RoomPictures room;
     if (!room_pictures(&room)) return;
-    u32 bytes = sprite_data_bytes(sprite_pool, bank);
+    u32 bytes = loaded_data_bytes(sprite_pool, bank);
     if (bytes < 2) return;
     const u8* list = sprite_pool + bank;
     const u8* end = list + bytes;
@@ -453,7 +465,12 @@ void stamp_frame_mask(const u8* pool, u32 bank, u16 frame, u8* mask) {
 
 void draw_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::Draw); }
 void draw_foreground_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::DrawForeground); }
-void paint_run_list_into_background(u32 bank) { process_run_list(bank, 0, 0, RunOp::Paint); }
+void paint_run_list_into_background(u32 bank) {
+    // Blended runs painted again over themselves would darken the scenery
+    // at every refresh: once for each read of the background and the list.
+    if (sprite_data_bytes(sprite_pool, bank) && !claim_run_list_paint(bank)) return;
+    process_run_list(bank, 0, 0, RunOp::Paint);
+}
 void draw_run_list_at(u32 bank, i16 dx, i16 dy) { process_run_list(bank, dx, dy, RunOp::Draw); }
 void erase_run_list(u32 bank) { process_run_list(bank, 0, 0, RunOp::Erase); }
 void erase_run_list_at(u32 bank, i16 dx, i16 dy) { process_run_list(bank, dx, dy, RunOp::Erase); }

@@ -28,12 +28,6 @@ void room_register(void (*hooks)(), void (*slots)()) {
     if (slots) slots();
 }
 
-bool room_load(const RoomDesc& room) {
-    reset_room_frame_state();
-    if (!room.loader) return true;
-    return load_room(*room.loader);
-}
-
 namespace {
 
 void leave(u16 id) { trace_line("leave %u %u", static_cast<unsigned>(id), static_cast<unsigned>(room_id)); }

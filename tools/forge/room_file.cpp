@@ -57,12 +57,14 @@ Bytes build_room_file(const RoomFilePlan& plan) {
     background.reserve(plan.background.size() * 2);
     for (u16 v : plan.background) put_u16(background, v);
     blocks.push_back(std::move(background));
-    blocks.push_back(plan.zone_runs ? *plan.zone_runs : build_zone_runs(plan.zones));
-    Bytes tables;
-    for (const u8* table : {plan.walk_areas, plan.hotspots, plan.extras, plan.light_zones})
-        tables.insert(tables.end(), table, table + 256);
-    blocks.push_back(std::move(tables));
-    if (plan.has_zone_graph) blocks.push_back(plan.graph.bytes());
+    if (plan.has_zone_data) {
+        blocks.push_back(plan.zone_runs ? *plan.zone_runs : build_zone_runs(plan.zones));
+        Bytes tables;
+        for (const u8* table : {plan.walk_areas, plan.hotspots, plan.extras, plan.light_zones})
+            tables.insert(tables.end(), table, table + 256);
+        blocks.push_back(std::move(tables));
+        if (plan.has_zone_graph) blocks.push_back(plan.graph.bytes());
+    }
     for (const Bytes& bank : plan.banks) blocks.push_back(bank);
 
     u32 entries = static_cast<u32>(blocks.size());

@@ -48,6 +48,9 @@ struct RoomFilePlan {
     u8 extras[256] = {};
     u8 light_zones[256] = {};
     bool has_zone_graph = true;
+    // Without zone data the file holds the background and then the banks,
+    // from block 1 on (no zone map, zone tables or graph).
+    bool has_zone_data = true;
     ZoneGraph graph;
     // The banks, from block 4 on (from block 3 without a zone graph); an
     // empty bank has a zero size entry.
