@@ -1,6 +1,7 @@
 #include "chapters/common/room_main.h"
 
 #include "chapters/common/room_frame.h"
+#include "chapters/common/room_render.h"
 #include "engine/game_state.h"
 #include "engine/room_ids.h"
 #include "engine/trace.h"
@@ -29,6 +30,7 @@ void room_register(void (*hooks)(), void (*slots)()) {
 
 bool room_load(const RoomDesc& room) {
     reset_room_frame_state();
+    room_render_install(room);
     if (!room.loader) return true;
     return load_room(*room.loader);
 }
