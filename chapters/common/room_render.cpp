@@ -247,13 +247,11 @@ int room_render() {
         scroll_y == drawn_scroll_y && !variant_changed() && !layers_changed())
         return 0;
 
-    // The player: its old place erased and its next step loaded, unless a
-    // variant stands in its place (then it goes once, when the variant comes).
-    const bool player_shown = shows_player && !variant_count;
-    if (player_shown || player_drawn) erase_player_and_load_step();
-
     // Everything drawn last is erased where it was drawn: a parallax layer at
-    // the scroll it was drawn for, whatever drawn_scroll_x says now.
+    // the scroll it was drawn for, whatever drawn_scroll_x says now. This
+    // comes before the player's next step moves the camera: the particles,
+    // footprints and head effect are drawn and erased only inside the view,
+    // so they must go while the view is where they were drawn.
     for (u8 i = 0; i < layer_count; ++i) erase_placement(layers[i].kind, drawn[i]);
     for (const Placement& p : variant_drawn) erase_placement(LAYER_SPRITE, p);
     if (has_kind(LAYER_PARTICLES)) erase_particles();
@@ -261,6 +259,11 @@ int room_render() {
     if (has_kind(LAYER_EFFECTS)) erase_effect_anims();
     const bool head = has_kind(LAYER_HEAD_EFFECT);
     if (head) erase_head_effect();
+
+    // The player: its old place erased and its next step loaded, unless a
+    // variant stands in its place (then it goes once, when the variant comes).
+    const bool player_shown = shows_player && !variant_count;
+    if (player_shown || player_drawn) erase_player_and_load_step();
 
     // Back to front, for the scroll this frame shows.
     for (u8 i = 0; i < layer_count; ++i) wanted[i] = place_layer(i, scroll_x);

@@ -366,6 +366,27 @@ TEST_F(RoomRender, TheHeadEffectIsDrawnBehindThePlayerUnlessItFacesTheViewer) {
     }
 }
 
+// The shapes of the effects are drawn and erased only inside the view: they
+// go before the player's step moves the camera, or they stay behind.
+TEST_F(RoomRender, EffectsGoFromTheViewTheyWereDrawnInBeforeItScrolls) {
+    room_render_use(kHeadAndPlayer, 2);
+    scroll_factor_x = 1.0f;
+    scroll_max_x = kWidth - 1024;
+    path_table[0].x = 0;
+    head_effect.state = 0;
+    head_effect.x = 200;
+    first_render();
+    ASSERT_EQ(scroll_x, 0);
+    ASSERT_EQ(view(200, kHeadY), kHeadColour);
+    // The player's next step scrolls the view past the effect's place.
+    path_table[0].x = scroll_max_x;
+    redraw_request = 1;
+    head_effect_changed = 1;
+    room_render();
+    ASSERT_EQ(scroll_x, scroll_max_x);
+    EXPECT_EQ(view(200, kHeadY), background_at(200, kHeadY));
+}
+
 TEST_F(RoomRender, AVariantTakesThePlayersPlaceUntilCleared) {
     room_render_use(kSprites, 3);
     first_render();
