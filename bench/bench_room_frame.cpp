@@ -22,6 +22,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "scene/camera.h"
+#include "scene/head_effect.h"
 #include "scene/hooks.h"
 #include "scene/particles.h"
 #include "scene/player_tick.h"
