@@ -471,7 +471,8 @@ TEST_F(RoomRender, OnlyRoomsWithTheSharedRenderGetIt) {
         room.layer_count = c.layers ? 3 : 0;
         room.shared_render = c.shared;
         room_render_hook = default_render_hook;
-        room_render_install(room);
+        // The room's load installs it (a room without a loader loads nothing).
+        ASSERT_TRUE(room_load(room));
         EXPECT_EQ(room_render_hook == &room_render, c.installed);
     }
 }
