@@ -47,6 +47,7 @@ struct RoomLayer {
     bool (*shown)() = nullptr;
 };
 
+// The longest list the render keeps track of; entries past it are not drawn.
 constexpr int kMaxRoomLayers = 32;
 
 // The room render: the function rooms store in room_render_hook.
