@@ -7,10 +7,12 @@
 // was shown and room_id is the main menu's.
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
+#include "chapters/common/room_render.h"
 #include "scene/room_file.h"
 
 bool room_load(const RoomDesc& room) {
     reset_room_frame_state();
+    room_render_install(room);
     if (!room.loader) return true;
     return load_room(*room.loader);
 }

@@ -89,6 +89,14 @@ struct RoomDesc {
 
     // The story form's sequence (stores the next id); the scene form's play.
     void (*sequence)() = nullptr;
+
+    // Drawing: the room's layer list for the shared render (room_render.h),
+    // back to front. A room with a list, or with shared_render set (a room
+    // that draws no layer), gets room_render as room_render_hook when it
+    // loads; its registration may store another.
+    const struct RoomLayer* layers = nullptr;
+    u8 layer_count = 0;
+    bool shared_render = false;
 };
 
 // Slots 301-370 := do_nothing, then the room's hooks, then its slots.

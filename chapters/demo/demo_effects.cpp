@@ -24,7 +24,7 @@ constexpr u8 kRightFloorArea = 2;
 constexpr u8 kLitFloorZone = 2;
 // A sparkle every 500 ticks: 20 quarter seconds.
 constexpr u16 kSparkleQuarters = 20;
-// Groups 0 and 1 fall behind the player, group 2 in front.
+// Group 2 falls in front of the player.
 constexpr i8 kNearGroup = 2;
 
 u16 last_sparkle;
@@ -127,11 +127,6 @@ bool player_in_light_zone(u8 zone) {
     return light_zone_table[zone_value_at(x, y)] == zone;
 }
 
-bool head_effect_behind() {
-    u8 facing = static_cast<u8>(player_step.facing & 7);
-    return facing <= 2 || facing >= 6;
-}
-
 }  // namespace
 
 void load_demo_room_effects() {
@@ -181,35 +176,4 @@ void run_demo_room_effects() {
 void leave_demo_room_effects() {
     if (flickering) restore_gamma();
     flickering = false;
-}
-
-bool demo_room_effects_changed() {
-    return particles_changed || footprints_changed || effect_anims_changed || head_effect_changed;
-}
-
-void erase_demo_room_effects() {
-    erase_particles();
-    erase_footprints();
-    erase_effect_anims();
-    erase_head_effect();
-}
-
-void draw_demo_room_effects_behind() {
-    for (i8 g = 0; g < kNearGroup; ++g) draw_particle_group(g);
-    draw_footprints();
-    draw_effect_anims();
-    if (head_effect_behind()) draw_head_effect();
-}
-
-void draw_demo_room_effects_in_front() {
-    if (!head_effect_behind()) draw_head_effect();
-    draw_particle_group(kNearGroup);
-}
-
-void blit_demo_room_effects() {
-    if (particles_changed) blit_particles();
-    if (footprints_changed) blit_footprints();
-    if (effect_anims_changed) blit_effect_anims();
-    if (head_effect_changed) blit_head_effect();
-    particles_changed = footprints_changed = effect_anims_changed = head_effect_changed = 0;
 }

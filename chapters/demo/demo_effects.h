@@ -32,13 +32,3 @@ void load_demo_room_effects();
 void run_demo_room_effects();
 // On leaving the room: the flicker's ramp gives way to the normal one.
 void leave_demo_room_effects();
-// Something of the effects changed since the last render.
-bool demo_room_effects_changed();
-// The render's steps: everything marked erased; behind the player: the far
-// groups, the footprints, the effects and (facings 0-2, 6-7) the head
-// effect; in front: the head effect (facings 3-5) and the near group; then
-// the blits of what changed and the marks cleared.
-void erase_demo_room_effects();
-void draw_demo_room_effects_behind();
-void draw_demo_room_effects_in_front();
-void blit_demo_room_effects();

@@ -7,6 +7,7 @@
 #include "chapters/a/ambience.h"
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
+#include "chapters/common/room_render.h"
 #include "chapters/demo/demo_conversation.h"
 #include "engine/display.h"
 #include "engine/game_state.h"
@@ -82,37 +83,27 @@ f32 demo_shear(i16 x, i16) { return x < 1300 ? 0.0f : static_cast<f32>(1300 - x)
 constexpr i16 kBoxOccluderBank = 4;
 constexpr i16 kBoxFrontRow = 540;
 
-i16 drawn_scroll = -1;
-
-int render_room() {
-    if (!redraw_request && !blink_flag && !player_redraw_flag && scroll_x == drawn_scroll &&
-        !demo_room_effects_changed())
-        return 0;
-    erase_demo_room_effects();
-    erase_player_and_load_step();
-    bool behind_box = player_step.y < kBoxFrontRow;
-    player_occluder_bank = behind_box ? kBoxOccluderBank : -1;
-    draw_demo_room_effects_behind();
-    if (speech_active || blink_flag)
-        draw_player_talking(do_nothing);
-    else
-        draw_player(do_nothing);
-    if (!behind_box && player_step.x >= 296 && player_step.x <= 399 && player_step.y >= 480 &&
-        player_step.y <= kBoxFrontRow)
-        draw_occluders_over_player(sprite_pool_offsets[kBoxOccluderBank]);
-    draw_demo_room_effects_in_front();
-    if (scroll_x != drawn_scroll) {
-        blit_view();
-        drawn_scroll = scroll_x;
-    } else {
-        blit_player_rect();
-    }
-    blit_demo_room_effects();
-    advance_player_step();
-    player_redraw_flag = 0;
-    present_frame();
-    return 0;
+// The feet stand behind the box's front row: the player draw keeps its
+// shadow off the box.
+bool feet_behind_box() { return player_step.y < kBoxFrontRow; }
+// On the box's front row: the box is painted over the finished player.
+bool feet_on_box_front() {
+    return !feet_behind_box() && player_step.x >= 296 && player_step.x <= 399 && player_step.y >= 480 &&
+           player_step.y <= kBoxFrontRow;
 }
+
+// Groups 0 and 1 fall behind the player, group 2 in front.
+const RoomLayer kLayers[] = {
+    {LAYER_PLAYER_OCCLUDERS, kBoxOccluderBank, nullptr, nullptr, nullptr, feet_behind_box},
+    {LAYER_PARTICLES, 0},
+    {LAYER_PARTICLES, 1},
+    {LAYER_FOOTPRINTS},
+    {LAYER_EFFECTS},
+    {LAYER_HEAD_EFFECT},
+    {LAYER_PLAYER},
+    {LAYER_OCCLUDERS, kBoxOccluderBank, nullptr, nullptr, nullptr, feet_on_box_front},
+    {LAYER_PARTICLES, 2},
+};
 
 // Waits for the player's line to end.
 void wait_while_speaking() {
@@ -223,7 +214,7 @@ void look_screen() {
     video_lipsync_on = 0;
     video_playing = 0;
     close_video(&video_handles[kScreenSlot], kScreenVideo);
-    drawn_scroll = -1;
+    drawn_scroll_x = 32767;
     blit_view();
     present_frame();
 }
@@ -313,7 +304,6 @@ void room_texts() {
 }
 
 void register_room() {
-    room_render_hook = render_room;
     room_wait_hook = wait_while_speaking;
     handler_table[kLookBox] = look_box;
     handler_table[kTakeBox] = take_box;
@@ -354,7 +344,6 @@ const RoomEntry kEntries[] = {
 
 void after_load() {
     load_demo_room_effects();
-    drawn_scroll = -1;
     room_wait_extra = run_demo_room_effects;
     walk_to(200, 520, 4, 0, -1);
 }
@@ -365,6 +354,11 @@ void per_frame() {
 }
 
 }  // namespace
+
+const RoomLayer* demo_room_layers(u8* count) {
+    *count = sizeof kLayers / sizeof kLayers[0];
+    return kLayers;
+}
 
 void demo_room_main() {
     entry_id = room_id;
@@ -390,5 +384,6 @@ void demo_room_main() {
     desc.per_frame = per_frame;
     desc.ambience = chapter_a_ambience_tick;
     desc.exit_cleanup = leave_demo_room_effects;
+    desc.layers = demo_room_layers(&desc.layer_count);
     room_run_main(desc);
 }

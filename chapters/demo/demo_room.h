@@ -9,3 +9,7 @@ constexpr u16 kDemoRoomFirstId = 8100;
 constexpr u16 kDemoRoomLastId = 8104;
 
 void demo_room_main();
+
+// The demo room's layer list, as its render draws it (for the benchmark).
+struct RoomLayer;
+const RoomLayer* demo_room_layers(u8* count);

@@ -25,7 +25,7 @@ namespace {
 constexpr u16 kBackToDemoRoom = 8102;
 constexpr u16 kStoryNextId = 8100;
 
-// A room without the player: the whole view when something asked for it.
+// The story room: the whole view when something asked for it.
 int render_still_view() {
     if (!redraw_request && drawn_scroll_x == scroll_x && drawn_scroll_y == scroll_y && !chapter_check_flag)
         return 0;
@@ -68,10 +68,7 @@ const HotspotName kCloseUpNames[] = {{kPanel, "SCHALTFELD"}, {kBack, "ZUR\xDC" "
 const RoomTextSet kCloseUpTexts = {kCloseUpNames, 2, "", nullptr, 0, nullptr, 0};
 void close_up_texts() { apply_room_text_set(kCloseUpTexts); }
 
-void close_up_hooks() {
-    room_render_hook = render_still_view;
-    room_wait_hook = wait_line;
-}
+void close_up_hooks() { room_wait_hook = wait_line; }
 void close_up_slots() {
     handler_table[kLookPanel] = look_panel;
     handler_table[kLeaveBack] = leave_back;
@@ -162,6 +159,8 @@ void demo_close_up_main() {
     room.entries = kCloseUpEntries;
     room.entry_count = 1;
     room.ambience = chapter_a_ambience_tick;
+    // No layers: the view alone, through the shared render.
+    room.shared_render = true;
     room_run_main(room);
 }
 
