@@ -3,6 +3,7 @@
 #include "chapters/a/ambience.h"
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
+#include "chapters/demo/demo_services.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
 #include "engine/present.h"
@@ -161,6 +162,8 @@ void demo_close_up_main() {
     room.after_load = close_up_after_load;
     room.entries = kCloseUpEntries;
     room.entry_count = 1;
+    room.fresh_setup = demo_close_up_music_in;
+    room.exit_cleanup = demo_close_up_music_out;
     room.ambience = chapter_a_ambience_tick;
     room_run_main(room);
 }
