@@ -79,7 +79,9 @@ u16 room_bank_frames(u8 bank);
 
 // The small render variant: the clip's last frame erased, its new frame
 // drawn at its own place in the room, both rectangles shown, the frame
-// presented. A frame beyond the bank draws nothing.
+// presented. A frame beyond the bank draws nothing. The room renderer's own
+// variant (its layer list with the clip in the player's place) is the one
+// rooms pass once the shared renderer has it.
 int render_clip_in_players_place(u8 bank, u16 frame);
 
 // Before a room registers: the last room's tick consumers are freed and its

@@ -10,7 +10,7 @@
 #include "engine/sound.h"
 #include "engine/view.h"
 #include "engine/window.h"
-#include "platform/platform.h"
+#include "engine/timer.h"
 #include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
@@ -112,15 +112,15 @@ void story_sequence() {
     drawn_scroll_x = 32767;
     room_render_hook();
     say_phrase_other(1, 1, 0, kSpeakerColour, 1.0f, 0.5f);
-    const u32 start = plat::ticks_ms();
+    const u32 start = clock_ms();
     const u32 offset = sprite_pool_offsets[kStoryBank];
     const u16 frames = offset == kNoBank ? 0 : static_cast<u16>(sprite_pool[offset] | sprite_pool[offset + 1] << 8);
     u16 frame = 0;
     u32 frame_start = start;
     bool drawn = false;
     while (!quit_requested.load() && room_id != kRoomQuit && !skip_flag &&
-           static_cast<u32>(plat::ticks_ms() - start) < kStoryBoundMs) {
-        if (frames && (!drawn || static_cast<u32>(plat::ticks_ms() - frame_start) >= kStoryFrameMs)) {
+           static_cast<u32>(clock_ms() - start) < kStoryBoundMs) {
+        if (frames && (!drawn || static_cast<u32>(clock_ms() - frame_start) >= kStoryFrameMs)) {
             if (drawn) {
                 erase_frame(sprite_pool, offset, frame);
                 blit_frame_rect(sprite_pool, offset, frame);
@@ -129,7 +129,7 @@ void story_sequence() {
             draw_frame(sprite_pool, offset, frame);
             blit_frame_rect(sprite_pool, offset, frame);
             present_frame();
-            frame_start = plat::ticks_ms();
+            frame_start = clock_ms();
             drawn = true;
         }
         if (!frames && !other_speech_active) break;

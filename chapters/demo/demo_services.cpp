@@ -2,7 +2,6 @@
 
 #include "chapters/common/music_handover.h"
 #include "chapters/common/sequence.h"
-#include "chapters/demo/demo_effects.h"
 #include "chapters/demo/demo_rooms.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
@@ -27,8 +26,9 @@ constexpr u32 kClipStepMs = 60;
 
 TickFlag* lever_tick;
 
-// Room line 1 in variant 0 or 1, not waited for.
-// STAND-IN until the phrase handlers are merged: say_room_phrase_1_rand2.
+// Room line 1 in variant 0 or 1, not waited for: what the shared phrase
+// handler say_room_phrase_1_rand2 does, which takes its place once the
+// phrase handlers are in.
 void say_room_line_1_either() { say_phrase(1, 1, static_cast<u8>(game_rand() % 2)); }
 
 // The clip's tiles are moved from where the bank places them onto the plate.
@@ -46,33 +46,27 @@ void place_clip() {
     clip_dy = static_cast<i16>(kClipTop - frame.top);
 }
 
-// The room's render with the clip in the player's place: the effects behind
-// and in front as always, the player neither erased nor drawn.
+// The clip in the player's place, moved onto the plate: its last tile
+// erased, the new one drawn, both rectangles shown. The player is neither
+// erased nor drawn, and the room's layers stand still meanwhile.
 int render_lever_clip(u8 bank, u16 frame) {
     const u32 offset = sprite_pool_offsets[bank];
-    erase_demo_room_effects();
-    if (clip_drawn) erase_frame_at(sprite_pool, offset, clip_frame, clip_dx, clip_dy);
-    draw_demo_room_effects_behind();
     const bool drawn_before = clip_drawn;
     const u16 before = clip_frame;
+    if (clip_drawn) erase_frame_at(sprite_pool, offset, clip_frame, clip_dx, clip_dy);
     clip_drawn = frame < room_bank_frames(bank);
     if (clip_drawn) {
         clip_frame = frame;
         draw_frame_at(sprite_pool, offset, frame, clip_dx, clip_dy);
     }
-    draw_demo_room_effects_in_front();
     if (drawn_before) blit_frame_rect_at(sprite_pool, offset, before, clip_dx, clip_dy);
     if (clip_drawn) blit_frame_rect_at(sprite_pool, offset, frame, clip_dx, clip_dy);
-    blit_demo_room_effects();
     present_frame();
     return 0;
 }
 
-// The room's layers go on while the clip plays, and so does the line.
-void lever_clip_pass() {
-    run_demo_room_effects();
-    update_player_speech(0);
-}
+// The line goes on while the clip plays.
+void lever_clip_pass() { update_player_speech(0); }
 
 const SequenceEvent kLeverEvents[] = {
     {2, SEQ_ROOM_SAMPLE, 4, 4, 1, 0, 980.0f, 325.0f},

@@ -53,7 +53,7 @@ void count_frame() {
 constexpr int kEffect200 = 0;  // S01: 200 ms
 constexpr int kMusicEntries = 4;
 
-class RoomServices : public test::EngineTest {
+class RoomSequences : public test::EngineTest {
    protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -115,7 +115,7 @@ class RoomServices : public test::EngineTest {
 
 // --- milliseconds ------------------------------------------------------------------------
 
-TEST_F(RoomServices, MsWaitsLastTheirTimeAlsoAcrossTheClocksWrap) {
+TEST_F(RoomSequences, MsWaitsLastTheirTimeAlsoAcrossTheClocksWrap) {
     struct Wait {
         const char* name;
         void (*run)(u32);
@@ -144,7 +144,7 @@ TEST_F(RoomServices, MsWaitsLastTheirTimeAlsoAcrossTheClocksWrap) {
     EXPECT_EQ(order.substr(0, 4), "afaf");
 }
 
-TEST_F(RoomServices, SkipEndsTheMsWaitsAndWaitMsOrSkipAnswersWhatWasLeft) {
+TEST_F(RoomSequences, SkipEndsTheMsWaitsAndWaitMsOrSkipAnswersWhatWasLeft) {
     // Already set: no frame at all, the whole time left.
     skip_flag = 1;
     u32 start = plat::ticks_ms();
@@ -187,7 +187,7 @@ void step_machine() {
 }
 void force_machine() { machine_state = 3; }
 
-TEST_F(RoomServices, WaitUntilStateRunsRoomFramesUntilTheStateOrItsBound) {
+TEST_F(RoomSequences, WaitUntilStateRunsRoomFramesUntilTheStateOrItsBound) {
     room_wait_extra = step_machine;
     struct Case {
         const char* name;
@@ -233,7 +233,7 @@ TEST_F(RoomServices, WaitUntilStateRunsRoomFramesUntilTheStateOrItsBound) {
 
 void rewind_effect_0() { media::set_sample_ms_position(effect_samples[0], 0); }
 
-TEST_F(RoomServices, WaitForEffectRunsFramesWhileTheVoicePlaysWithinItsBound) {
+TEST_F(RoomSequences, WaitForEffectRunsFramesWhileTheVoicePlaysWithinItsBound) {
     start_sound_and_timer();
     // Nothing to wait for: outside 0-9, the 255 of a refused play, a voice
     // that does not play, one that loops without end.
@@ -270,7 +270,7 @@ TEST_F(RoomServices, WaitForEffectRunsFramesWhileTheVoicePlaysWithinItsBound) {
     EXPECT_TRUE(traced("wait timeout 1200"));
 }
 
-TEST_F(RoomServices, WaitEffectDoneKeepsItsBoundAndPumpsFrames) {
+TEST_F(RoomSequences, WaitEffectDoneKeepsItsBoundAndPumpsFrames) {
     start_sound_and_timer();
     // A pointer move waiting in the queue is handled during the wait.
     plat::Message move;
@@ -322,7 +322,7 @@ std::vector<std::string> callbacks;
 void callback_step() { callbacks.push_back("callback " + std::to_string(plat::ticks_ms())); }
 void set_skip() { skip_flag = 1; }
 
-TEST_F(RoomServices, SequenceStepsOnItsConsumerThroughItsTablesAndEnds) {
+TEST_F(RoomSequences, SequenceStepsOnItsConsumerThroughItsTablesAndEnds) {
     ASSERT_TRUE(plat::start_timer(timer_callback));
     struct Case {
         const char* name;
@@ -366,7 +366,7 @@ TEST_F(RoomServices, SequenceStepsOnItsConsumerThroughItsTablesAndEnds) {
     EXPECT_EQ(sequence_frame(nullptr, 0, 2), 1);
 }
 
-TEST_F(RoomServices, SequencePassesRunAmbienceLayersRenderAndDriveTheLayers) {
+TEST_F(RoomSequences, SequencePassesRunAmbienceLayersRenderAndDriveTheLayers) {
     ASSERT_TRUE(plat::start_timer(timer_callback));
     u8 frame_a = 99, redraw_a = 0, frame_b = 99;
     std::unique_ptr<u8[]> table_a(new u8[2]{20, 21});
@@ -391,7 +391,7 @@ TEST_F(RoomServices, SequencePassesRunAmbienceLayersRenderAndDriveTheLayers) {
     EXPECT_EQ(redraw_a, 1);
 }
 
-TEST_F(RoomServices, SequenceEventsFireAtTheirSteps) {
+TEST_F(RoomSequences, SequenceEventsFireAtTheirSteps) {
     start_sound_and_timer();
     game_srand(7);
     const SequenceEvent events[] = {
@@ -425,7 +425,7 @@ TEST_F(RoomServices, SequenceEventsFireAtTheirSteps) {
     EXPECT_EQ(sounds[2], "sound room 4 G14");
 }
 
-TEST_F(RoomServices, ASkipJumpsToTheEndStateWhereTheSequenceIsSkippable) {
+TEST_F(RoomSequences, ASkipJumpsToTheEndStateWhereTheSequenceIsSkippable) {
     ASSERT_TRUE(plat::start_timer(timer_callback));
     const SequenceEvent events[] = {
         {2, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, set_skip},
@@ -477,7 +477,7 @@ bool music_playing(int channel) {
     return stream && media::stream_status(stream) == media::kStatusPlaying;
 }
 
-TEST_F(RoomServices, MusicHandOverSavesFadesAndBringsTheMusicBack) {
+TEST_F(RoomSequences, MusicHandOverSavesFadesAndBringsTheMusicBack) {
     start_sound_and_timer();
     struct Case {
         const char* name;
@@ -532,7 +532,7 @@ TEST_F(RoomServices, MusicHandOverSavesFadesAndBringsTheMusicBack) {
     }
 }
 
-TEST_F(RoomServices, AResumedRoomForgetsTheHandOverAndTheRegistrationFreesTheConsumers) {
+TEST_F(RoomSequences, AResumedRoomForgetsTheHandOverAndTheRegistrationFreesTheConsumers) {
     start_sound_and_timer();
     play_music(0, 2, 0, 0.8f, 0.8f, 0);
     wait_ms_pumping_frames(1000);

@@ -14,7 +14,7 @@
 
 namespace {
 
-class DemoServicesProgram : public ::testing::Test {
+class DemoLeverAndMusicProgram : public ::testing::Test {
    protected:
     static void SetUpTestSuite() {
         dir_ = new test::TempDir;
@@ -46,7 +46,7 @@ class DemoServicesProgram : public ::testing::Test {
     }
     static test::TempDir* dir_;
 };
-test::TempDir* DemoServicesProgram::dir_ = nullptr;
+test::TempDir* DemoLeverAndMusicProgram::dir_ = nullptr;
 
 size_t find_from(const std::vector<std::string>& lines, size_t from, const std::string& head) {
     for (size_t i = from; i < lines.size(); ++i)
@@ -60,7 +60,7 @@ bool is_group_1_sample(const std::string& line) {
     return false;
 }
 
-TEST_F(DemoServicesProgram, TakingTheLeverSaysItsLineAndPlaysTheClipEachTime) {
+TEST_F(DemoLeverAndMusicProgram, TakingTheLeverSaysItsLineAndPlaysTheClipEachTime) {
     bool variants[2] = {false, false};
     for (int seed : {0, 1}) {
         std::string name = "lever-" + std::to_string(seed);
@@ -91,7 +91,7 @@ TEST_F(DemoServicesProgram, TakingTheLeverSaysItsLineAndPlaysTheClipEachTime) {
     EXPECT_TRUE(variants[0] && variants[1]);
 }
 
-TEST_F(DemoServicesProgram, TheCloseUpHandsTheMusicOverAndBack) {
+TEST_F(DemoLeverAndMusicProgram, TheCloseUpHandsTheMusicOverAndBack) {
     auto lines = run("close-up-music", "--seed 0 --start-room 8110",
                      "wait 100\nmove 950 624\nwait 30\nclick 950 624\nwait 300\n");
     size_t enter = find_from(lines, 0, "enter 8110 fresh");
