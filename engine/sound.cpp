@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/sound_archive.h"
 #include "engine/sound_fades.h"
+#include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
@@ -462,9 +463,11 @@ void wait_effect_done(i8 voice) {
         i64 loops = media::sample_loop_count(sample);
         limit = static_cast<i64>(media::sample_length_ms(sample)) * (loops == 0 ? 1 : loops) + 1000;
     }
-    // The lock is not held while sleeping: the timer's fade steps need it.
-    for (i64 waited = 0; waited < limit; waited += 10) {
-        plat::sleep_ms(10);
+    // Frames go on meanwhile (the waiting pump moves the clock); the lock is
+    // not held while pumping: the timer's fade steps need it.
+    const u32 start = clock_ms();
+    while (static_cast<u32>(clock_ms() - start) < limit && !quit_requested.load()) {
+        pump_frame();
         SoundLock lock(sound_mutex);
         if (media::sample_status(effect_samples[voice]) != media::kStatusPlaying) return;
     }

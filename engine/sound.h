@@ -114,8 +114,9 @@ u8 play_effect(i32 entry, f32 x, f32 y, f32 z, f32 volume, i32 loops);
 void load_effect(i8 voice, i32 entry, f32 x, f32 y, f32 z, f32 volume);
 void start_effect(i8 voice, i32 loops);
 void set_effect_rate(i8 voice, i32 rate);
-// Waits (virtual time moves) until the voice has finished, at most its
-// remaining play time and one second; a stopped voice ends the wait at once.
+// Runs the waiting frame pump until the voice has finished, at most its
+// length times its passes left and one second of the ms clock; a stopped
+// voice ends the wait at once.
 void wait_effect_done(i8 voice);
 
 void play_ui_sample(i32 entry, i32 from_s, f32 volume);

@@ -2,6 +2,7 @@
 
 #include "engine/sound_fades.h"
 #include "engine/window.h"
+#include "platform/platform.h"
 #include "scene/clicks.h"
 
 TickFlag tick_flag_10ms{0};
@@ -33,7 +34,21 @@ std::atomic<u32> busy_icon_reverse{0};
 std::atomic<u32> pointer_anim_hold{0};
 std::atomic<u8> drawn_cursor_mode{0};
 
+std::atomic<u32> clock_ms_start{0};
+
+u32 clock_ms() { return static_cast<u32>(plat::ticks_ms() + clock_ms_start.load()); }
+
+TickFlag room_tick_flags[kRoomTickFlags];
+
 namespace {
+
+// The pool: a period per flag (0 free), set by the main thread; the timer
+// restarts a flag's count when asked, since the count is its own.
+std::atomic<u16> room_tick_period[kRoomTickFlags];
+std::atomic<u8> room_tick_restart[kRoomTickFlags];
+u16 room_tick_count[kRoomTickFlags];
+std::atomic<int> room_ticks_used{0};
+TickFlag room_tick_spare{0};
 
 // Private to the timer thread: one counter per period.
 u8 count_2, count_4, count_5, count_6, count_7, count_8, count_10, count_25, count_100;
@@ -56,6 +71,30 @@ inline bool period_done(u8& counter, u8 period) {
 void raise(TickFlag& flag) { flag.store(2, std::memory_order_release); }
 
 }  // namespace
+
+TickFlag* room_tick_flag(u32 ms) {
+    u32 ticks = ms / 10;
+    if (ticks < 1) ticks = 1;
+    if (ticks > 65535) ticks = 65535;
+    int k = room_ticks_used.load();
+    if (k >= kRoomTickFlags) return &room_tick_spare;
+    room_ticks_used.store(k + 1);
+    room_tick_flags[k].store(1);
+    room_tick_restart[k].store(1);
+    room_tick_period[k].store(static_cast<u16>(ticks));
+    return &room_tick_flags[k];
+}
+
+void free_room_tick_flags() {
+    for (int k = 0; k < kRoomTickFlags; ++k) {
+        room_tick_period[k].store(0);
+        room_tick_flags[k].store(0);
+    }
+    room_tick_spare.store(0);
+    room_ticks_used.store(0);
+}
+
+int room_tick_flags_in_use() { return room_ticks_used.load(); }
 
 void reset_timer_counters() {
     count_2 = count_4 = count_5 = count_6 = count_7 = count_8 = count_10 = count_25 = count_100 = 0;
@@ -163,6 +202,16 @@ void timer_callback() {
         count_200 = 0;
         raise(refresh_tick_flag);
     }
+    for (int k = 0; k < kRoomTickFlags; ++k) {
+        u16 period = room_tick_period[k].load();
+        if (!period) continue;
+        if (room_tick_restart[k].exchange(0)) room_tick_count[k] = 0;
+        if (++room_tick_count[k] >= period) {
+            room_tick_count[k] = 0;
+            raise(room_tick_flags[k]);
+        }
+    }
+    if (room_ticks_used.load() >= kRoomTickFlags) raise(room_tick_spare);
 }
 
 void reset_ticks_on_deactivation() {
@@ -174,4 +223,6 @@ void reset_ticks_on_deactivation() {
                          &tick_flag_100ms_b, &mouth_tick[0],     &mouth_tick[1],     &tick_flag_250ms_a,
                          &tick_flag_250ms_b};
     for (TickFlag* flag : flags) flag->store(1);
+    for (int k = 0; k < kRoomTickFlags; ++k)
+        if (room_tick_period[k].load()) room_tick_flags[k].store(1);
 }

@@ -46,6 +46,29 @@ extern std::atomic<u32> busy_icon_reverse;
 extern std::atomic<u32> pointer_anim_hold;
 extern std::atomic<u8> drawn_cursor_mode;  // 255 forces a pointer redraw
 
+// The game's millisecond clock: the platform's milliseconds plus
+// clock_ms_start, which tests set to move the clock anywhere (near its wrap,
+// for one). Every wait of n ms compares clock_ms() - start >= n as u32, so a
+// wait that spans the wrap lasts n ms all the same.
+extern std::atomic<u32> clock_ms_start;
+u32 clock_ms();
+
+// Room animation consumers: a pool of flags, each raised to 2 every `period`
+// ticks of its own (4, 6, 8, 25, 100 or any), counted from when it was
+// handed out. room_tick_flag hands one out at a room's registration, and the
+// next registration frees them all, so no two consumers ever share a flag.
+// They are reset on deactivation like the named flags.
+constexpr int kRoomTickFlags = 48;
+extern TickFlag room_tick_flags[kRoomTickFlags];
+// A free flag raised every ms / 10 ticks (at least 1). With the pool used up
+// (a room asking for more than kRoomTickFlags) it answers a spare flag raised
+// every tick, so the animation ends early instead of hanging.
+TickFlag* room_tick_flag(u32 ms);
+// Every pool flag free, not raised.
+void free_room_tick_flags();
+// Pool flags handed out since the last free.
+int room_tick_flags_in_use();
+
 // One tick: called every 10 ms by the platform's timer.
 void timer_callback();
 

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "chapters/common/waits.h"
+
 #include "engine/game_state.h"
 #include "engine/room_ids.h"
+#include "engine/timer.h"
 #include "engine/trace.h"
 #include "engine/view.h"
 #include "engine/window.h"
-#include "platform/platform.h"
 #include "scene/camera.h"
 #include "scene/clicks.h"
 #include "scene/hooks.h"
@@ -58,13 +60,13 @@ bool left_or_quit() { return quit_requested.load() != 0 || room_id == kRoomQuit;
 }  // namespace
 
 WaitEnd run_wait(const WaitSpec& wait) {
-    u32 start = plat::ticks_ms();
+    u32 start = clock_ms();
     bool first = true;
     for (;;) {
         if (left_or_quit()) return WAIT_LEFT;
         if (wait.ends_on_skip && (skip_flag || menu_request)) return WAIT_SKIPPED;
         if (!(first && wait.at_least_once) && wait.done && wait.done()) return WAIT_DONE;
-        if (wait.bound_ms && static_cast<u32>(plat::ticks_ms() - start) >= wait.bound_ms) {
+        if (wait.bound_ms && static_cast<u32>(clock_ms() - start) >= wait.bound_ms) {
             trace_line("wait bound %u ms", static_cast<unsigned>(wait.bound_ms));
             return WAIT_TIMED_OUT;
         }
@@ -86,9 +88,6 @@ void speech_quiet() { update_player_speech(0); }
 void speech_no_mouth_quiet() { update_player_speech_no_mouth(0); }
 void render() { room_render_hook(); }
 void extra() { room_wait_extra(); }
-
-u32 wait_ms_start, wait_ms_length;
-bool ms_done() { return static_cast<u32>(plat::ticks_ms() - wait_ms_start) >= wait_ms_length; }
 
 }  // namespace
 
@@ -130,15 +129,8 @@ WaitEnd wait_walk() {
 }
 
 WaitEnd wait_ms(u32 ms) {
-    wait_ms_start = plat::ticks_ms();
-    wait_ms_length = ms;
-    WaitSpec wait;
-    wait.done = ms_done;
-    wait.steps[0] = player_tick_quiet;
-    wait.steps[1] = speech_quiet;
-    wait.steps[2] = extra;
-    wait.steps[3] = render;
-    return run_wait(wait);
+    WaitEnd end = run_ms_wait(ms, nullptr, false, room_wait_frame);
+    return end == WAIT_TIMED_OUT ? WAIT_DONE : end;
 }
 
 void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop) {

@@ -2,6 +2,7 @@
 
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_sides.h"
+#include "chapters/common/sequence.h"
 #include "engine/game_state.h"
 #include "engine/room_ids.h"
 #include "engine/trace.h"
@@ -22,6 +23,7 @@
 #include "shell/menus.h"
 
 void room_register(void (*hooks)(), void (*slots)()) {
+    release_room_services();
     // A slot the room leaves alone must not run the last room's handler.
     for (int slot = 301; slot < kHandlerSlots; ++slot) handler_table[slot] = do_nothing;
     if (hooks) hooks();

@@ -9,6 +9,7 @@
 #include "chapters/common/room_main.h"
 #include "chapters/common/room_render.h"
 #include "chapters/demo/demo_conversation.h"
+#include "chapters/demo/demo_services.h"
 #include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/view.h"
@@ -284,6 +285,7 @@ void init_data() {
     init_screen();
     set_demo_object_rows();
     init_shelf();
+    init_demo_lever();
 }
 
 // The room's texts (code page 1252).
@@ -301,6 +303,7 @@ void room_texts() {
     store_text(object_names[kCandle], "KERZE");
     screen_texts();
     shelf_texts();
+    demo_lever_texts();
 }
 
 void register_room() {
@@ -316,6 +319,7 @@ void register_room() {
     register_screen();
     register_demo_conversation();
     register_shelf();
+    register_demo_lever();
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include "chapters/a/ambience.h"
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
+#include "chapters/demo/demo_services.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
 #include "engine/present.h"
 #include "engine/sound.h"
 #include "engine/view.h"
 #include "engine/window.h"
-#include "platform/platform.h"
+#include "engine/timer.h"
 #include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/player_tick.h"
@@ -108,15 +109,15 @@ void story_sequence() {
     drawn_scroll_x = 32767;
     room_render_hook();
     say_phrase_other(1, 1, 0, kSpeakerColour, 1.0f, 0.5f);
-    const u32 start = plat::ticks_ms();
+    const u32 start = clock_ms();
     const u32 offset = sprite_pool_offsets[kStoryBank];
     const u16 frames = offset == kNoBank ? 0 : static_cast<u16>(sprite_pool[offset] | sprite_pool[offset + 1] << 8);
     u16 frame = 0;
     u32 frame_start = start;
     bool drawn = false;
     while (!quit_requested.load() && room_id != kRoomQuit && !skip_flag &&
-           static_cast<u32>(plat::ticks_ms() - start) < kStoryBoundMs) {
-        if (frames && (!drawn || static_cast<u32>(plat::ticks_ms() - frame_start) >= kStoryFrameMs)) {
+           static_cast<u32>(clock_ms() - start) < kStoryBoundMs) {
+        if (frames && (!drawn || static_cast<u32>(clock_ms() - frame_start) >= kStoryFrameMs)) {
             if (drawn) {
                 erase_frame(sprite_pool, offset, frame);
                 blit_frame_rect(sprite_pool, offset, frame);
@@ -125,7 +126,7 @@ void story_sequence() {
             draw_frame(sprite_pool, offset, frame);
             blit_frame_rect(sprite_pool, offset, frame);
             present_frame();
-            frame_start = plat::ticks_ms();
+            frame_start = clock_ms();
             drawn = true;
         }
         if (!frames && !other_speech_active) break;
@@ -158,6 +159,8 @@ void demo_close_up_main() {
     room.after_load = close_up_after_load;
     room.entries = kCloseUpEntries;
     room.entry_count = 1;
+    room.fresh_setup = demo_close_up_music_in;
+    room.exit_cleanup = demo_close_up_music_out;
     room.ambience = chapter_a_ambience_tick;
     // No layers: the view alone, through the shared render.
     room.shared_render = true;

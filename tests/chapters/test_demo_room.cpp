@@ -145,7 +145,7 @@ TEST_F(DemoRoom, ItsLinesAreSpokenThroughTheRoomLoopUntilThePassageLeavesTheRoom
              "handler 307",
              "room 8102",
              "say 1 2 0 \"Zur\xc3\xbc" "ck aus dem Durchgang. Hier riecht es nach nassem Stein.\"",
-             "sound voice 0 V67",
+             "sound voice 0 V" + std::to_string(forge::phrase_line_index(forge::demo_phrases(), 81002000)),
          })
         expected.push_back(line);
     EXPECT_EQ(story(trace()), expected);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/forge/demo_lever.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_stock_phrases.h"
 
@@ -69,6 +70,7 @@ std::vector<PhraseLine> demo_phrases() {
     };
     lines.insert(lines.end(), demo.begin(), demo.end());
     lines.push_back(demo_screen_line());
+    lines.push_back(demo_lever_line());
     add_demo_conversation_phrases(lines);
     add_stock_reply_phrases(lines);
     return lines;

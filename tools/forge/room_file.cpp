@@ -6,6 +6,7 @@
 
 #include "tools/forge/pictures.h"
 #include "tools/forge/sprite_file.h"
+#include "tools/forge/demo_lever.h"
 #include "tools/forge/demo_screen.h"
 
 namespace forge {
@@ -281,6 +282,7 @@ RoomFilePlan demo_room_plan() {
     plan.extras[kLitFloor] = 2;
     add_demo_screen(plan);
     add_demo_shelf(plan);
+    add_demo_lever(plan);
     return plan;
 }
 
