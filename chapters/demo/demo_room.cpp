@@ -7,6 +7,7 @@
 #include "chapters/a/ambience.h"
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
+#include "chapters/demo/demo_chest.h"
 #include "chapters/demo/demo_conversation.h"
 #include "engine/display.h"
 #include "engine/game_state.h"
@@ -117,6 +118,7 @@ int render_room() {
 // Waits for the player's line to end.
 void wait_while_speaking() {
     while (speech_active && !quit_requested.load()) {
+        run_chapter_a_ambience();
         run_player_tick(0);
         update_player_speech(1);
         run_demo_room_effects();
@@ -293,6 +295,7 @@ void init_data() {
     init_screen();
     set_demo_object_rows();
     init_shelf();
+    init_demo_chest();
 }
 
 // The room's texts (code page 1252).
@@ -310,6 +313,7 @@ void room_texts() {
     store_text(object_names[kCandle], "KERZE");
     screen_texts();
     shelf_texts();
+    demo_chest_texts();
 }
 
 void register_room() {
@@ -326,6 +330,7 @@ void register_room() {
     register_screen();
     register_demo_conversation();
     register_shelf();
+    register_demo_chest();
 }
 
 }  // namespace
@@ -360,7 +365,7 @@ void after_load() {
 }
 
 void per_frame() {
-    chapter_a_ambience_tick();
+    run_chapter_a_ambience();
     run_demo_room_effects();
 }
 
@@ -388,7 +393,7 @@ void demo_room_main() {
     desc.entries = kEntries;
     desc.entry_count = 3;
     desc.per_frame = per_frame;
-    desc.ambience = chapter_a_ambience_tick;
+    desc.ambience = run_chapter_a_ambience;
     desc.exit_cleanup = leave_demo_room_effects;
     room_run_main(desc);
 }
