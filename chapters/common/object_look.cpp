@@ -13,7 +13,7 @@ void set_object_look(u8 object, u8 icon, u8 cursor, const char* name) {
     object_icon[object] = icon;
     object_cursor[object] = cursor;
     if (name) {
-        char slot[kTextSlot];
+        char slot[kTextSlot] = {};
         store_text(slot, name);
         changed = changed || std::strcmp(slot, object_names[object]) != 0;
         std::memcpy(object_names[object], slot, kTextSlot);

@@ -213,7 +213,9 @@ TEST_F(ChapterAAmbience, ATickWithoutTheFlagDoesNothingAndDrawsNothing) {
     chapter_a_sample_tick();
     EXPECT_TRUE(played.empty());
     EXPECT_EQ(ambience_countdown, 0);
-    EXPECT_EQ(game_rand(), (game_srand(77), game_rand()));
+    const int next = game_rand();
+    game_srand(77);
+    EXPECT_EQ(next, game_rand());
 }
 
 // Every one-shot over many seeded ticks, in each room group: its entry and
@@ -282,15 +284,16 @@ TEST_F(ChapterAAmbience, OneShotsAreEntries0To21PlacedByTheRoomGroup) {
 TEST_F(ChapterAAmbience, TheSideOfTheRoomComesStraightFromTheDrawnNumber) {
     current_music_channel = 2;
     chapter_check_flag = 1;
-    // x = rand() % 1400 - 200: the first and last of the range.
-    for (int x : {0, 1399}) {
+    // A narrow room: x = rand() % 14 - 2, the first and last of the range.
+    room_width = 10;
+    for (int x : {0, 13}) {
         played.clear();
-        force({one_shot, [](int r) { return r % 22 == 20; }, [x](int r) { return r % 1400 == x; },
+        force({one_shot, [](int r) { return r % 22 == 20; }, [x](int r) { return r % 14 == x; },
                [](int r) { return (r & 1) == 0; }, any});
         tick();
         ASSERT_EQ(of("effect").size(), 1u);
         EXPECT_EQ(of("effect")[0].entry, 20);
-        EXPECT_EQ(of("effect")[0].x, static_cast<f32>(x) - 200.0f);
+        EXPECT_EQ(of("effect")[0].x, static_cast<f32>(x) - 2.0f);
         EXPECT_EQ(of("effect")[0].y, 0.0f);
         EXPECT_LE(of("effect")[0].z, -400.0f);
     }

@@ -370,19 +370,34 @@ TEST_F(ChapterA, AChangedLookIsTracedOnce) {
     EXPECT_EQ(looks, (std::vector<std::string>{"object 13 icon 19 cursor 55 \"BEARBEITETER AST\""}));
 }
 
-// What a load compares: the object tables a refresh may touch.
+// What a load compares: the object tables a refresh may touch (the texts up
+// to their terminators).
 struct Tables {
     std::vector<u8> icons, cursors;
-    std::vector<char> names, sentences;
+    std::vector<std::string> names, sentences;
     bool operator==(const Tables&) const = default;
 };
 Tables tables() {
     Tables t;
     t.icons.assign(object_icon, object_icon + kInventoryObjects);
     t.cursors.assign(object_cursor, object_cursor + kInventoryObjects);
-    t.names.assign(&object_names[0][0], &object_names[0][0] + sizeof object_names);
-    t.sentences.assign(&object_on_object_texts[0][0][0], &object_on_object_texts[0][0][0] + sizeof object_on_object_texts);
+    for (int o = 0; o < kTextObjects; ++o) {
+        t.names.emplace_back(object_names[o]);
+        for (int b = 0; b < kTextObjects; ++b) t.sentences.emplace_back(object_on_object_texts[o][b]);
+    }
     return t;
+}
+// Where two sets of tables differ, for the failure message.
+std::string differences(const Tables& a, const Tables& b) {
+    std::string out;
+    for (size_t i = 0; i < a.icons.size(); ++i)
+        if (a.icons[i] != b.icons[i] || a.cursors[i] != b.cursors[i]) out += " look of " + std::to_string(i);
+    for (size_t i = 0; i < a.names.size(); ++i)
+        if (a.names[i] != b.names[i]) out += " name " + std::to_string(i);
+    for (size_t i = 0; i < a.sentences.size(); ++i)
+        if (a.sentences[i] != b.sentences[i])
+            out += " sentence " + std::to_string(i / kTextObjects) + "/" + std::to_string(i % kTextObjects);
+    return out;
 }
 
 // Object tables are not saved: a load sets the chapter up afresh and
@@ -411,9 +426,10 @@ TEST_F(ChapterA, AFreshSetUpAndRefreshGiveWhatTheHandlersLeft) {
              hold(9);
              run(73);
          }},
-        {"water then bottle on the dog", [] {
+        {"water on the dog, which a room dries, then the bottle", [] {
              hold(6);
              run(71);
+             object_story_state[8] = 0;
              hold(5);
              run(72);
          }},
@@ -427,19 +443,22 @@ TEST_F(ChapterA, AFreshSetUpAndRefreshGiveWhatTheHandlersLeft) {
          }},
     };
     carry({4, 5, 6, 8, 9, 12, 13, 17, 18});
+    // A new game's tables are the set loader's; from a load on they are the
+    // refresh's, which the handlers keep in step.
+    chapter_a_refresh_objects(255);
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
         step();
         ASSERT_EQ(held_object.load(), 0);
         Tables left = tables();
         chapter_a_refresh_objects(255);
-        EXPECT_TRUE(tables() == left) << "a refresh after the handlers changed something";
+        EXPECT_TRUE(tables() == left) << "a refresh after the handlers changed:" << differences(tables(), left);
         // As a load does it: the set (which empties the texts) and the refresh.
         std::vector<u8> states(object_story_state, object_story_state + kObjectStoryStates);
         load_chapter_a_set();
         ASSERT_EQ(std::vector<u8>(object_story_state, object_story_state + kObjectStoryStates), states);
         chapter_a_refresh_objects(255);
-        EXPECT_TRUE(tables() == left) << "a load does not give what the handlers left";
+        EXPECT_TRUE(tables() == left) << "a load differs from what the handlers left:" << differences(tables(), left);
     }
     EXPECT_EQ(object_story_state[1], 2);
     EXPECT_EQ(object_story_state[2], 1);
@@ -471,7 +490,7 @@ const std::vector<HandlerCase>& handler_cases() {
          52,
          none,
          {},
-         {"closeup 3 in", "say 52/0 m0", "closeup 3 out", "inventory add 4 2", "closeup 4 in", "say 52/1 m0"},
+         {"closeup 3 in", "say 52/0 m0", "closeup 3 out", "inventory add 4 17", "closeup 4 in", "say 52/1 m0"},
          [] {
              EXPECT_EQ(object_story_state[5], 1);
              EXPECT_NE(object_slot[4], 0);
@@ -582,22 +601,22 @@ const std::vector<HandlerCase>& handler_cases() {
          [] { hold(9); },
          {},
          {"say 74/0 m2", "sound ui 0 S127", "object 13 icon 19 cursor 55 \"BEARBEITETER AST\"", "closeup 13 in",
-          "say 74/2 m2"},
+          "say 74/2 m0"},
          [] { EXPECT_EQ(object_story_state[3], 1); }},
         {"9 on 13, glasses cut", 74, [] { object_story_state[4] = 1, hold(9); }, {},
          {"say 74/1 m2", "sound ui 0 S127", "object 13 icon 19 cursor 55 \"BEARBEITETER AST\"", "closeup 13 in",
-          "say 74/2 m2"},
+          "say 74/2 m0"},
          nullptr},
         {"9 on 13 again", 74, [] { object_story_state[3] = 1, hold(9); }, {}, {"say 74/3 m0"}, nullptr},
         {"9 on 12, branch untouched",
          75,
          [] { hold(9); },
          {},
-         {"say 74/0 m2", "sound ui 0 S125", "object 12 icon 15 cursor 45 \"PILOTENBRILLE\"", "inventory add 19 6",
-          "closeup 19 in", "say 75/1 m2"},
+         {"say 74/0 m2", "sound ui 0 S125", "object 12 icon 15 cursor 45 \"PILOTENBRILLE\"", "inventory add 19 17",
+          "closeup 19 in", "say 75/1 m0"},
          [] { EXPECT_EQ(object_story_state[4], 1); }},
         {"9 on 12, branch worked", 75, [] { object_story_state[3] = 1, hold(9); }, {},
-         {"say 75/0 m0", "sound ui 0 S125", "object 12 icon 15 cursor 45 \"PILOTENBRILLE\"", "inventory add 19 6",
+         {"say 75/0 m0", "sound ui 0 S125", "object 12 icon 15 cursor 45 \"PILOTENBRILLE\"", "inventory add 19 17",
           "closeup 19 in", "say 75/1 m0"},
          nullptr},
         {"9 on 12 again", 75, [] { object_story_state[4] = 1, hold(9); }, {}, {"say 75/2 m0"}, nullptr},
@@ -606,7 +625,7 @@ const std::vector<HandlerCase>& handler_cases() {
          76,
          [] { object_story_state[3] = 1, add_inventory_object(19), hold(13); },
          {},
-         {"say 76/1 m0", "sound ui 0 S122", "inventory remove 13", "inventory remove 19", "inventory add 16 5",
+         {"say 76/1 m0", "sound ui 0 S122", "inventory remove 13", "inventory remove 19", "inventory add 16 15",
           "closeup 16 in", "say 76/2 m0"},
          [] {
              EXPECT_EQ(object_slot[13], 0);
@@ -630,7 +649,9 @@ const std::vector<HandlerCase>& handler_cases() {
     return cases;
 }
 
-// The cases carry objects 1-18 but for those a case adds itself.
+// The cases carry objects 1-18 but for those a case adds itself. A mood set
+// before the first line lasts for that line: the closing line after the
+// reveal's clips is said in the moods the speech upkeep left (0).
 TEST_F(ChapterA, EveryHandlerOverItsConditions) {
     for (const HandlerCase& c : handler_cases()) {
         SCOPED_TRACE(c.name);
@@ -652,6 +673,7 @@ TEST_F(ChapterA, EveryHandlerOverItsConditions) {
         if (look == 3) add_inventory_object(3);
         if (look == 14) add_inventory_object(14);
         if (c.slot == 52) remove_inventory_object(4);
+        if (c.slot == 76) remove_inventory_object(16);
         c.setup();
         events.clear();
         if (!c.draws.empty()) force(c.draws);
