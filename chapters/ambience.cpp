@@ -1,6 +1,6 @@
 #include "chapters/ambience.h"
 
-// STAND-IN until the chapter ambience ticks are built: only the countdowns
-// that the sound snapshot saves.
 u16 ambience_countdown;
+// STAND-IN until chapter E's room sounds are built: only the countdown that
+// the sound snapshot saves.
 u16 room_sound_countdown;

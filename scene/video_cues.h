@@ -15,3 +15,7 @@ void reset_video_cues();
 // has reached the frame (time_high, time_low); 0 otherwise. A cue's time is
 // a frame number, compared with current_video_frame.
 u32 fire_video_cue(u32 time_low, i32 time_high, u16 cue);
+// STAND-IN until the frame events are built: 1 once per event (0-31), the
+// first time current_video_frame has reached the frame; reset_video_cues
+// clears them.
+u32 fire_video_event(u32 frame, u16 event);

@@ -8,6 +8,7 @@
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
 #include "chapters/common/room_render.h"
+#include "chapters/demo/demo_chest.h"
 #include "chapters/demo/demo_conversation.h"
 #include "chapters/demo/demo_services.h"
 #include "engine/display.h"
@@ -109,6 +110,7 @@ const RoomLayer kLayers[] = {
 // Waits for the player's line to end.
 void wait_while_speaking() {
     while (speech_active && !quit_requested.load()) {
+        run_chapter_a_ambience();
         run_player_tick(0);
         update_player_speech(1);
         run_demo_room_effects();
@@ -286,6 +288,7 @@ void init_data() {
     set_demo_object_rows();
     init_shelf();
     init_demo_lever();
+    init_demo_chest();
 }
 
 // The room's texts (code page 1252).
@@ -304,6 +307,7 @@ void room_texts() {
     screen_texts();
     shelf_texts();
     demo_lever_texts();
+    demo_chest_texts();
 }
 
 void register_room() {
@@ -320,6 +324,7 @@ void register_room() {
     register_demo_conversation();
     register_shelf();
     register_demo_lever();
+    register_demo_chest();
 }
 
 }  // namespace
@@ -353,7 +358,7 @@ void after_load() {
 }
 
 void per_frame() {
-    chapter_a_ambience_tick();
+    run_chapter_a_ambience();
     run_demo_room_effects();
 }
 
@@ -386,7 +391,7 @@ void demo_room_main() {
     desc.entries = kEntries;
     desc.entry_count = 3;
     desc.per_frame = per_frame;
-    desc.ambience = chapter_a_ambience_tick;
+    desc.ambience = run_chapter_a_ambience;
     desc.exit_cleanup = leave_demo_room_effects;
     desc.layers = demo_room_layers(&desc.layer_count);
     room_run_main(desc);

@@ -278,7 +278,10 @@ TEST_F(ChapterStarts, ChapterAsSentenceCopies) {
         std::string source = object_on_object_texts[19][20];
         for (int target = 1; target <= 18; ++target)
             EXPECT_EQ(std::string(object_on_object_texts[19][target]) == source, c.copies) << target;
-        EXPECT_STREQ(object_on_object_texts[19][21], c.copies ? "alt" : object_on_object_texts[19][21]);
+        // The copies stop at object 18.
+        if (c.copies) {
+            EXPECT_NE(std::string(object_on_object_texts[19][21]), source);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "scene/character_sprites.h"
 #include "tools/forge/action_frames.h"
+#include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_effects.h"
 #include "tools/forge/disc.h"
@@ -73,6 +74,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
             sounds.push_back({0, build_wav_ima_adpcm(tone, 1, rate, 512)});
         }
     }
+    if (chapter == 1) add_chapter_a_sounds(music, sounds);
     char name[64];
     std::snprintf(name, sizeof name, "/RESOURCE/RESOURCE.M%02u", chapter);
     if (!write_archive(folder + name, music, error)) return false;
@@ -174,6 +176,7 @@ Bytes build_demo_sprite_file(int set) { return build_sprite_file(demo_sprite_fil
 RoomFilePlan demo_room_file_plan() {
     RoomFilePlan plan = demo_room_plan();
     add_demo_effect_banks(plan);
+    add_demo_chest(plan);
     return plan;
 }
 

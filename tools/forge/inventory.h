@@ -25,8 +25,9 @@ constexpr int kIdleClipFrames[3] = {91, 40, 79};
 // The portrait set holds every frame the panel draws: clips 1-54, eyes
 // 64-114, gestures 99-112 and mouths up to mood 5 (120).
 constexpr int kPortraitFrames = 121;
-// Icon numbers the demo data writes for each chapter.
-constexpr int kForgedIcons = 20;
+// Icon numbers the demo data writes for each chapter (chapter A's objects
+// reach icon 24).
+constexpr int kForgedIcons = 25;
 
 // A sprite set cut into its two items: the header and the runs.
 std::pair<Bytes, Bytes> split_sprite_set(const Bytes& set);

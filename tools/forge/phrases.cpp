@@ -4,6 +4,7 @@
 
 #include "tools/forge/demo_lever.h"
 #include "tools/forge/demo_screen.h"
+#include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_stock_phrases.h"
 
 namespace forge {
@@ -73,6 +74,7 @@ std::vector<PhraseLine> demo_phrases() {
     lines.push_back(demo_lever_line());
     add_demo_conversation_phrases(lines);
     add_stock_reply_phrases(lines);
+    add_chapter_a_object_phrases(lines);
     return lines;
 }
 
