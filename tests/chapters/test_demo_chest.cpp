@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/demo_data.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 
@@ -19,7 +20,7 @@ class DemoChest : public ::testing::Test {
     static void SetUpTestSuite() {
         dir_ = new test::TempDir;
         std::string error;
-        ASSERT_TRUE(forge::write_demo(*dir_ / "demo", false, &error)) << error;
+        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
     }
     static void TearDownTestSuite() {
         delete dir_;
