@@ -37,7 +37,9 @@ u32 load(const StoryVariable& v, u32 e) {
 void expect_story_table_sound(const StoryVariables& table, u16 block_size, const std::string& chapter) {
     SCOPED_TRACE("story variables of chapter " + chapter);
     // An empty table (a chapter that keeps no variables yet) names no size.
-    if (table.count > 0) EXPECT_EQ(table.block_size, block_size) << "the table's block size";
+    if (table.count > 0) {
+        EXPECT_EQ(table.block_size, block_size) << "the table's block size";
+    }
     ASSERT_TRUE(table.count == 0 || table.entries);
     std::vector<int> owner(block_size, -1);
     bool rows_sound = true;
