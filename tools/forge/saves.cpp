@@ -8,7 +8,6 @@ namespace forge {
 namespace {
 
 constexpr u32 kPrefixBytes = 113255;
-constexpr u32 kSoundRecordBytes = 2389;
 constexpr u32 kThumbWidth = 204, kThumbHeight = 120;
 
 void put_at_u16(Bytes& b, u32 at, u16 v) {
