@@ -76,7 +76,9 @@ TEST_F(LoadOption, ADemoRoomSaveResumesTheRoomWithChapterA) {
         EXPECT_EQ(r.trace.find("chapter start"), std::string::npos) << r.trace;
         EXPECT_EQ(r.trace.find("room 6000"), std::string::npos) << r.trace;
         // The 5-5-5 display loads the 5-5-5 pixels the save stored.
-        if (*display) EXPECT_NE(r.trace.find("red mask 7c00"), std::string::npos) << r.trace;
+        if (*display) {
+            EXPECT_NE(r.trace.find("red mask 7c00"), std::string::npos) << r.trace;
+        }
     }
 }
 
