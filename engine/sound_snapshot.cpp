@@ -4,6 +4,7 @@
 #include "engine/archive.h"
 #include "engine/sound.h"
 #include "engine/sound_fades.h"
+#include "engine/trace.h"
 #include "engine/window.h"
 #include "platform/little_endian.h"
 
@@ -208,6 +209,7 @@ void reopen_sound_from_snapshot() {
         }
         i8 channel = static_cast<i8>(c);
         open_music_stream_m(channel, static_cast<u32>(entry));
+        trace_line("sound music %d M%d", c, entry);
         media::Stream* stream = music_stream_handles[c].load();
         media::set_stream_loop_count(stream, m.loops);
         set_music_volume(channel, m.volume);
@@ -224,6 +226,7 @@ void reopen_sound_from_snapshot() {
         }
         i8 voice = static_cast<i8>(v);
         load_effect(voice, effect_entry[v], e.x, e.y, e.z, e.volume);
+        trace_line("sound effect %d S%d", v, effect_entry[v]);
         media::set_sample_loop_count(effect_samples[v], e.loops);
         media::set_sample_position(effect_samples[v], e.position_bytes);
     }
@@ -236,6 +239,7 @@ void reopen_sound_from_snapshot() {
         }
         i8 sample = static_cast<i8>(s);
         load_ui_sample(sample, ui_sample_entry[s], ui_sample_from_s[s]);
+        trace_line("sound ui %d %c%d", s, ui_sample_from_s[s] ? 'S' : 'G', ui_sample_entry[s]);
         media::set_sample_loop_count(ui_samples[s], u.loops);
         if (s == 1)
             reset_ui_sample_1_volume();
@@ -254,6 +258,7 @@ void reopen_sound_from_snapshot() {
         }
         i8 channel = static_cast<i8>(c);
         open_voice_stream(channel, static_cast<u32>(entry));
+        trace_line("sound voice %d V%d", c, entry);
         set_voice_volume(channel, v.volume, v.pan);
         media::set_stream_ms_position(voice_stream_handles[c].load(), v.position_ms);
     }
@@ -272,6 +277,7 @@ void reopen_sound_from_snapshot() {
         }
         i8 channel = static_cast<i8>(c);
         open_sound_stream_s(channel, static_cast<u32>(entry));
+        trace_line("sound sound %d S%d", c, entry);
         media::Stream* stream = sound_stream_handles[c].load();
         media::set_stream_loop_count(stream, s.loops);
         set_sound_stream_volume(channel, s.volume, s.pan);

@@ -55,6 +55,11 @@ u8 count_2, count_4, count_5, count_6, count_7, count_8, count_10, count_25, cou
 u16 count_200;
 u8 mouth_count[2];
 u8 mouth_period_seen[2] = {15, 15};
+// What the main thread may read of the mouth counters: published after
+// every tick. A request to set them: bit 16 marks it, the bytes the counts.
+std::atomic<u8> mouth_count_published[2];
+std::atomic<u32> mouth_count_request{0};
+constexpr u32 kMouthRequestPending = 1u << 16;
 // Asked by the main thread; the timer restarts its 25-tick count before the
 // next tick, since the counter is its own.
 std::atomic<u32> quarter_restart_requested{0};
@@ -100,8 +105,26 @@ void reset_timer_counters() {
     count_2 = count_4 = count_5 = count_6 = count_7 = count_8 = count_10 = count_25 = count_100 = 0;
     count_200 = 0;
     mouth_count[0] = mouth_count[1] = 0;
+    mouth_count_published[0].store(0);
+    mouth_count_published[1].store(0);
+    mouth_count_request.store(0);
     mouth_period_seen[0] = mouth_period[0].load();
     mouth_period_seen[1] = mouth_period[1].load();
+}
+
+void mouth_tick_counters(u8 out[2]) {
+    u32 request = mouth_count_request.load();
+    if (request & kMouthRequestPending) {
+        out[0] = static_cast<u8>(request);
+        out[1] = static_cast<u8>(request >> 8);
+        return;
+    }
+    out[0] = mouth_count_published[0].load();
+    out[1] = mouth_count_published[1].load();
+}
+
+void request_mouth_tick_counters(u8 slot0, u8 slot1) {
+    mouth_count_request.store(kMouthRequestPending | slot0 | static_cast<u32>(slot1) << 8);
 }
 
 void restart_quarter_seconds() {
@@ -174,6 +197,14 @@ void timer_callback() {
         raise(tick_flag_100ms_a);
         raise(tick_flag_100ms_b);
     }
+    if (u32 request = mouth_count_request.exchange(0); request & kMouthRequestPending) {
+        // A loaded game's counters, counted on from here under the period
+        // it restored.
+        mouth_count[0] = static_cast<u8>(request);
+        mouth_count[1] = static_cast<u8>(request >> 8);
+        mouth_period_seen[0] = mouth_period[0].load();
+        mouth_period_seen[1] = mouth_period[1].load();
+    }
     for (int slot = 0; slot < 2; ++slot) {
         // A changed period restarts the count, so a shorter period never
         // waits for the counter to wrap.
@@ -186,6 +217,7 @@ void timer_callback() {
             raise(mouth_tick[slot]);
             if (slot == 1) raise(mouth_tick_b);
         }
+        mouth_count_published[slot].store(mouth_count[slot]);
     }
     if (period_done(count_25, 25)) {
         quarter_second_count.fetch_add(1);

@@ -78,6 +78,13 @@ void reset_ticks_on_deactivation();
 
 // Resets the timer's private period counters (a fresh program start).
 void reset_timer_counters();
+// The timer's counters of the two mouth periods (ticks counted of the step
+// in progress), as a saved game holds them; while a request waits, the
+// requested values.
+void mouth_tick_counters(u8 out[2]);
+// Asks the timer to take these counters at its next tick, before it counts
+// (a loaded game); they outlast a period restored at the same time.
+void request_mouth_tick_counters(u8 slot0, u8 slot1);
 // quarter_second_count to 0 and its 25-tick period started afresh with the
 // next tick, so that a wait of n quarter seconds lasts exactly n x 25 ticks.
 void restart_quarter_seconds();

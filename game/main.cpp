@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     start_room_given = options.start_room_given;
     start_room_option = options.start_room;
     start_room_resume = options.resume;
+    load_save_option = options.load_save;
     if (options.source_dir.size() >= sizeof install_source_path) {
         std::fprintf(stderr, "zefaron2: the --source folder name is too long\n");
         return 2;

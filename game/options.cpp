@@ -27,6 +27,9 @@ const char* usage_text() {
            "                          menu, or any room id the game lists); its chapter is made\n"
            "                          ready and started first\n"
            "  --resume                with --start-room: enter the room as from a loaded game\n"
+           "  --load N                skip the start-up video, the logo and the title and resume the\n"
+           "                          save at position N (1-999) of the save list; a save that cannot\n"
+           "                          be loaded is named on stderr and the main menu follows\n"
            "  --help                  show this text\n";
 }
 
@@ -124,6 +127,14 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
             }
             out->start_room = static_cast<u16>(n);
             out->start_room_given = true;
+        } else if (arg == "--load") {
+            u64 n = 0;
+            if (!value(&v)) return false;
+            if (!parse_u64(v, &n) || n < 1 || n > 999) {
+                *error = std::string("--load needs a save list position from 1 to 999, not '") + v + "'";
+                return false;
+            }
+            out->load_save = static_cast<u16>(n);
         } else if (arg == "--trace") {
             if (!value(&v)) return false;
             out->trace_file = v;
@@ -131,6 +142,10 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
             *error = "unknown option " + arg;
             return false;
         }
+    }
+    if (out->load_save && out->start_room_given) {
+        *error = "--load and --start-room exclude each other";
+        return false;
     }
     if (out->resume && !out->start_room_given) {
         *error = "--resume needs --start-room";

@@ -14,6 +14,7 @@ struct GameOptions {
     bool start_room_given = false;
     bool resume = false;  // --resume: the start room is entered as from a loaded game
     u16 start_room = 0;  // --start-room: the room id entered in place of the title and a new game
+    u16 load_save = 0;  // --load: the list position (1-999) of the save to resume; 0 none
     bool help = false;
 };
 

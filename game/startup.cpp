@@ -1,6 +1,7 @@
 #include "game/startup.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -16,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/room_ids.h"
 #include "game/rooms.h"
+#include "game/save_setup.h"
 #include "game/script_hooks.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
@@ -45,6 +47,7 @@ bool random_seed_given;
 bool start_room_given;
 u16 start_room_option;
 bool start_room_resume;
+u16 load_save_option;
 
 namespace {
 
@@ -336,6 +339,15 @@ void enter_start_room(u16 id) {
     }
 }
 
+void load_start_save(u16 n) {
+    if (n >= 1 && load_game(static_cast<u16>(n - 1))) {
+        chapter_check_flag = 1;
+        return;
+    }
+    std::fprintf(stderr, "zefaron2: --load %u: %s\n", n, load_refusal);
+    room_id = kRoomMainMenu;
+}
+
 void run_room_loop() {
     for (;;) {
         while (room_id != kRoomQuit && !quit_requested.load()) room_loop_pass();
@@ -349,6 +361,7 @@ void run_room_loop() {
 
 int game_main() {
     install_script_hooks();
+    install_save_tables();
     chapter_pictures_loader = load_chapter_pictures;
     panel_pictures_loader = load_panel_pictures;
     app_active.store(1);
@@ -377,7 +390,7 @@ int game_main() {
     cursor_mode = 0;
     cutscene_running = 0;
     skip_flag = 0;
-    if (!start_room_given) {
+    if (!start_room_given && !load_save_option) {
         play_startup_video();
         show_logo_screen();
         play_title_animation();
@@ -388,6 +401,8 @@ int game_main() {
         room_id = kRoomQuit;
     else if (start_room_given)
         enter_start_room(start_room_option);
+    else if (load_save_option)
+        load_start_save(load_save_option);
     run_room_loop();
     stop_everything();
     return 0;

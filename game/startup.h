@@ -17,6 +17,12 @@ extern u16 start_room_option;
 // --resume: after the chapter start, chapter_check_flag is set, so the start
 // room enters as from a loaded game.
 extern bool start_room_resume;
+// --load: the list position (1-999) of the save start-up resumes; 0 none.
+extern u16 load_save_option;
+// Loads save list position n (1-based) in place of the title and a new
+// game: on success the room loop resumes the saved room; refused, the
+// reason goes to stderr and the main menu follows.
+void load_start_save(u16 n);
 
 // Whether --start-room accepts the id: a chapter start, a new game (9000),
 // the main menu (6000), the loop's own 5822, 5840 and 5841, or an id the

@@ -1,6 +1,7 @@
 #include "interludes/interludes.h"
 
 #include "engine/gamma.h"
+#include "interludes/help_fields.h"
 #include "engine/present.h"
 #include "engine/video.h"
 #include "engine/window.h"
@@ -15,6 +16,7 @@ u8 help_last_hint = 255;
 void reset_help_scene_memory() {
     help_last_chapter = 255;
     help_last_hint = 255;
+    clear_help_fields();
 }
 
 u32 i01_video_shown;

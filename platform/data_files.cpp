@@ -360,6 +360,17 @@ bool sync_file(FILE* f) {
     return fsync(fileno(f)) == 0;
 }
 
+bool finish_data_file(FILE* f) {
+    if (!f) return false;
+    bool ok = sync_file(f);
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+bool make_data_folder(const char* relative_folder) {
+    return make_data_folders(relative_folder) && detail::is_folder(write_path(relative_folder));
+}
+
 bool sync_folder(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;

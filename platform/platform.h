@@ -293,6 +293,14 @@ void read_data_head(const char* relative, u8* head, u32 count);
 bool make_folders(const std::string& path);
 // Pushes a file's written bytes to the disk; false when that fails.
 bool sync_file(FILE* f);
+// Finishes a data file written through open_data: flushes it, pushes it to
+// the disk and closes it. The file is closed in every case; false when any
+// step failed (a full disk, an I/O error), so a caller can keep the old
+// file instead of the unfinished one.
+bool finish_data_file(FILE* f);
+// Makes one data folder (and those above it) where its files will be
+// written; true when it exists afterwards.
+bool make_data_folder(const char* relative_folder);
 // Makes the names in a folder (a rename into it) last on the disk.
 bool sync_folder(const std::string& path);
 

@@ -150,6 +150,8 @@ void for_each_effect(Visit visit) {
 
 }  // namespace
 
+bool particle_group_spawnable(const ParticleGroup& group) { return spawn_spacing(group) != 0; }
+
 void spawn_particles() {
     for (int gi = 0; gi < live_groups(); ++gi) {
         ParticleGroup& g = particle_groups[gi];

@@ -78,6 +78,8 @@ extern u8 effect_anims_changed;
 // values cannot be spawned (density 0 or less, an empty spawn width, limits
 // with max below min, a bank above 3, more than 1000 cells) gets none.
 void spawn_particles();
+// Whether spawn_particles would fill a group with these values.
+bool particle_group_spawnable(const ParticleGroup& group);
 // Orders each group's particles by y, top first, keeping equal ones in order.
 void sort_particles_by_y();
 // On the 60 ms tick: moves, fades and restarts the particles.

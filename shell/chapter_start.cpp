@@ -24,6 +24,7 @@
 #include "scene/text_tables.h"
 
 u8 object_story_state[kObjectStoryStates];
+u8 game_loaded_mark;
 void (*chapter_pictures_loader)(u8 flag);
 void (*panel_pictures_loader)();
 
@@ -177,8 +178,10 @@ void start_chapter_d() { start(kChapterD); }
 void start_chapter_e() { start(kChapterE); }
 
 void switch_chapter() {
+    const bool loaded = game_loaded_mark != 0;
+    game_loaded_mark = 0;
     if (const ChapterSet* set = chapter_of_room(room_id)) {
-        if (loaded_chapter != set->number) {
+        if (loaded_chapter != set->number || loaded) {
             load_set(*set);
             loaded_chapter = set->number;
         }

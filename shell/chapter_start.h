@@ -47,6 +47,10 @@ void start_chapter_e();
 // when another chapter's is, its objects refreshed, the inventory screen,
 // the sound channels, the player's gesture and the action line brought back.
 void switch_chapter();
+// Set by a load: the next switch_chapter runs the chapter's whole set loader
+// even when the chapter is loaded already (the object tables are not in a
+// saved game), and takes the mark.
+extern u8 game_loaded_mark;
 // Rebuilds the pictures after the pixel format changed, before the room is entered again.
 void resume_loaded_game();
 

@@ -17,5 +17,13 @@ void chapter_b_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 // STAND-IN until chapter B's texts are written: the tables keep what they hold.
 void chapter_b_object_texts() {}
 
-// STAND-IN until chapter B's rooms declare their variables: none yet.
-const StoryVariables chapter_b_story_variables = {nullptr, 0, 0};
+// STAND-IN until chapter B's rooms declare their variables: one row of the
+// block's raw bytes, cleared by the chapter's state reset.
+u8 chapter_b_block_bytes[kChapterBBlockBytes];
+
+namespace {
+constexpr StoryVariable kChapterBRows[] = {story_row("chapter_b_block_bytes", chapter_b_block_bytes, 0)};
+static_assert(story_rows_fit(kChapterBRows, kChapterBBlockBytes));
+}  // namespace
+
+const StoryVariables chapter_b_story_variables = {kChapterBRows, 1, kChapterBBlockBytes};

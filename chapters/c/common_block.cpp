@@ -17,5 +17,13 @@ void chapter_c_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 // STAND-IN until chapter C's texts are written: the tables keep what they hold.
 void chapter_c_object_texts() {}
 
-// STAND-IN until chapter C's rooms declare their variables: none yet.
-const StoryVariables chapter_c_story_variables = {nullptr, 0, 0};
+// STAND-IN until chapter C's rooms declare their variables: one row of the
+// block's raw bytes, cleared by the chapter's state reset.
+u8 chapter_c_block_bytes[kChapterCBlockBytes];
+
+namespace {
+constexpr StoryVariable kChapterCRows[] = {story_row("chapter_c_block_bytes", chapter_c_block_bytes, 0)};
+static_assert(story_rows_fit(kChapterCRows, kChapterCBlockBytes));
+}  // namespace
+
+const StoryVariables chapter_c_story_variables = {kChapterCRows, 1, kChapterCBlockBytes};

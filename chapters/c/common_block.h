@@ -18,3 +18,8 @@ void chapter_c_refresh_objects(u8 object);
 void chapter_c_object_texts();
 // The chapter's story variables with their start values.
 extern const StoryVariables chapter_c_story_variables;
+// The chapter's block in a saved game.
+constexpr u16 kChapterCBlockBytes = 838;
+// STAND-IN until chapter C's rooms declare their variables: the block's
+// bytes as a saved game holds them, so a load and a save keep every byte.
+extern u8 chapter_c_block_bytes[kChapterCBlockBytes];

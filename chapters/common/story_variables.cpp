@@ -37,6 +37,14 @@ void reset_story_variables(const StoryVariables& table) {
     }
 }
 
+void clear_story_variables(const StoryVariables& table) {
+    for (u32 i = 0; i < table.count; ++i) {
+        const StoryVariable& v = table.entries[i];
+        if (!v.address) continue;
+        for (u32 e = 0; e < v.count; ++e) set_element(v, e, 0);
+    }
+}
+
 void pack_story_variables(const StoryVariables& table, u8* block, u32 size) {
     std::memset(block, 0, size);
     for (u32 i = 0; i < table.count; ++i) {

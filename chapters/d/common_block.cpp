@@ -17,5 +17,13 @@ void chapter_d_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 // STAND-IN until chapter D's texts are written: the tables keep what they hold.
 void chapter_d_object_texts() {}
 
-// STAND-IN until chapter D's rooms declare their variables: none yet.
-const StoryVariables chapter_d_story_variables = {nullptr, 0, 0};
+// STAND-IN until chapter D's rooms declare their variables: one row of the
+// block's raw bytes, cleared by the chapter's state reset.
+u8 chapter_d_block_bytes[kChapterDBlockBytes];
+
+namespace {
+constexpr StoryVariable kChapterDRows[] = {story_row("chapter_d_block_bytes", chapter_d_block_bytes, 0)};
+static_assert(story_rows_fit(kChapterDRows, kChapterDBlockBytes));
+}  // namespace
+
+const StoryVariables chapter_d_story_variables = {kChapterDRows, 1, kChapterDBlockBytes};

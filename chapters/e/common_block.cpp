@@ -17,5 +17,13 @@ void chapter_e_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 // STAND-IN until chapter E's texts are written: the tables keep what they hold.
 void chapter_e_object_texts() {}
 
-// STAND-IN until chapter E's rooms declare their variables: none yet.
-const StoryVariables chapter_e_story_variables = {nullptr, 0, 0};
+// STAND-IN until chapter E's rooms declare their variables: one row of the
+// block's raw bytes, cleared by the chapter's state reset.
+u8 chapter_e_block_bytes[kChapterEBlockBytes];
+
+namespace {
+constexpr StoryVariable kChapterERows[] = {story_row("chapter_e_block_bytes", chapter_e_block_bytes, 0)};
+static_assert(story_rows_fit(kChapterERows, kChapterEBlockBytes));
+}  // namespace
+
+const StoryVariables chapter_e_story_variables = {kChapterERows, 1, kChapterEBlockBytes};

@@ -18,3 +18,8 @@ void chapter_e_refresh_objects(u8 object);
 void chapter_e_object_texts();
 // The chapter's story variables with their start values.
 extern const StoryVariables chapter_e_story_variables;
+// The chapter's block in a saved game.
+constexpr u16 kChapterEBlockBytes = 314;
+// STAND-IN until chapter E's rooms declare their variables: the block's
+// bytes as a saved game holds them, so a load and a save keep every byte.
+extern u8 chapter_e_block_bytes[kChapterEBlockBytes];

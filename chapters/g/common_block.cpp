@@ -17,5 +17,13 @@ void chapter_g_refresh_objects(u8) { draw_inventory_screen(0, -1); }
 // STAND-IN until chapter G's texts are written: the tables keep what they hold.
 void chapter_g_object_texts() {}
 
-// STAND-IN until chapter G's rooms declare their variables: none yet.
-const StoryVariables chapter_g_story_variables = {nullptr, 0, 0};
+// STAND-IN until chapter G's rooms declare their variables: one row of the
+// block's raw bytes, cleared by the chapter's state reset.
+u8 chapter_g_block_bytes[kChapterGBlockBytes];
+
+namespace {
+constexpr StoryVariable kChapterGRows[] = {story_row("chapter_g_block_bytes", chapter_g_block_bytes, 0)};
+static_assert(story_rows_fit(kChapterGRows, kChapterGBlockBytes));
+}  // namespace
+
+const StoryVariables chapter_g_story_variables = {kChapterGRows, 1, kChapterGBlockBytes};

@@ -10,6 +10,7 @@
 #include "tools/forge/sound.h"
 #include "tools/forge/resource000.h"
 #include "tools/forge/room_file.h"
+#include "tools/forge/saves.h"
 #include "tools/forge/sprite_file.h"
 
 namespace forge {
@@ -408,7 +409,36 @@ bool write_player_frame_seeds(const std::string& folder, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+bool write_save_seeds(const std::string& folder, std::string* error) {
+    Bytes index = save_index_bytes(3);
+    Bytes cut(index.begin(), index.begin() + 1005);
+    Bytes twice = index;
+    twice[1002 + 4] = 1;  // number 1 listed twice
+    Bytes unchanged, demo_room, text, group;
+    put_patch(unchanged, 0, 0, std::initializer_list<u8>{});
+    put_patch(demo_room, 1, 410, {0xA4, 0x1F});  // room 8100: no block, so the state is too long
+    put_patch(text, 1, 0, {'G', 'E', 'H', 0});
+    put_patch(group, 3, 25, {1, 0});  // one particle group
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"/save_index/three.bin", index},   {"/save_index/cut.bin", cut},        {"/save_index/twice.bin", twice},
+        {"/save_file/unchanged.bin", unchanged}, {"/save_file/demo_room.bin", demo_room}, {"/save_file/text.bin", text},
+        {"/save_file/group.bin", group},
+    };
+    for (const auto& [path, bytes] : seeds) {
+        if (!write_file(folder + path, bytes)) {
+            *error = std::string("cannot write ") + folder + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool write_fuzz_corpus(const std::string& folder, std::string* error) {
+    if (!write_save_seeds(folder, error)) return false;
     struct Seed {
         const char* path;
         const char* text;

@@ -1,10 +1,12 @@
 // forge: writes the data files the game reads, for tests and the demo.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "tools/forge/corpus.h"
 #include "tools/forge/demo.h"
+#include "tools/forge/saves.h"
 
 namespace {
 
@@ -12,7 +14,9 @@ int usage() {
     std::fputs("usage: forge demo DIR [--partial]\n"
                "                           write the demo data set into DIR; --partial: as a partial\n"
                "                           installation, the chapters' files on a disc in DIR/disc\n"
-               "       forge corpus DIR    write seed inputs for the fuzz targets into DIR\n",
+               "       forge corpus DIR    write seed inputs for the fuzz targets into DIR\n"
+               "       forge saves DIR N   write saved games SAVEGAME.001-.N and their index into\n"
+               "                           DIR/SAVEGAME\n",
                stderr);
     return 2;
 }
@@ -21,6 +25,17 @@ int usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
+    if (std::strcmp(argv[1], "saves") == 0) {
+        if (argc != 4) return usage();
+        char* end = nullptr;
+        unsigned long n = std::strtoul(argv[3], &end, 10);
+        std::string error;
+        if (!*argv[3] || *end || !forge::write_saves(argv[2], static_cast<u32>(n > 999 ? 0 : n), &error)) {
+            std::fprintf(stderr, "forge: %s\n", error.empty() ? "N must be 1-999" : error.c_str());
+            return error.empty() ? 2 : 1;
+        }
+        return 0;
+    }
     bool partial = argc == 4 && std::strcmp(argv[1], "demo") == 0 && std::strcmp(argv[3], "--partial") == 0;
     if (argc > 3 && !partial) return usage();
     std::string error;
