@@ -272,17 +272,54 @@ void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect s
     if (after == AfterBlit::FlipAndBlitAgain) blit_to_back(source, target);
 }
 
-// y + down without overflow: callers' rectangles may lie anywhere.
-i32 moved_down(i32 y, i32 down) {
-    return static_cast<i32>(std::clamp<i64>(static_cast<i64>(y) + down, INT32_MIN, INT32_MAX));
+// The view: the play area between the bands, in view coordinates.
+constexpr VideoRect kViewBounds = {0, 0, kScreenW, 600};
+constexpr VideoRect kScreenBounds = {0, 0, kScreenW, kScreenH};
+
+// A source rectangle of a frame and the target it is copied to, cut to the
+// same size, the source to the frame and the target to `bounds`; a cut on
+// one side moves the other with it, so that each pixel stays where it
+// belongs. Empty (x2 <= x1 or y2 <= y1) when nothing is left.
+void clip_copy(VideoRect* source, VideoRect* target, i32 frame_w, i32 frame_h, VideoRect bounds) {
+    i64 sx = source->x1, sy = source->y1, tx = target->x1, ty = target->y1;
+    i64 w = std::min<i64>(static_cast<i64>(source->x2) - sx, static_cast<i64>(target->x2) - tx);
+    i64 h = std::min<i64>(static_cast<i64>(source->y2) - sy, static_cast<i64>(target->y2) - ty);
+    auto cut_low = [](i64* a, i64* b, i64* size, i64 a_min, i64 b_min) {
+        i64 d = std::max<i64>({0, a_min - *a, b_min - *b});
+        *a += d;
+        *b += d;
+        *size -= d;
+    };
+    cut_low(&sx, &tx, &w, 0, bounds.x1);
+    cut_low(&sy, &ty, &h, 0, bounds.y1);
+    w = std::min<i64>({w, frame_w - sx, bounds.x2 - tx});
+    h = std::min<i64>({h, frame_h - sy, bounds.y2 - ty});
+    if (w <= 0 || h <= 0) {
+        *source = *target = {0, 0, 0, 0};
+        return;
+    }
+    *source = {static_cast<i32>(sx), static_cast<i32>(sy), static_cast<i32>(sx + w), static_cast<i32>(sy + h)};
+    *target = {static_cast<i32>(tx), static_cast<i32>(ty), static_cast<i32>(tx + w), static_cast<i32>(ty + h)};
 }
 
-void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, i32 down, AfterBlit after) {
-    VideoRect area = clamp_rect(source);
-    VideoRect from = {0, 0, area.x2 - area.x1, area.y2 - area.y1};
-    target.y1 = moved_down(target.y1, down);
-    target.y2 = moved_down(target.y2, down);
-    show_still(video, frame, &area, from, target, after);
+// A rectangle of a frame at a place of the screen (view_rows: in view
+// coordinates, so cut to the view and then moved below the top band).
+void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, bool view_rows, AfterBlit after) {
+    if (video) {
+        clip_copy(&source, &target, static_cast<i32>(video->width()), static_cast<i32>(video->height()),
+                  view_rows ? kViewBounds : kScreenBounds);
+        // Nothing of the rectangle lies in the frame and the place: nothing drawn.
+        if (source.x2 <= source.x1) {
+            trace_call(video, frame, frame);
+            return;
+        }
+    }
+    if (view_rows) {
+        target.y1 += kViewTop;
+        target.y2 += kViewTop;
+    }
+    VideoRect from = {0, 0, source.x2 - source.x1, source.y2 - source.y1};
+    show_still(video, frame, &source, from, target, after);
 }
 
 // The frame loop of play_video and play_video_both_buffers. rects null: each
@@ -383,15 +420,15 @@ void show_video_frame_quiet(VideoHandle video, u32 frame) {
 }
 
 void show_video_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, 0, AfterBlit::FlipAndBlitAgain);
+    show_rect(video, frame, source, target, false, AfterBlit::FlipAndBlitAgain);
 }
 
 void show_video_rect_view(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, kViewTop, AfterBlit::FlipAndBlitAgain);
+    show_rect(video, frame, source, target, true, AfterBlit::FlipAndBlitAgain);
 }
 
 void show_video_rect_view_quiet(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, kViewTop, AfterBlit::Nothing);
+    show_rect(video, frame, source, target, true, AfterBlit::Nothing);
 }
 
 void redraw_video_frame() {

@@ -7,6 +7,7 @@
 #include "tools/forge/action_frames.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_effects.h"
+#include "tools/forge/demo_interludes.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/menu_graphics.h"
 #include "tools/forge/phrases.h"
@@ -73,6 +74,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
             sounds.push_back({0, build_wav_ima_adpcm(tone, 1, rate, 512)});
         }
     }
+    if (chapter == 1 && !grow_first_chapter_archives(music, sounds, error)) return false;
     char name[64];
     std::snprintf(name, sizeof name, "/RESOURCE/RESOURCE.M%02u", chapter);
     if (!write_archive(folder + name, music, error)) return false;
@@ -163,6 +165,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     // The start-up video: 264 numbered frames with a tone.
     if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
     if (!write_demo_screen_video(folder, error)) return false;
+    if (!write_interlude_videos(folder, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

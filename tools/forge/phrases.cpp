@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/forge/demo_interludes.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_stock_phrases.h"
 
@@ -71,6 +72,7 @@ std::vector<PhraseLine> demo_phrases() {
     lines.push_back(demo_screen_line());
     add_demo_conversation_phrases(lines);
     add_stock_reply_phrases(lines);
+    add_interlude_phrases(lines);
     return lines;
 }
 
