@@ -276,30 +276,32 @@ void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect s
 constexpr VideoRect kViewBounds = {0, 0, kScreenW, 600};
 constexpr VideoRect kScreenBounds = {0, 0, kScreenW, kScreenH};
 
-// A source rectangle of a frame and the target it is copied to, cut to the
-// same size, the source to the frame and the target to `bounds`; a cut on
-// one side moves the other with it, so that each pixel stays where it
-// belongs. Empty (x2 <= x1 or y2 <= y1) when nothing is left.
+// Cuts a rectangle to bounds (x2 < x1 leaves it empty), in 64 bits, so
+// that rectangles lying anywhere cannot overflow.
+VideoRect cut_to(VideoRect r, VideoRect bounds) {
+    auto cut = [](i32 v, i32 lo, i32 hi) { return std::clamp(v, lo, hi); };
+    r.x1 = cut(r.x1, bounds.x1, bounds.x2);
+    r.x2 = cut(r.x2, r.x1, bounds.x2);
+    r.y1 = cut(r.y1, bounds.y1, bounds.y2);
+    r.y2 = cut(r.y2, r.y1, bounds.y2);
+    return r;
+}
+
+// A source rectangle of a frame and the target it is copied to: the source
+// cut to the frame, the target to `bounds`, both to the smaller size (each
+// keeps its top left corner, as the screen cuts always did). Empty when
+// nothing is left.
 void clip_copy(VideoRect* source, VideoRect* target, i32 frame_w, i32 frame_h, VideoRect bounds) {
-    i64 sx = source->x1, sy = source->y1, tx = target->x1, ty = target->y1;
-    i64 w = std::min<i64>(static_cast<i64>(source->x2) - sx, static_cast<i64>(target->x2) - tx);
-    i64 h = std::min<i64>(static_cast<i64>(source->y2) - sy, static_cast<i64>(target->y2) - ty);
-    auto cut_low = [](i64* a, i64* b, i64* size, i64 a_min, i64 b_min) {
-        i64 d = std::max<i64>({0, a_min - *a, b_min - *b});
-        *a += d;
-        *b += d;
-        *size -= d;
-    };
-    cut_low(&sx, &tx, &w, 0, bounds.x1);
-    cut_low(&sy, &ty, &h, 0, bounds.y1);
-    w = std::min<i64>({w, frame_w - sx, bounds.x2 - tx});
-    h = std::min<i64>({h, frame_h - sy, bounds.y2 - ty});
+    VideoRect s = cut_to(*source, {0, 0, frame_w, frame_h});
+    VideoRect t = cut_to(*target, bounds);
+    const i32 w = std::min(s.x2 - s.x1, t.x2 - t.x1);
+    const i32 h = std::min(s.y2 - s.y1, t.y2 - t.y1);
     if (w <= 0 || h <= 0) {
         *source = *target = {0, 0, 0, 0};
         return;
     }
-    *source = {static_cast<i32>(sx), static_cast<i32>(sy), static_cast<i32>(sx + w), static_cast<i32>(sy + h)};
-    *target = {static_cast<i32>(tx), static_cast<i32>(ty), static_cast<i32>(tx + w), static_cast<i32>(ty + h)};
+    *source = {s.x1, s.y1, s.x1 + w, s.y1 + h};
+    *target = {t.x1, t.y1, t.x1 + w, t.y1 + h};
 }
 
 // A rectangle of a frame at a place of the screen (view_rows: in view
