@@ -440,6 +440,35 @@ TEST_F(InterludeVideos, I14sEndWaitWithNoStreamAndWithAnEndlessOne) {
     expect_closed("endless stream");
 }
 
+TEST_F(InterludeVideos, I14sThreeSecondsOfBlackLeaveTheQuarterSecondCounterAlone) {
+    start(9010, 1000, "DATAVI14", 20);
+    // The counter wraps during the wait; it is measured from, never reset.
+    quarter_second_count.store(65530);
+    const u64 from = plat::headless::virtual_ms();
+    u64 at_video = 0;
+    u16 counter_at_video = 0;
+    on_line = [&](const std::string& l) {
+        if (starts_with(l, "video DATAVI14.001 1-")) {
+            at_video = plat::headless::virtual_ms();
+            counter_at_video = quarter_second_count.load();
+        }
+    };
+    play_video_i14();
+    EXPECT_GE(at_video - from, 2750u);
+    EXPECT_LE(at_video - from, 3100u);
+    EXPECT_GE(static_cast<u16>(counter_at_video - 65530), 12);
+    EXPECT_LE(static_cast<u16>(counter_at_video - 65530), 13);
+    // A skip ends the black at once, and the sound streams are closed.
+    lines.clear();
+    play_sound_stream(2, 112, 0, 0.5f);
+    skip_flag = 1;
+    const u64 skipped_from = plat::headless::virtual_ms();
+    play_video_i14();
+    EXPECT_LT(plat::headless::virtual_ms() - skipped_from, 100u);
+    EXPECT_TRUE(no_sound_stream());
+    expect_closed("skipped in the black");
+}
+
 // --- the stand-in rooms -------------------------------------------------------------
 
 TEST_F(InterludeVideos, Room9020PlaysItsVideosAndLeadsToI01) {
