@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,8 @@ const PlayerRow kPlayers[] = {
      9020, "cue 0 817", "DATAVI18.001"},
     {"I16", play_video_i16, 9020, "cue 0 190", "DATAVI16.001"},
 };
+
+void PrintTo(const PlayerRow& row, std::ostream* os) { *os << row.name; }
 
 class InterludePlayers : public InterludeVideos, public ::testing::WithParamInterface<PlayerRow> {};
 

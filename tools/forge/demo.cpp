@@ -124,7 +124,7 @@ SpriteFile demo_sprite_file(int set) {
 
 }  // namespace
 
-bool write_demo(const std::string& folder, bool partial, std::string* error) {
+bool write_demo(const std::string& folder, bool partial, std::string* error, DemoVideoSize interlude_videos) {
     Resource000 archive;
     add_engine_items(archive, true);
     add_title_items(archive);
@@ -165,7 +165,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     // The start-up video: 264 numbered frames with a tone.
     if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
     if (!write_demo_screen_video(folder, error)) return false;
-    if (!write_interlude_videos(folder, error)) return false;
+    if (!write_interlude_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

@@ -28,10 +28,15 @@ VideoPlan interlude_video_plan(const InterludeVideo& video) {
     return plan;
 }
 
-bool write_interlude_videos(const std::string& folder, std::string* error) {
+bool write_interlude_videos(const std::string& folder, bool full, std::string* error) {
     for (const InterludeVideo& video : kInterludeVideos) {
         const std::string path = folder + "/" + video.name;
-        if (!write_file(path, build_numbered_video(interlude_video_plan(video), video.frames))) {
+        VideoPlan plan = interlude_video_plan(video);
+        if (!full) {
+            plan.width = 64;
+            plan.height = 48;
+        }
+        if (!write_file(path, build_numbered_video(plan, video.frames))) {
             *error = "cannot write " + path;
             return false;
         }
@@ -51,7 +56,8 @@ void add_interlude_phrases(std::vector<PhraseLine>& lines) {
     for (const Keys& k : keys) {
         for (u32 key2 = k.first; key2 <= k.last; ++key2) {
             char text[96];
-            std::snprintf(text, sizeof text, "PLATZHALTER: ZWISCHENSPIEL %u, SATZ %u/%u.", k.section, k.key1, key2);
+            std::snprintf(text, sizeof text, "Zwischenspiel %u, Satz %u/%u: ein Satz \xfc" "ber dem Film.", k.section,
+                          k.key1, key2);
             const i32 id = static_cast<i32>(k.section * 100000u + k.key1 * 1000u + key2 * 10u);
             lines.push_back({id, text});
         }

@@ -23,9 +23,10 @@ struct InterludeVideo {
 extern const InterludeVideo kInterludeVideos[4];
 
 // The numbered videos at 1024 x 600, 15 frames a second, a key frame every
-// 30 frames (I14 with four quiet tone tracks).
+// 30 frames (I14 with four tone tracks).
 VideoPlan interlude_video_plan(const InterludeVideo& video);
-bool write_interlude_videos(const std::string& folder, std::string* error);
+// full: at 1024 x 600; else at 64 x 48, quick to write, with the same frames.
+bool write_interlude_videos(const std::string& folder, bool full, std::string* error);
 
 // The lines of sections 901 and 902 the players speak: German placeholders
 // that name their keys.
