@@ -272,17 +272,56 @@ void show_still(VideoHandle video, u32 frame, const VideoRect* area, VideoRect s
     if (after == AfterBlit::FlipAndBlitAgain) blit_to_back(source, target);
 }
 
-// y + down without overflow: callers' rectangles may lie anywhere.
-i32 moved_down(i32 y, i32 down) {
-    return static_cast<i32>(std::clamp<i64>(static_cast<i64>(y) + down, INT32_MIN, INT32_MAX));
+// The view: the play area between the bands, in view coordinates.
+constexpr VideoRect kViewBounds = {0, 0, kScreenW, 600};
+constexpr VideoRect kScreenBounds = {0, 0, kScreenW, kScreenH};
+
+// Cuts a rectangle to bounds (x2 < x1 leaves it empty), in 64 bits, so
+// that rectangles lying anywhere cannot overflow.
+VideoRect cut_to(VideoRect r, VideoRect bounds) {
+    auto cut = [](i32 v, i32 lo, i32 hi) { return std::clamp(v, lo, hi); };
+    r.x1 = cut(r.x1, bounds.x1, bounds.x2);
+    r.x2 = cut(r.x2, r.x1, bounds.x2);
+    r.y1 = cut(r.y1, bounds.y1, bounds.y2);
+    r.y2 = cut(r.y2, r.y1, bounds.y2);
+    return r;
 }
 
-void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, i32 down, AfterBlit after) {
-    VideoRect area = clamp_rect(source);
-    VideoRect from = {0, 0, area.x2 - area.x1, area.y2 - area.y1};
-    target.y1 = moved_down(target.y1, down);
-    target.y2 = moved_down(target.y2, down);
-    show_still(video, frame, &area, from, target, after);
+// A source rectangle of a frame and the target it is copied to: the source
+// cut to the frame, the target to `bounds`, both to the smaller size (each
+// keeps its top left corner, as the screen cuts always did). Empty when
+// nothing is left.
+void clip_copy(VideoRect* source, VideoRect* target, i32 frame_w, i32 frame_h, VideoRect bounds) {
+    VideoRect s = cut_to(*source, {0, 0, frame_w, frame_h});
+    VideoRect t = cut_to(*target, bounds);
+    const i32 w = std::min(s.x2 - s.x1, t.x2 - t.x1);
+    const i32 h = std::min(s.y2 - s.y1, t.y2 - t.y1);
+    if (w <= 0 || h <= 0) {
+        *source = *target = {0, 0, 0, 0};
+        return;
+    }
+    *source = {s.x1, s.y1, s.x1 + w, s.y1 + h};
+    *target = {t.x1, t.y1, t.x1 + w, t.y1 + h};
+}
+
+// A rectangle of a frame at a place of the screen (view_rows: in view
+// coordinates, so cut to the view and then moved below the top band).
+void show_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target, bool view_rows, AfterBlit after) {
+    if (video) {
+        clip_copy(&source, &target, static_cast<i32>(video->width()), static_cast<i32>(video->height()),
+                  view_rows ? kViewBounds : kScreenBounds);
+        // Nothing of the rectangle lies in the frame and the place: nothing drawn.
+        if (source.x2 <= source.x1) {
+            trace_call(video, frame, frame);
+            return;
+        }
+    }
+    if (view_rows) {
+        target.y1 += kViewTop;
+        target.y2 += kViewTop;
+    }
+    VideoRect from = {0, 0, source.x2 - source.x1, source.y2 - source.y1};
+    show_still(video, frame, &source, from, target, after);
 }
 
 // The frame loop of play_video and play_video_both_buffers. rects null: each
@@ -383,15 +422,15 @@ void show_video_frame_quiet(VideoHandle video, u32 frame) {
 }
 
 void show_video_rect(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, 0, AfterBlit::FlipAndBlitAgain);
+    show_rect(video, frame, source, target, false, AfterBlit::FlipAndBlitAgain);
 }
 
 void show_video_rect_view(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, kViewTop, AfterBlit::FlipAndBlitAgain);
+    show_rect(video, frame, source, target, true, AfterBlit::FlipAndBlitAgain);
 }
 
 void show_video_rect_view_quiet(VideoHandle video, u32 frame, VideoRect source, VideoRect target) {
-    show_rect(video, frame, source, target, kViewTop, AfterBlit::Nothing);
+    show_rect(video, frame, source, target, true, AfterBlit::Nothing);
 }
 
 void redraw_video_frame() {

@@ -2,6 +2,7 @@
 
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
+#include "interludes/interlude_rooms.h"
 
 #include "shell/chapter_start.h"
 #include "shell/title.h"
@@ -14,6 +15,8 @@ bool fill_room_mains() {
     room_mains[ROOM_DEMO] = demo_room_main;
     room_mains[ROOM_DEMO_CLOSE_UP] = demo_close_up_main;
     room_mains[ROOM_DEMO_STORY] = demo_story_room_main;
+    room_mains[ROOM_I02] = room_i02_main;
+    room_mains[ROOM_I01] = room_i01_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

@@ -21,48 +21,6 @@ void reset_help_scene_memory() {
 
 u32 i01_video_shown;
 
-namespace {
-
-const char kStartupVideo[] = "DATAV\\DATAVI02.001";
-constexpr u32 kStartupLastFrame = 264;
-
-}  // namespace
-
-void play_startup_video() {
-    clear_back_buffer(1);
-    restore_gamma();
-    set_status_text(empty_text);
-    video_playing = 1;
-    video_split_view = 1;
-    menu_request = 0;
-    reset_video_cues();
-    if (!open_video(&video_handles[0], kStartupVideo)) {
-        // Nothing plays: the flags set for the video must not outlive it.
-        video_playing = 0;
-        video_split_view = 0;
-        return;
-    }
-    split_view_source_rect = {0, 0, 1024, 768};
-    split_view_target_rect = {0, 0, 1024, 768};
-    video_redraw_hook = do_nothing;
-    current_video_slot = 0;
-    current_video_frame = 1;
-    video_lines_done = 0;
-    video_lipsync_on = 0;
-    // A skip set by anything else ends the loop as Esc does, instead of
-    // stopping every call after its first frame for ever.
-    while (!menu_request && !skip_flag && !quit_requested.load() && current_video_frame < kStartupLastFrame)
-        play_video_both_buffers(video_handles[0], is_video_skip_requested, 1, current_video_frame,
-                                kStartupLastFrame, split_view_source_rect, split_view_target_rect);
-    if (!menu_request && !skip_flag && !quit_requested.load()) fade_out(50);
-    video_split_view = 0;
-    menu_request = 0;
-    video_playing = 0;
-    close_video(&video_handles[0], kStartupVideo);
-    clear_back_buffer(1);
-    restore_gamma();
-}
-
 // STAND-IN until the interludes are built: the I01 sequence has no position
 // records yet.
 void room_i01_set_sequence_data() {}

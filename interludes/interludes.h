@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/game_state.h"
+#include "interludes/interlude_videos.h"
 #include "platform/types.h"
 
 // What the help scene remembered at its last visit (255 = never visited).
@@ -14,9 +15,6 @@ void reset_help_scene_memory();
 // Set by the I01 sequence once its video is on screen.
 extern u32 i01_video_shown;
 
-// The start-up video, full screen, once at program start: Esc ends it at
-// once; played to its end it fades to black.
-void play_startup_video();
 // The I01 sequence's video redraw hook.
 void room_i01_set_sequence_data();
 void open_video_i11();

@@ -2,17 +2,13 @@
 
 #include <cstring>
 
+#include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
 
 u32 video_cue_flags[kVideoCues];
 u16 video_cue_index;
-
-namespace {
-// STAND-IN until the frame events are built.
-constexpr u16 kVideoEvents = 32;
-u8 video_event_fired[kVideoEvents];
-}  // namespace
+u8 video_event_flags[kVideoEvents];
 
 u32 is_video_skip_requested() {
     if (menu_request) return 1;
@@ -21,8 +17,8 @@ u32 is_video_skip_requested() {
 
 void reset_video_cues() {
     std::memset(video_cue_flags, 0, sizeof(video_cue_flags));
+    std::memset(video_event_flags, 0, sizeof(video_event_flags));
     video_cue_index = 0;
-    std::memset(video_event_fired, 0, sizeof video_event_fired);
 }
 
 u32 fire_video_cue(u32 time_low, i32 time_high, u16 cue) {
@@ -32,12 +28,13 @@ u32 fire_video_cue(u32 time_low, i32 time_high, u16 cue) {
     if (time > static_cast<i64>(current_video_frame)) return 0;
     video_cue_flags[cue] = 1;
     ++video_cue_index;
+    trace_line("cue %u %u", static_cast<unsigned>(cue), static_cast<unsigned>(current_video_frame));
     return 1;
 }
 
-// STAND-IN until the frame events are built.
 u32 fire_video_event(u32 frame, u16 event) {
-    if (event >= kVideoEvents || video_event_fired[event] || current_video_frame < frame) return 0;
-    video_event_fired[event] = 1;
+    if (event >= kVideoEvents || video_event_flags[event] || current_video_frame < frame) return 0;
+    video_event_flags[event] = 1;
+    trace_line("cue at %u %u", static_cast<unsigned>(frame), static_cast<unsigned>(current_video_frame));
     return 1;
 }

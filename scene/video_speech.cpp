@@ -1,7 +1,5 @@
 #include "scene/video_speech.h"
 
-#include <algorithm>
-
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
@@ -16,31 +14,17 @@ u64 video_line_end_time;
 
 namespace {
 
-constexpr i32 kViewWidth = 1024;
-constexpr i32 kViewHeight = 600;
-
 enum class LipsyncTarget { None, View, Screen };
 
 LipsyncTarget lipsync_target = LipsyncTarget::None;
 
-// The rectangle cut to the view, so that a copy never reaches the bands.
-VideoRect cut_to_view(VideoRect r) {
-    r.x1 = std::clamp(r.x1, 0, kViewWidth);
-    r.x2 = std::clamp(r.x2, r.x1, kViewWidth);
-    r.y1 = std::clamp(r.y1, 0, kViewHeight);
-    r.y2 = std::clamp(r.y2, r.y1, kViewHeight);
-    return r;
-}
-
 void copy_rect(VideoHandle video, u32 frame, VideoRect rect) {
-    if (lipsync_target == LipsyncTarget::View) {
-        rect = cut_to_view(rect);
-        if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1) return;
+    // The video layer cuts the copy to the view (or the screen) and the frame.
+    if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1) return;
+    if (lipsync_target == LipsyncTarget::View)
         show_video_rect_view(video, frame, rect, rect);
-    } else {
-        if (rect.x2 <= rect.x1 || rect.y2 <= rect.y1) return;
+    else
         show_video_rect(video, frame, rect, rect);
-    }
 }
 
 // The eyes, then the mouth, of the codes at a timeline index, or of the

@@ -66,14 +66,16 @@ TEST_F(Program, TheDemoDataStartsAndEndsWithZero) {
     EXPECT_NE(trace().find("video DATAVI02.001"), std::string::npos) << trace();
     EXPECT_EQ(trace().find("room "), std::string::npos) << trace();
     // Esc skips the video; the room loop starts the new game (chapter A's
-    // set and start), whose first room is not built yet, and the game ends
-    // in order.
+    // set and start), whose first room plays the opening's videos, and the
+    // game ends in order.
     forge::write_text(dir_ / "script.txt", "wait 20\nkey esc\n");
     r = run(common + " --max-ticks 3000 --script '" + (dir_ / "script.txt") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string t = trace();
     ASSERT_NE(t.find("room "), std::string::npos) << t;
-    EXPECT_EQ(t.substr(t.find("room ")), "room 9000\nchapter set A\nchapter start A\nroom 9020\n");
+    // The opening's first video plays until the tick bound ends the run.
+    const std::string opening = "room 9000\nchapter set A\nchapter start A\nroom 9020\nvideo DATAVI16.001 1-2512\n";
+    EXPECT_EQ(t.substr(t.find("room "), opening.size()), opening) << t;
     EXPECT_EQ(t.find("box "), std::string::npos) << t;
 }
 

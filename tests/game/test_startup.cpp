@@ -77,6 +77,9 @@ TEST_F(Startup, ADamagedPhraseTableIsError9) {
 
 TEST_F(Startup, ANormalRunEndsWithZeroAndGivesEverythingBack) {
     write_archive();
+    // The opening interlude's videos are not in this small data set: the
+    // run ends where the new game's first room would begin.
+    room_mains[ROOM_I02] = nullptr;
     EXPECT_EQ(game_main(), 0);
     EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(plat::timer_running());

@@ -49,4 +49,26 @@ TEST(VideoCues, ACueBeyondTheTableNeverFires) {
     EXPECT_EQ(video_cue_index, kVideoCues);
 }
 
+TEST(VideoCues, FrameEventsFireOnceAtOrPastTheirFrameInAnyOrder) {
+    reset_video_cues();
+    current_video_frame = 1842;
+    EXPECT_EQ(fire_video_event(1843, 0), 0u);  // not reached
+    current_video_frame = 1843;
+    EXPECT_EQ(fire_video_event(1843, 0), 1u);
+    // A play_video call that starts again at the frame sees it again: once.
+    EXPECT_EQ(fire_video_event(1843, 0), 0u);
+    // A frame jumped over still fires, and events need no order.
+    current_video_frame = 2460;
+    EXPECT_EQ(fire_video_event(2450, 3), 1u);
+    EXPECT_EQ(fire_video_event(100, 1), 1u);
+    EXPECT_EQ(fire_video_event(2450, 3), 0u);
+    // Numbered cues are counted apart.
+    EXPECT_EQ(video_cue_index, 0u);
+    EXPECT_EQ(fire_video_cue(10, 0, 0), 1u);
+    reset_video_cues();
+    EXPECT_EQ(fire_video_event(1843, 0), 1u);
+    // An event number beyond the table never fires.
+    EXPECT_EQ(fire_video_event(1, kVideoEvents), 0u);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_effects.h"
+#include "tools/forge/demo_interludes.h"
 #include "tools/forge/disc.h"
 #include "tools/forge/menu_graphics.h"
 #include "tools/forge/phrases.h"
@@ -74,6 +75,9 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
             sounds.push_back({0, build_wav_ima_adpcm(tone, 1, rate, 512)});
         }
     }
+    // The interludes' streams and piece first (at their fixed entries), then
+    // chapter A's reveal samples behind them.
+    if (chapter == 1 && !grow_first_chapter_archives(music, sounds, error)) return false;
     if (chapter == 1) add_chapter_a_sounds(music, sounds);
     char name[64];
     std::snprintf(name, sizeof name, "/RESOURCE/RESOURCE.M%02u", chapter);
@@ -124,7 +128,7 @@ SpriteFile demo_sprite_file(int set) {
 
 }  // namespace
 
-bool write_demo(const std::string& folder, bool partial, std::string* error) {
+bool write_demo(const std::string& folder, bool partial, std::string* error, DemoVideoSize interlude_videos) {
     Resource000 archive;
     add_engine_items(archive, true);
     add_title_items(archive);
@@ -165,6 +169,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error) {
     // The start-up video: 264 numbered frames with a tone.
     if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
     if (!write_demo_screen_video(folder, error)) return false;
+    if (!write_interlude_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

@@ -9,9 +9,15 @@
 
 namespace forge {
 
+// How large the demo's interlude videos are written: as the game's (1024 x
+// 600, `forge demo`), or small (64 x 48) with the same frame counts, for
+// the tests, which need the files but not their pictures.
+enum class DemoVideoSize { Full, Small };
+
 // partial: a partial installation, whose chapter files are on an install
 // source in folder/disc (the game then runs with --source folder/disc).
-bool write_demo(const std::string& folder, bool partial, std::string* error);
+bool write_demo(const std::string& folder, bool partial, std::string* error,
+                DemoVideoSize interlude_videos = DemoVideoSize::Small);
 // Of the demo data, what the demo rooms speak and stand in: the phrase
 // table, RESOURCE.004, the voices and the demo room's file.
 bool write_demo_room_files(const std::string& folder, std::string* error);

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     std::string error;
     bool ok;
     if (std::strcmp(argv[1], "demo") == 0)
-        ok = forge::write_demo(argv[2], partial, &error);
+        ok = forge::write_demo(argv[2], partial, &error, forge::DemoVideoSize::Full);
     else if (std::strcmp(argv[1], "corpus") == 0)
         ok = forge::write_fuzz_corpus(argv[2], &error);
     else

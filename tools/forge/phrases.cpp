@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/forge/demo_lever.h"
+#include "tools/forge/demo_interludes.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_stock_phrases.h"
@@ -75,6 +76,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_demo_conversation_phrases(lines);
     add_stock_reply_phrases(lines);
     add_chapter_a_object_phrases(lines);
+    add_interlude_phrases(lines);
     return lines;
 }
 
