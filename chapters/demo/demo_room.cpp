@@ -94,8 +94,21 @@ bool feet_on_box_front() {
            player_step.y <= kBoxFrontRow;
 }
 
+// The strip high on the wall (run list 5) lies further back than the room:
+// it moves a quarter of the scroll less.
+constexpr u8 kWallStripBank = 5;
+i16 wall_strip_parallax(i16 scroll) { return static_cast<i16>(-(scroll / 4)); }
+// The tile on the wall (set 10's frame 0) is ordered by the player's y: in
+// front of a player standing further back than its row, behind one nearer.
+constexpr u8 kWallTileBank = 10;
+constexpr i16 kWallTileRow = 500;
+bool player_nearer_than_tile() { return player_step.y >= kWallTileRow; }
+bool player_further_than_tile() { return !player_nearer_than_tile(); }
+
 // Groups 0 and 1 fall behind the player, group 2 in front.
 const RoomLayer kLayers[] = {
+    {LAYER_RUN_LIST, kWallStripBank, nullptr, nullptr, wall_strip_parallax},
+    {LAYER_SPRITE, kWallTileBank, nullptr, nullptr, nullptr, player_nearer_than_tile},
     {LAYER_PLAYER_OCCLUDERS, kBoxOccluderBank, nullptr, nullptr, nullptr, feet_behind_box},
     {LAYER_PARTICLES, 0},
     {LAYER_PARTICLES, 1},
@@ -103,6 +116,7 @@ const RoomLayer kLayers[] = {
     {LAYER_EFFECTS},
     {LAYER_HEAD_EFFECT},
     {LAYER_PLAYER},
+    {LAYER_SPRITE, kWallTileBank, nullptr, nullptr, nullptr, player_further_than_tile},
     {LAYER_OCCLUDERS, kBoxOccluderBank, nullptr, nullptr, nullptr, feet_on_box_front},
     {LAYER_PARTICLES, 2},
 };
@@ -380,7 +394,8 @@ void demo_room_main() {
     room.init_data = init_data;
     room.texts = room_texts;
     room.register_room = [] { room_register(nullptr, register_room); };
-    room.sprite_sets = {1, {kDemoSparkleBank}};
+    room.sprite_sets = {2, {kWallTileBank, kDemoSparkleBank}};
+    room.run_lists = {1, {kWallStripBank}};
     RoomDesc desc{kDemoRoomFirstId, kDemoRoomLastId};
     // Every entry id is a way in of its own: the loop ends when another is stored.
     desc.loop_first = desc.loop_last = entry_id;

@@ -170,6 +170,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error, Dem
     if (!write_numbered_video(folder + "/DATAV/DATAVI02.001", 264, error)) return false;
     if (!write_demo_screen_video(folder, error)) return false;
     if (!write_interlude_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
+    if (!write_chapter_a_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "tools/forge/demo_interludes.h"
 #include "tools/forge/pictures.h"
+#include "tools/forge/video.h"
 
 namespace forge {
 
@@ -63,6 +65,28 @@ void add_demo_chest(RoomFilePlan& plan) {
     plan.walk_areas[kDemoChestZone] = 1;
     plan.light_zones[kDemoChestZone] = 1;
     plan.extras[kDemoChestZone] = 1;
+}
+
+bool write_chapter_a_videos(const std::string& folder, bool full, std::string* error) {
+    const InterludeVideo videos[] = {
+        {"DATAV/DATAVA01.001", 541, 1},  {"DATAV/DATAVA02.001", 469, 1},  {"DATAV/DATAVA03.001", 842, 1},
+        {"DATAV/DATAVA04.001", 1089, 1}, {"DATAV/DATAVA05.001", 832, 1},  {"DATAV/DATAVA06.001", 288, 1},
+        {"DATAV/DATAVA07.001", 288, 1},  {"DATAV/DATAVA08.001", 2450, 4}, {"DATAV/DATAVA09.001", 165, 1},
+        {"DATAV/DATAVA10.001", 719, 1},  {"DATAV/DATAVA12.001", 165, 1},  {"DATAV/DATAVTEST.001", 1499, 4},
+    };
+    for (const InterludeVideo& video : videos) {
+        const std::string path = folder + "/" + video.name;
+        VideoPlan plan = interlude_video_plan(video);
+        if (!full) {
+            plan.width = 64;
+            plan.height = 48;
+        }
+        if (!write_file(path, build_numbered_video(plan, video.frames))) {
+            *error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace forge

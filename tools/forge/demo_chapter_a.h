@@ -3,6 +3,7 @@
 // sounds, and the demo room's chest that hands over the objects.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/forge/phrases.h"
@@ -24,5 +25,10 @@ constexpr u32 kChapterASoundEntries = 128;
 // (walk area 1, light zone 1), drawn into the background, hotspot 8.
 constexpr u8 kDemoChestZone = 120;
 void add_demo_chest(RoomFilePlan& plan);
+
+// Chapter A's numbered cut-scene videos (A01-A10, A12, TEST), each reaching
+// its player's last frame; A08 and TEST with four sound tracks. full: at
+// 1024 x 600, else at 64 x 48 with the same frames.
+bool write_chapter_a_videos(const std::string& folder, bool full, std::string* error);
 
 }  // namespace forge
