@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/demo_data.h"
 #include "tests/support/support.h"
 #include "tools/forge/demo.h"
 #include "tools/forge/saves.h"
@@ -26,7 +27,7 @@ class LoadOption : public ::testing::Test {
     static void SetUpTestSuite() {
         dir_ = new test::TempDir;
         std::string error;
-        ASSERT_TRUE(forge::write_demo(*dir_ / "demo", false, &error)) << error;
+        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
     }
     static void TearDownTestSuite() {
         delete dir_;
