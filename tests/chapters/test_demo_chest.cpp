@@ -29,21 +29,7 @@ class DemoChest : public ::testing::Test {
     // Every trace line of a run; the run ends with the script's close.
     static std::vector<std::string> run(const std::string& name, const std::string& options,
                                         const std::string& script, int max_ticks) {
-        const test::TempDir& dir = *dir_;
-        EXPECT_TRUE(forge::write_text(dir / (name + ".script"), script + "close\n"));
-        std::string command = "env XDG_CONFIG_HOME='" + (dir / (name + "-config")) +
-                              "' ZEFARON2_ADAPTER_CHOICE=0 '" ZEF_GAME "' --backend headless --data '" +
-                              (dir / "demo") + "' " + options + " --script '" + (dir / (name + ".script")) +
-                              "' --trace '" + (dir / (name + ".trace")) + "' --max-ticks " +
-                              std::to_string(max_ticks) + " >'" + (dir / (name + ".out")) + "' 2>&1 </dev/null";
-        int raw = std::system(command.c_str());
-        auto out = test::read_file(dir / (name + ".out"));
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::string(out.begin(), out.end());
-        auto bytes = test::read_file(dir / (name + ".trace"));
-        std::vector<std::string> lines;
-        std::istringstream in(std::string(bytes.begin(), bytes.end()));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+        return test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks).trace;
     }
     static test::TempDir* dir_;
 };

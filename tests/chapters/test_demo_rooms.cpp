@@ -14,10 +14,9 @@
 
 namespace {
 
-std::vector<std::string> frame_lines(const std::string& trace) {
+std::vector<std::string> frame_lines(const std::vector<std::string>& trace) {
     std::vector<std::string> out;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : trace)
         for (const char* head : {"enter ", "entry ", "leave ", "request ", "handler ", "box "})
             if (line.rfind(head, 0) == 0) out.push_back(line);
     return out;
@@ -37,18 +36,7 @@ class DemoRoomsProgram : public ::testing::Test {
     // The framework's lines of a run; the run ends with the script's close.
     static std::vector<std::string> run(const std::string& name, const std::string& options,
                                         const std::string& script) {
-        const test::TempDir& dir = *dir_;
-        EXPECT_TRUE(forge::write_text(dir / (name + ".script"), script + "close\n"));
-        std::string command = "env XDG_CONFIG_HOME='" + (dir / (name + "-config")) +
-                              "' ZEFARON2_ADAPTER_CHOICE=0 '" ZEF_GAME "' --backend headless --data '" +
-                              (dir / "demo") + "' --seed 0 " + options + " --script '" + (dir / (name + ".script")) +
-                              "' --trace '" + (dir / (name + ".trace")) + "' --max-ticks 20000 >'" +
-                              (dir / (name + ".out")) + "' 2>&1 </dev/null";
-        int raw = std::system(command.c_str());
-        auto out = test::read_file(dir / (name + ".out"));
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << std::string(out.begin(), out.end());
-        auto bytes = test::read_file(dir / (name + ".trace"));
-        return frame_lines(std::string(bytes.begin(), bytes.end()));
+        return frame_lines(test::run_game(ZEF_GAME, dir_->path(), name, "--seed 0 " + options, script).trace);
     }
     static test::TempDir* dir_;
 };

@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
+#include <sys/wait.h>
+
+#include "tests/support/support.h"
+#include "tools/forge/bytes.h"
 #include "tools/forge/demo.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +103,26 @@ bool demo_data(const std::string& folder, std::string* error) {
         if (!ok) return false;
     }
     return place_tree(cache, folder, error);
+}
+
+GameRun run_game(const std::string& game, const std::string& folder, const std::string& name,
+                 const std::string& options, const std::string& script, int max_ticks) {
+    const std::string base = folder + "/" + name;
+    EXPECT_TRUE(forge::write_text(base + ".script", script + "close\n"));
+    std::string command = "env XDG_CONFIG_HOME='" + base + "-config' ZEFARON2_ADAPTER_CHOICE=0 '" + game +
+                          "' --backend headless --data '" + folder + "/demo' " + options + " --script '" + base +
+                          ".script' --trace '" + base + ".trace' --max-ticks " + std::to_string(max_ticks) + " >'" +
+                          base + ".out' 2>&1 </dev/null";
+    int raw = std::system(command.c_str());
+    GameRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    auto out = read_file(base + ".out");
+    run.output.assign(out.begin(), out.end());
+    EXPECT_EQ(run.status, 0) << name << ": " << run.output;
+    auto bytes = read_file(base + ".trace");
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+    return run;
 }
 
 }  // namespace test

@@ -74,19 +74,7 @@ bool write_chapter_a_videos(const std::string& folder, bool full, std::string* e
         {"DATAV/DATAVA07.001", 288, 1},  {"DATAV/DATAVA08.001", 2450, 4}, {"DATAV/DATAVA09.001", 165, 1},
         {"DATAV/DATAVA10.001", 719, 1},  {"DATAV/DATAVA12.001", 165, 1},  {"DATAV/DATAVTEST.001", 1499, 4},
     };
-    for (const InterludeVideo& video : videos) {
-        const std::string path = folder + "/" + video.name;
-        VideoPlan plan = interlude_video_plan(video);
-        if (!full) {
-            plan.width = 64;
-            plan.height = 48;
-        }
-        if (!write_file(path, build_numbered_video(plan, video.frames))) {
-            *error = "cannot write " + path;
-            return false;
-        }
-    }
-    return true;
+    return write_numbered_videos(folder, videos, sizeof videos / sizeof videos[0], full, error);
 }
 
 }  // namespace forge

@@ -28,8 +28,10 @@ VideoPlan interlude_video_plan(const InterludeVideo& video) {
     return plan;
 }
 
-bool write_interlude_videos(const std::string& folder, bool full, std::string* error) {
-    for (const InterludeVideo& video : kInterludeVideos) {
+bool write_numbered_videos(const std::string& folder, const InterludeVideo* videos, size_t count, bool full,
+                           std::string* error) {
+    for (size_t i = 0; i < count; ++i) {
+        const InterludeVideo& video = videos[i];
         const std::string path = folder + "/" + video.name;
         VideoPlan plan = interlude_video_plan(video);
         if (!full) {
@@ -42,6 +44,10 @@ bool write_interlude_videos(const std::string& folder, bool full, std::string* e
         }
     }
     return true;
+}
+
+bool write_interlude_videos(const std::string& folder, bool full, std::string* error) {
+    return write_numbered_videos(folder, kInterludeVideos, 4, full, error);
 }
 
 void add_interlude_phrases(std::vector<PhraseLine>& lines) {

@@ -27,6 +27,9 @@ extern const InterludeVideo kInterludeVideos[4];
 VideoPlan interlude_video_plan(const InterludeVideo& video);
 // full: at 1024 x 600; else at 64 x 48, quick to write, with the same frames.
 bool write_interlude_videos(const std::string& folder, bool full, std::string* error);
+// Any list of such numbered videos, the same way.
+bool write_numbered_videos(const std::string& folder, const InterludeVideo* videos, size_t count, bool full,
+                           std::string* error);
 
 // The lines of sections 901 and 902 the players speak: German placeholders
 // that name their keys.
