@@ -31,6 +31,15 @@ void layer() {
     if (running_room) room_layer_step(*running_room)();
 }
 
+// Each side's wait steps, in the order of RoomSide; the builder runs the
+// room's ambience first and pump_frame last.
+void (*const kSideWaitSteps[4][5])() = {
+    {player_tick_quiet, speech_quiet, wait_routines, render},  // ROOM_SIDE_AC
+    {speech_tick, wait_routines, render},                      // ROOM_SIDE_CG
+    {wait_routines, speech_quiet, layer, render},              // ROOM_SIDE_BD
+    {wait_routines, speech_quiet, render},                     // ROOM_SIDE_DEH
+};
+
 }  // namespace
 
 WaitEnd run_side_wait(bool (*done)()) {
@@ -39,30 +48,8 @@ WaitEnd run_side_wait(bool (*done)()) {
     wait.done = done;
     wait.at_least_once = true;
     wait.ends_on_skip = side == ROOM_SIDE_DEH || (running_room && running_room->wait_ends_on_skip);
-    switch (side) {
-        case ROOM_SIDE_AC:
-            wait.steps[0] = player_tick_quiet;
-            wait.steps[1] = speech_quiet;
-            wait.steps[2] = wait_routines;
-            wait.steps[3] = render;
-            break;
-        case ROOM_SIDE_CG:
-            wait.steps[0] = speech_tick;
-            wait.steps[1] = wait_routines;
-            wait.steps[2] = render;
-            break;
-        case ROOM_SIDE_BD:
-            wait.steps[0] = wait_routines;
-            wait.steps[1] = speech_quiet;
-            wait.steps[2] = layer;
-            wait.steps[3] = render;
-            break;
-        case ROOM_SIDE_DEH:
-            wait.steps[0] = wait_routines;
-            wait.steps[1] = speech_quiet;
-            wait.steps[2] = render;
-            break;
-    }
+    const u8 row = side <= ROOM_SIDE_DEH ? side : ROOM_SIDE_AC;
+    for (int k = 0; k < 5; ++k) wait.steps[k] = kSideWaitSteps[row][k];
     return run_wait(wait);
 }
 

@@ -27,6 +27,7 @@
 #include "scene/room_file.h"
 #include "scene/sprites.h"
 #include "scene/zone_map.h"
+#include "tests/scene/small_room.h"
 #include "tests/support/support.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
@@ -38,8 +39,8 @@ namespace {
 using forge::Bytes;
 using forge::RoomFilePlan;
 
-constexpr u16 kWidth = 40;
-constexpr u16 kHeight = 20;
+constexpr u16 kWidth = test::kSmallRoomWidth;
+constexpr u16 kHeight = test::kSmallRoomHeight;
 const char* const kName = "RESOURCE.X09";
 
 std::vector<std::string> calls;
@@ -52,31 +53,12 @@ void init_data() {
 void register_room() { calls.push_back("register"); }
 void refresh(u8 object) { calls.push_back("refresh " + std::to_string(object) + (zone_map[0] == 1 ? " decoded" : "")); }
 
-// Zone 1 (walk area 1) on the left, zone 2 (walk area 2, hotspot 3) on the right.
+// The small room on an even ground of 0x1234.
 RoomFilePlan small_plan() {
-    RoomFilePlan plan;
-    plan.width = kWidth;
-    plan.height = kHeight;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            plan.background.push_back(0x1234);
-            plan.zones.push_back(x < kWidth / 2 ? 1 : 2);
-        }
-    plan.walk_areas[1] = 1;
-    plan.walk_areas[2] = 2;
-    plan.hotspots[2] = 3;
-    plan.graph.add_crossing(1, 2, 19, 10);
-    plan.graph.add_crossing(2, 1, 20, 10);
-    plan.graph.set_route(1, 2, {2});
-    plan.graph.set_route(2, 1, {1});
-    return plan;
+    return test::small_room_plan([](int, int) -> u16 { return 0x1234; });
 }
 
-Bytes data_block(u32 bytes, u8 seed) {
-    Bytes b(bytes);
-    for (u32 i = 0; i < bytes; ++i) b[i] = static_cast<u8>(seed + i);
-    return b;
-}
+Bytes data_block(u32 bytes, u8 seed) { return test::counting_bytes(bytes, seed); }
 
 // A one-frame set at (x, 0): an opaque pixel of `colour` and a blended one.
 Bytes one_frame_set(u16 x, u16 colour) {

@@ -21,6 +21,7 @@
 #include "scene/sprites.h"
 #include "scene/walk.h"
 #include "scene/zone_map.h"
+#include "tests/scene/small_room.h"
 #include "tests/support/support.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sprite_file.h"
@@ -31,8 +32,8 @@ namespace {
 using forge::Bytes;
 using forge::RoomFilePlan;
 
-constexpr u16 kSmallWidth = 40;
-constexpr u16 kSmallHeight = 20;
+constexpr u16 kSmallWidth = test::kSmallRoomWidth;
+constexpr u16 kSmallHeight = test::kSmallRoomHeight;
 const char* const kName = "RESOURCE.X09";
 
 // What the room's own functions saw, in order.
@@ -61,33 +62,15 @@ void close_area_two() {
 
 u16 background_pixel(int x, int y) { return static_cast<u16>(x * 3 + y * 131 + 7); }
 
-// A small room: zone 1 (area 1) on the left, zone 2 (area 2) on the right.
+// The small room, its zone 1 with footstep surface 200 and zone 2 in light zone 4.
 RoomFilePlan small_plan() {
-    RoomFilePlan plan;
-    plan.width = kSmallWidth;
-    plan.height = kSmallHeight;
-    for (int y = 0; y < kSmallHeight; ++y)
-        for (int x = 0; x < kSmallWidth; ++x) {
-            plan.background.push_back(background_pixel(x, y));
-            plan.zones.push_back(x < kSmallWidth / 2 ? 1 : 2);
-        }
-    plan.walk_areas[1] = 1;
-    plan.walk_areas[2] = 2;
-    plan.hotspots[2] = 3;
+    RoomFilePlan plan = test::small_room_plan(background_pixel);
     plan.extras[1] = 200;
     plan.light_zones[2] = 4;
-    plan.graph.add_crossing(1, 2, 19, 10);
-    plan.graph.add_crossing(2, 1, 20, 10);
-    plan.graph.set_route(1, 2, {2});
-    plan.graph.set_route(2, 1, {1});
     return plan;
 }
 
-Bytes bank_of(u32 bytes, u8 seed) {
-    Bytes b(bytes);
-    for (u32 i = 0; i < bytes; ++i) b[i] = static_cast<u8>(seed + i);
-    return b;
-}
+Bytes bank_of(u32 bytes, u8 seed) { return test::counting_bytes(bytes, seed); }
 
 using test::use_555;
 using test::use_565;
