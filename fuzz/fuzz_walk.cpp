@@ -116,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     i16 sx = x1, sy = y1;
     snap_click_to_floor_x125_1111(&sx, &sy);
-    if (sx < 125 || sx > 1111) __builtin_trap();
+    // A column without floor leaves the player where they stand.
+    bool kept_player = sx == player_step.x && sy == player_step.y;
+    if (!kept_player && (sx < 125 || sx > 1111)) __builtin_trap();
     direction_to(x0, y0, x1, y1);
     zone_map = nullptr;
     return 0;
