@@ -202,7 +202,12 @@ bool front_to_back(VideoRect source, VideoRect target) {
 // The frame pipelines of the playing loops; false when a step failed, which
 // ends the player.
 bool show_in_view(VideoHandle video) {
-    return frame_to_back(video, view_source(), view_target()) && flip_with_retry();
+    if (!frame_to_back(video, view_source(), view_target()) || !flip_with_retry()) return false;
+    // Subtitles go into the bottom band of the back buffer between two
+    // frames; the band is copied back after each flip so that both buffers
+    // hold the line and it does not blink every other frame.
+    const VideoRect band = {0, kScreenH - static_cast<i32>(bottom_band_height), kScreenW, kScreenH};
+    return front_to_back(band, band);
 }
 
 bool show_in_both_buffers(VideoHandle video, VideoRect source, VideoRect target) {

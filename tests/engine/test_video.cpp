@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/display.h"
+#include "engine/present.h"
 #include "engine/sound.h"
 #include "engine/video.h"
 #include "engine/window.h"
@@ -235,6 +236,24 @@ TEST_F(Video, EachPlayerLeavesBothBuffersAsBefore) {
     EXPECT_TRUE(shows(false, 600, 300, expected_frame(name_, 10), 16, 8, 144, 104));
     EXPECT_TRUE(shows(true, 600, 300, expected_frame(name_, 9), 16, 8, 144, 104));
     for (bool front : {true, false}) EXPECT_TRUE(shows(front, 300, 500, expected_frame(name_, 7), 0, 0, 160, 112));
+}
+
+// A subtitle drawn into the band between two frames stays on screen while
+// the video plays on, whichever buffer is shown.
+TEST_F(Video, ASubtitleInTheBandStaysInBothBuffersWhileTheVideoPlays) {
+    VideoHandle v = open_plain();
+    play_video(v, nullptr, 1, 1, 2);
+    const int band_row = 768 - bottom_band_height + 10;
+    const std::vector<u8> before = front_row(band_row, 100, 50);
+    std::fill(bottom_band_buffer, bottom_band_buffer + kBandWidth * 84, u16{0xf800});
+    draw_bottom_band_rows(0, 3);
+    const std::vector<u8> line = back_row(band_row, 100, 50);
+    ASSERT_NE(line, before);
+    for (u32 last : {3u, 4u, 5u}) {
+        play_video(v, nullptr, 1, last, last);
+        EXPECT_EQ(front_row(band_row, 100, 50), line) << "front after frame " << last;
+        EXPECT_EQ(back_row(band_row, 100, 50), line) << "back after frame " << last;
+    }
 }
 
 TEST_F(Video, AFrameLargerThanTheScreenIsCutToIt) {
