@@ -43,10 +43,12 @@ bool left() { return room_id == kRoomQuit || chapter_check_flag || quit_requeste
 
 // ---- redraw routines ------------------------------------------------------------------
 
-void erase_speaker(u8 b, const I01Speaker& s) {
-    if (!s.dirty) return;
-    erase_frame(sprite_pool, bank(b), s.frame);
-    if (s.overlay_shown) erase_frame(sprite_pool, bank(b), s.overlay_frame);
+// A speaker that changed: where it stood (body and overlay) is erased, and
+// both its old and its new places go to the screen.
+void erase_speaker(u8 b, const I01Speaker& was, const I01Speaker& now) {
+    if (!now.dirty) return;
+    erase_frame(sprite_pool, bank(b), was.frame);
+    if (was.overlay_shown) erase_frame(sprite_pool, bank(b), was.overlay_frame);
 }
 
 void draw_speaker(u8 b, const I01Speaker& s) {
@@ -54,24 +56,23 @@ void draw_speaker(u8 b, const I01Speaker& s) {
     if (s.overlay_shown) draw_frame(sprite_pool, bank(b), s.overlay_frame);
 }
 
-void blit_speaker(u8 b, I01Speaker& s) {
-    if (!s.dirty) return;
-    blit_frame_rect(sprite_pool, bank(b), s.frame);
-    if (s.overlay_shown) blit_frame_rect(sprite_pool, bank(b), s.overlay_frame);
-    s.dirty = 0;
+void blit_speaker(u8 b, const I01Speaker& was, I01Speaker& now) {
+    if (!now.dirty) return;
+    blit_frame_rect(sprite_pool, bank(b), was.frame);
+    if (was.overlay_shown) blit_frame_rect(sprite_pool, bank(b), was.overlay_frame);
+    blit_frame_rect(sprite_pool, bank(b), now.frame);
+    if (now.overlay_shown) blit_frame_rect(sprite_pool, bank(b), now.overlay_frame);
 }
 
-void blit_loop(u8 b, I01Loop& l) {
+void blit_loop(u8 b, u16 was, const I01Loop& l) {
     if (!l.dirty) return;
+    blit_frame_rect(sprite_pool, bank(b), was);
     blit_frame_rect(sprite_pool, bank(b), l.frame);
-    l.dirty = 0;
 }
 
-// Frames erased last are where the speakers stood before: a changed frame
-// may be smaller, so the erase covers the old one.
+// What the last render drew, erased by the next.
 I01Speaker erased_a, erased_b, erased_c;
 u16 erased_e, erased_d1, erased_d2;
-
 // ---- helpers: the elements ---------------------------------------------------------------
 
 void change(u16& frame, u8& dirty, u16 to) {
@@ -86,9 +87,9 @@ void set_speaker(I01Speaker& s, u8 mode, u16 frame) {
     s.dirty = 1;
 }
 
-bool speaker_a_moving() { return i01_speaker_a.mode == 0 || skip_flag; }
-bool speaker_b_moving() { return i01_speaker_b.mode == 0 || skip_flag; }
-bool speaker_c_moving() { return i01_speaker_c.mode == 0 || skip_flag; }
+bool speaker_a_rests() { return i01_speaker_a.mode == 0 || skip_flag; }
+bool speaker_b_rests() { return i01_speaker_b.mode == 0 || skip_flag; }
+bool speaker_c_rests() { return i01_speaker_c.mode == 0 || skip_flag; }
 
 // One room frame: the five animation steps, the render, the frame pump.
 void motion_frame() {
@@ -207,9 +208,9 @@ void set_speaker_c_motion(u8 mode) {
     if (mode >= 1 && mode <= 4) set_speaker(i01_speaker_c, mode, start[mode]);
 }
 
-void wait_speaker_a_motion() { wait_motion(speaker_a_moving); }
-void wait_speaker_b_motion() { wait_motion(speaker_b_moving); }
-void wait_speaker_c_motion() { wait_motion(speaker_c_moving); }
+void wait_speaker_a_motion() { wait_motion(speaker_a_rests); }
+void wait_speaker_b_motion() { wait_motion(speaker_b_rests); }
+void wait_speaker_c_motion() { wait_motion(speaker_c_rests); }
 
 void bind_i01_speaker(I01Speaker* speaker, u8 base, u8 colour) {
     i01_binding.speaker = speaker;
@@ -255,10 +256,15 @@ void room_i01_wait() {
 }
 
 void room_i01_register() {
-    room_wait_hook = room_i01_wait;
-    room_render_hook = room_i01_render;
-    room_sound_detail_hook = do_nothing;
-    for (TickFlag*& t : element_ticks) t = room_tick_flag(80);
+    // Only the hooks: no handler slot is the room's.
+    room_register(
+        [] {
+            room_wait_hook = room_i01_wait;
+            room_render_hook = room_i01_render;
+            room_sound_detail_hook = do_nothing;
+            for (TickFlag*& t : element_ticks) t = room_tick_flag(80);
+        },
+        nullptr);
 }
 
 int room_i01_render() {
@@ -266,10 +272,10 @@ int room_i01_render() {
     if (!moved && !i01_speaker_a.dirty && !i01_speaker_b.dirty && !i01_speaker_c.dirty && !i01_anim_e.dirty &&
         !chapter_check_flag)
         return 0;
-    // Erase what was drawn where something changed.
-    erase_speaker(kI01BankA, erased_a);
-    erase_speaker(kI01BankB, erased_b);
-    erase_speaker(kI01BankC, erased_c);
+    // Erase what changed where it was drawn.
+    erase_speaker(kI01BankA, erased_a, i01_speaker_a);
+    erase_speaker(kI01BankB, erased_b, i01_speaker_b);
+    erase_speaker(kI01BankC, erased_c, i01_speaker_c);
     erase_frame(sprite_pool, bank(kI01BankStill), 0);
     if (i01_anim_e.dirty) erase_frame(sprite_pool, bank(kI01BankE), erased_e);
     if (i01_anim_d1.dirty) erase_frame(sprite_pool, bank(kI01BankD1), erased_d1);
@@ -288,20 +294,13 @@ int room_i01_render() {
         drawn_scroll_y = scroll_y;
         view_redrawn = 1;
     } else {
-        // The old places too, where a frame shrank.
-        for (auto* s : {&erased_a, &erased_b, &erased_c}) s->dirty = 1;
-        blit_speaker(kI01BankA, erased_a);
-        blit_speaker(kI01BankB, erased_b);
-        blit_speaker(kI01BankC, erased_c);
-        blit_speaker(kI01BankA, i01_speaker_a);
-        blit_speaker(kI01BankB, i01_speaker_b);
-        blit_speaker(kI01BankC, i01_speaker_c);
-        if (i01_anim_e.dirty) blit_frame_rect(sprite_pool, bank(kI01BankE), erased_e);
-        if (i01_anim_d1.dirty) blit_frame_rect(sprite_pool, bank(kI01BankD1), erased_d1);
-        if (i01_anim_d2.dirty) blit_frame_rect(sprite_pool, bank(kI01BankD2), erased_d2);
-        blit_loop(kI01BankE, i01_anim_e);
-        blit_loop(kI01BankD1, i01_anim_d1);
-        blit_loop(kI01BankD2, i01_anim_d2);
+        blit_speaker(kI01BankA, erased_a, i01_speaker_a);
+        blit_speaker(kI01BankB, erased_b, i01_speaker_b);
+        blit_speaker(kI01BankC, erased_c, i01_speaker_c);
+        blit_frame_rect(sprite_pool, bank(kI01BankStill), 0);
+        blit_loop(kI01BankE, erased_e, i01_anim_e);
+        blit_loop(kI01BankD1, erased_d1, i01_anim_d1);
+        blit_loop(kI01BankD2, erased_d2, i01_anim_d2);
         view_redrawn = 0;
     }
     for (auto* s : {&i01_speaker_a, &i01_speaker_b, &i01_speaker_c}) s->dirty = 0;
@@ -312,7 +311,6 @@ int room_i01_render() {
     erased_e = i01_anim_e.frame;
     erased_d1 = i01_anim_d1.frame;
     erased_d2 = i01_anim_d2.frame;
-    for (auto* s : {&erased_a, &erased_b, &erased_c}) s->dirty = 1;
     present_frame();
     return 1;
 }
@@ -416,10 +414,10 @@ void i15_steps() {
     if (stop_sequence()) return;
     video_line(11, 0, 2, 2, kI01ColourC);
     if (stop_sequence()) return;
-    room_scene(15);
     change(i01_anim_e.frame, i01_anim_e.dirty, 100);
     change(i01_anim_d1.frame, i01_anim_d1.dirty, 0);
     change(i01_anim_d2.frame, i01_anim_d2.dirty, 0);
+    room_scene(15);
     set_speaker_b_motion(3);
     line_a(32, 3, 0);
     if (stop_sequence()) return;

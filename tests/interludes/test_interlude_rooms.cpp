@@ -45,18 +45,6 @@ void keep_line(const char* line) {
 
 bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
 
-// The lines beginning with one of the heads, in order; say lines without their text.
-std::vector<std::string> lines_of(std::initializer_list<const char*> heads) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-        for (const char* h : heads)
-            if (starts_with(l, h)) {
-                out.push_back(starts_with(l, "say ") ? l.substr(0, l.find(" \"")) : l);
-                break;
-            }
-    return out;
-}
-
 size_t index_of(const std::string& head, size_t from = 0) {
     for (size_t i = from; i < lines.size(); ++i)
         if (starts_with(lines[i], head)) return i;
@@ -261,7 +249,8 @@ TEST_P(RunOverlays, CopiedAndBlendedRunsAreCutToTheViewAndTheirBytes) {
     forge::OverlayRun blended;
     blended.start = 10 * 1024;
     blended.kind = 1;
-    blended.colours = {0xFFFF, 0xF800, 0x0000, 0x07E0};
+    // Red in the display's layout.
+    blended.colours = {0xFFFF, static_cast<u16>(rgb555 ? 0x7C00 : 0xF800), 0x0000, 0x07E0};
     blended.alphas = {0, 255, 128, 64};
     runs.push_back(blended);
     forge::OverlayRun at_end;
@@ -285,9 +274,9 @@ TEST_P(RunOverlays, CopiedAndBlendedRunsAreCutToTheViewAndTheirBytes) {
     expected[after.start] = 0x4321;
     draw_run_overlay_into(picture.data(), data.data(), static_cast<u32>(data.size()));
     EXPECT_TRUE(picture == expected);
-    // The blend by hand for the half-alpha pixel of black over 0x1234.
-    EXPECT_EQ(picture[blended.start + 1], 0xF800);
+    // Alpha 0 leaves the picture; alpha 255 of red gives the display's red.
     EXPECT_EQ(picture[blended.start], 0x1234);
+    EXPECT_EQ(picture[blended.start + 1], rgb555 ? 0x7C00 : 0xF800);
     // A run that claims more pixels than its block holds draws what it holds.
     std::vector<u16> cut(1024 * 600, 0);
     forge::OverlayRun liar;
@@ -442,7 +431,9 @@ TEST_F(InterludeRooms, TheAmbientSoundNeverRepeatsAndWaitsForUiSampleZero) {
     for (size_t i = 0; i < samples.size(); ++i) {
         EXPECT_GE(samples[i], 129);
         EXPECT_LE(samples[i], 133);
-        if (i) EXPECT_NE(samples[i], samples[i - 1]) << i;
+        if (i) {
+            EXPECT_NE(samples[i], samples[i - 1]) << i;
+        }
     }
 }
 
@@ -569,8 +560,11 @@ TEST_F(InterludeRooms, TheChapterOpeningsLeadToTheirRoomsWithTheMusicAtItsPlace)
             EXPECT_NE(index_of("sound music 2 G111"), std::string::npos);
             EXPECT_GE(position, r.music_ms) << skip;
             EXPECT_LT(position, r.music_ms + 8000) << skip;
-            if (skip) EXPECT_TRUE(no_sound());
-            if (!skip) EXPECT_NE(index_of("fade music 2 0 4000"), std::string::npos);
+            if (skip) {
+                EXPECT_TRUE(no_sound());
+            } else {
+                EXPECT_NE(index_of("fade music 2 0 4000"), std::string::npos);
+            }
         }
     }
 }

@@ -14,14 +14,6 @@ namespace {
 constexpr u16 kWidth = 1024;
 constexpr u16 kHeight = 600;
 
-void put_u16(Bytes& b, u16 v) {
-    b.push_back(static_cast<u8>(v));
-    b.push_back(static_cast<u8>(v >> 8));
-}
-void put_u32(Bytes& b, u32 v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<u8>(v >> (8 * i)));
-}
-
 // An opaque tile with a number, standing at (x, y).
 SpriteFrame number_tile(u16 x, u16 y, u32 number, u16 fill, int scale) {
     Picture tile(16 + 18 * scale, 8 + 7 * scale, fill);
