@@ -437,6 +437,34 @@ TEST_F(InterludeRooms, TheAmbientSoundNeverRepeatsAndWaitsForUiSampleZero) {
     }
 }
 
+// --- chapter B's ending -------------------------------------------------------------------------------
+
+TEST_F(InterludeRooms, ChapterBsTwoStepsPlayTheirScenesWithoutSpeakingAndStopOnSkip) {
+    start(2090);
+    ASSERT_TRUE(room_i02_load());
+    play_i02_step_1();
+    EXPECT_EQ(i02_scene, 3);
+    EXPECT_EQ(i02_sprite_set, 1);
+    EXPECT_EQ(i02_step, 11);
+    EXPECT_EQ(i02_frame, 0);
+    play_i02_step_2();
+    EXPECT_EQ(i02_scene, 0);
+    EXPECT_EQ(i02_sprite_set, 7);
+    EXPECT_EQ(i02_frame, 'A');  // the gesture back ends where the gesture began
+    EXPECT_EQ(index_of("say "), std::string::npos);
+    // Overlay 9 lies in scene 0's background.
+    const forge::RoomFilePlan plan = forge::room_i02_plan();
+    const forge::Bytes& overlay9 = plan.banks[8];
+    const u32 start = overlay9[2] | overlay9[3] << 8 | overlay9[4] << 16;
+    EXPECT_EQ(background_pixels[start], static_cast<u16>(overlay9[9] | overlay9[10] << 8));
+    skip_flag = 1;
+    const u64 from = plat::headless::virtual_ms();
+    play_i02_step_1();
+    play_i02_step_2();
+    EXPECT_LE(plat::headless::virtual_ms() - from, 20u);
+    skip_flag = 0;
+}
+
 // --- room 9020 --------------------------------------------------------------------------------------------
 
 TEST_F(InterludeRooms, TheOpeningPlaysItsStepsInOrderAndLeadsToI01) {
@@ -596,6 +624,28 @@ class RoomI01 : public InterludeRooms {
         return out;
     }
 };
+
+TEST_F(RoomI01, On555TheBackgroundAndEverySpriteBankAreConvertedOnce) {
+    start(9010, "555");
+    ASSERT_EQ(rgb555, 1);
+    load();
+    const forge::RoomFilePlan plan = forge::room_i01_plan();
+    auto as_555 = [](u16 p) {
+        convert_pixels_to_555(&p, 1);
+        return p;
+    };
+    const size_t at = 100 * 1024 + 500;
+    EXPECT_EQ(background_pixels[at], as_555(plan.background[at]));
+    // The first pixel of speaker A's first frame: header 2 + 38 x 14 bytes, a run head of 6.
+    const forge::Bytes& a = plan.banks[0];
+    const u32 pixel = 2 + 38 * 14 + 6;
+    const u32 offset = sprite_pool_offsets[kI01BankA] + pixel;
+    EXPECT_EQ(static_cast<u16>(sprite_pool[offset] | sprite_pool[offset + 1] << 8),
+              as_555(static_cast<u16>(a[pixel] | a[pixel + 1] << 8)));
+    // The occluder list carries no colours: left as it was.
+    const forge::Bytes& occluders = plan.banks[8];
+    EXPECT_EQ(0, std::memcmp(sprite_pool + sprite_pool_offsets[kI01BankOccluders], occluders.data(), occluders.size()));
+}
 
 TEST_F(RoomI01, EachSpeakerFollowsItsModeTable) {
     start(9010);
