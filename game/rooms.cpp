@@ -17,6 +17,9 @@ bool fill_room_mains() {
     room_mains[ROOM_DEMO_STORY] = demo_story_room_main;
     room_mains[ROOM_I02] = room_i02_main;
     room_mains[ROOM_I01] = room_i01_main;
+    room_mains[ROOM_I03] = room_i03_main;
+    room_mains[ROOM_I04] = room_i04_main;
+    room_mains[ROOM_I05] = room_i05_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

@@ -19,11 +19,6 @@ void reset_help_scene_memory() {
     clear_help_fields();
 }
 
-u32 i01_video_shown;
-
-// STAND-IN until the interludes are built: the I01 sequence has no position
-// records yet.
-void room_i01_set_sequence_data() {}
 // STAND-IN until the interludes are built.
 void open_video_i11() {}
 // STAND-IN until the interludes are built.

@@ -12,10 +12,11 @@ extern u8 help_last_hint;
 // Clears the help scene's counters and forgets its last visit.
 void reset_help_scene_memory();
 
-// Set by the I01 sequence once its video is on screen.
+// 1 while room I01's video, not its stage, is on screen: until then a
+// repaint of the video frame draws nothing (room_i01.cpp).
 extern u32 i01_video_shown;
 
-// The I01 sequence's video redraw hook.
+// The I01 sequence's video redraw hook: the six face regions of I15.
 void room_i01_set_sequence_data();
 void open_video_i11();
 void play_video_i11();

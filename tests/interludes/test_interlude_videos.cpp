@@ -1,8 +1,8 @@
 // The chapter-I cut-scene players on small forged videos with the real
 // frame counts: frame ranges, cues and lines in order, the sound calls,
 // Esc over the video and over a held-frame line, skips, failed opens, the
-// I18 hand-over, I14's chained lines and end wait, I16's fade, and the two
-// stand-in rooms that play them.
+// I18 hand-over, I14's chained lines and end wait, and I16's fade. The rooms
+// that play them have their own tests (test_interlude_rooms.cpp).
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -18,7 +18,6 @@
 #include "engine/trace.h"
 #include "engine/video.h"
 #include "engine/window.h"
-#include "interludes/interlude_rooms.h"
 #include "interludes/interlude_videos.h"
 #include "scene/phrases.h"
 #include "scene/speech.h"
@@ -470,66 +469,6 @@ TEST_F(InterludeVideos, I14sThreeSecondsOfBlackLeaveTheQuarterSecondCounterAlone
     EXPECT_LT(plat::headless::virtual_ms() - skipped_from, 100u);
     EXPECT_TRUE(no_sound_stream());
     expect_closed("skipped in the black");
-}
-
-// --- the stand-in rooms -------------------------------------------------------------
-
-TEST_F(InterludeVideos, Room9020PlaysItsVideosAndLeadsToI01) {
-    start(9020);
-    room_id = 9020;
-    room_i02_main();
-    EXPECT_EQ(room_id, 9010);
-    EXPECT_EQ(cutscene_running, 1);
-    EXPECT_EQ(menu_request, 0);
-    const std::vector<std::string> expected = {"video DATAVI16.001 1-2512", "video DATAVI18.001 1-800",
-                                               "video DATAVI18.001 816-1030"};
-    EXPECT_EQ(lines_of({"video DATAVI"}), expected);
-}
-
-TEST_F(InterludeVideos, Room9020SkippedGoesToA10WithTheSoundStopped) {
-    start(9020);
-    room_id = 9020;
-    on_line = [](const std::string& l) {
-        if (l == "cue 0 190") skip_flag = 1;
-    };
-    room_i02_main();
-    EXPECT_EQ(room_id, 1103);
-    EXPECT_EQ(cutscene_running, 0);
-    EXPECT_EQ(skip_flag, 0u);
-    EXPECT_EQ(index_of("video DATAVI18"), std::string::npos);
-    EXPECT_TRUE(no_sound_stream());
-}
-
-TEST_F(InterludeVideos, Room9020GoesOnPastFailedOpens) {
-    start(9020);
-    remove_video("DATAVI16.001");
-    remove_video("DATAVI18.001");
-    room_id = 9020;
-    room_i02_main();
-    EXPECT_EQ(room_id, 9010);
-    EXPECT_EQ(video_playing, 0u);
-}
-
-TEST_F(InterludeVideos, RoomI01PlaysI13ThenI14AndLeadsToA10) {
-    start(9010, 1000, "DATAVI13", 40);
-    room_id = 9010;
-    cutscene_running = 1;
-    room_i01_main();
-    EXPECT_EQ(room_id, 1103);
-    EXPECT_EQ(cutscene_running, 0);
-    EXPECT_EQ(skip_flag, 0u);
-    const std::vector<std::string> videos = lines_of({"video DATAVI1"});
-    ASSERT_FALSE(videos.empty());
-    EXPECT_EQ(videos.back(), "video DATAVI14.001 1-1925");
-    // Stopped before I14 by the chapter check: room_id unchanged, no I14.
-    lines.clear();
-    room_id = 9010;
-    chapter_check_flag = 1;
-    room_i01_main();
-    chapter_check_flag = 0;
-    EXPECT_EQ(room_id, 9010);
-    EXPECT_EQ(index_of("video DATAVI14"), std::string::npos);
-    EXPECT_EQ(cutscene_running, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tools/forge/demo_effects.h"
 #include "tools/forge/demo_interludes.h"
 #include "tools/forge/disc.h"
+#include "tools/forge/interlude_rooms.h"
 #include "tools/forge/menu_graphics.h"
 #include "tools/forge/phrases.h"
 #include "tools/forge/resource000.h"
@@ -47,6 +48,7 @@ bool write_general_archive(const std::string& folder, std::string* error) {
     }
     add_menu_sound_entries(entries);
     add_title_sounds(entries);
+    if (!add_interlude_room_sounds(entries, error)) return false;
     return write_archive(folder + "/RESOURCE/RESOURCE.S00", entries, error);
 }
 
@@ -171,6 +173,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error, Dem
     if (!write_demo_screen_video(folder, error)) return false;
     if (!write_interlude_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_chapter_a_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
+    if (!write_interlude_rooms(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

@@ -4,6 +4,7 @@
 
 #include "tools/forge/demo_lever.h"
 #include "tools/forge/demo_interludes.h"
+#include "tools/forge/interlude_rooms.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_stock_phrases.h"
@@ -103,6 +104,7 @@ Bytes demo_lipsync_file() {
             }
         }
         if (lines[i].id == kDemoScreenLineId) line = demo_screen_lipsync(i);
+        if (interlude_line_has_mouth_track(lines[i].id)) line.mouth = interlude_mouth_track();
         records.push_back(line);
     }
     return build_lipsync_file(records);
