@@ -696,3 +696,45 @@ TEST_F(ChapterC, ThePowdersPauseWaitsWithoutResettingTheCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keepsake's two lines follow each other: the second starts once the
+// first has ended, never over it.
+TEST_F(ChapterC, TheKeepsakesSecondLineWaitsForTheFirst) {
+    carry({7});
+    static std::vector<std::pair<std::string, u64>> starts;
+    starts.clear();
+    set_trace_listener([](const char* line) {
+        unsigned mode = 0, key1 = 0, key2 = 0;
+        if (std::sscanf(line, "say %u %u %u", &mode, &key1, &key2) == 3 && mode == 0)
+            starts.emplace_back(std::to_string(key1) + "/" + std::to_string(key2), plat::headless::virtual_ms());
+    });
+    call_handler(56);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].first, "157/0");
+    EXPECT_EQ(starts[1].first, "157/1");
+    // The first line ran its course (frames passed) before the second began;
+    // started at once the second would replace it unheard, in the same ms.
+    EXPECT_GT(starts[1].second - starts[0].second, 0u);
+    EXPECT_EQ(speech_active, 1);
+    wait_player_speech();
+}
+
+// C09 runs the chalk sequence on its own: the chalk, the mould, its lines.
+TEST_F(ChapterC, TheChalkSequenceOnItsOwn) {
+    carry({14, 18});
+    object_story_state[3] = 1;
+    std::memset(phrase_part_moods, 7, kPhraseParts);
+    events.clear();
+    make_chalk_sequence();
+    EXPECT_EQ(events, (std::vector<std::string>{"say 173/2 m7", "say 173/3 m0",
+                                                "object 14 icon 13 cursor 41 \"GUSSFORM F\xC3\x9CR KREIDE\"",
+                                                "inventory add 15 3", "closeup 15 in", "say 173/4 m2"}));
+    EXPECT_EQ(object_story_state[2], 1);
+    EXPECT_EQ(object_story_state[3], 0);
+    EXPECT_STREQ(object_names[14], "GUSSFORM F\xDCR KREIDE");
+    EXPECT_EQ(sentence(18, 14), sentence(31, 31));
+}
+
+}  // namespace
