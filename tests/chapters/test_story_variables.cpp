@@ -74,8 +74,7 @@ TEST(StoryVariables, RawBlocksKeepEveryByteAndTheirResetClearsThem) {
         u16 size;
         void (*reset)();
     };
-    const Raw raws[] = {{chapter_c_story_variables, chapter_c_block_bytes, kChapterCBlockBytes, reset_chapter_c_state},
-                        {chapter_g_story_variables, chapter_g_block_bytes, kChapterGBlockBytes, reset_chapter_g_state},
+    const Raw raws[] = {{chapter_g_story_variables, chapter_g_block_bytes, kChapterGBlockBytes, reset_chapter_g_state},
                         {chapter_b_story_variables, chapter_b_block_bytes, kChapterBBlockBytes, reset_chapter_b_state},
                         {chapter_d_story_variables, chapter_d_block_bytes, kChapterDBlockBytes, reset_chapter_d_state},
                         {chapter_e_story_variables, chapter_e_block_bytes, kChapterEBlockBytes, reset_chapter_e_state}};

@@ -420,7 +420,10 @@ TEST_F(SavedGames, UnpackThenPackGivesTheSameBytesOutsideTheSoundRecord) {
         fill(status_text, 200, 3);
         fill(tinted_palette, 16000, 9);
         fill(held_slot_picture, 16192, 4);
-        fill(chapter_c_block_bytes, kChapterCBlockBytes, 5);
+        for (u32 r = 0; r < chapter_c_story_variables.count; ++r) {
+            const StoryVariable& v = chapter_c_story_variables.entries[r];
+            fill(v.address, static_cast<u32>(v.width) * v.count, 5 + r);
+        }
         help_code = 0xA1B2C3D4;
         hint_given[12] = 7;
         particle_group_count = 1;
@@ -961,19 +964,32 @@ TEST_F(SavedGames, ABlocklessStateResetsItsRoomsChapter) {
     loaded_chapter = 2;
     inventory_count = 0;
     ASSERT_TRUE(save("ZWISCHENSPIEL"));
-    for (u32 i = 0; i < kChapterCBlockBytes; ++i) chapter_c_block_bytes[i] = 0x44;
+    std::vector<u8> pattern(kChapterCBlockBytes, 0x44);
+    unpack_story_variables(chapter_c_story_variables, pattern.data(), kChapterCBlockBytes);
     object_story_state[0] = 3;
     ASSERT_TRUE(load_game(0));
-    EXPECT_EQ(chapter_c_block_bytes[0], 0);
-    EXPECT_EQ(chapter_c_block_bytes[kChapterCBlockBytes - 1], 0);
+    // The chapter's new-game values: all 0 but the panel's five switches.
+    EXPECT_EQ(c01_visited, 0);
+    EXPECT_EQ(c03_flags[31], 0);
+    EXPECT_EQ(room_c10_flag_a, 0);
+    EXPECT_EQ(panel_switch_3, 1);
+    EXPECT_EQ(c12_flags[7], 1);
+    EXPECT_EQ(c12_flags[6], 0);
     EXPECT_EQ(object_story_state[0], 0);
     // A state with the block brings it back.
     room_id = 3101;
-    for (u32 i = 0; i < kChapterCBlockBytes; ++i) chapter_c_block_bytes[i] = static_cast<u8>(i);
+    for (u32 i = 0; i < kChapterCBlockBytes; ++i) pattern[i] = static_cast<u8>(i);
+    unpack_story_variables(chapter_c_story_variables, pattern.data(), kChapterCBlockBytes);
+    std::vector<u8> saved(kChapterCBlockBytes, 0xEE);
+    pack_story_variables(chapter_c_story_variables, saved.data(), kChapterCBlockBytes);
     ASSERT_TRUE(save("KAPITEL C"));
-    for (u32 i = 0; i < kChapterCBlockBytes; ++i) chapter_c_block_bytes[i] = 0;
+    clear_story_variables(chapter_c_story_variables);
     ASSERT_TRUE(load_game(1));
-    for (u32 i = 0; i < kChapterCBlockBytes; ++i) ASSERT_EQ(chapter_c_block_bytes[i], static_cast<u8>(i)) << i;
+    std::vector<u8> loaded(kChapterCBlockBytes, 0xEE);
+    pack_story_variables(chapter_c_story_variables, loaded.data(), kChapterCBlockBytes);
+    EXPECT_EQ(loaded, saved);
+    EXPECT_EQ(c03_topic5_chosen, static_cast<u16>(50 | 51 << 8));
+    EXPECT_EQ(c09_pose_hold_ticks, 122u | 123u << 8 | 124u << 16 | 125u << 24);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "scene/character_sprites.h"
 #include "tools/forge/action_frames.h"
 #include "tools/forge/demo_chapter_a.h"
+#include "tools/forge/demo_chapter_c.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_effects.h"
 #include "tools/forge/demo_interludes.h"
@@ -81,6 +82,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
     // chapter A's reveal samples behind them.
     if (chapter == 1 && !grow_first_chapter_archives(music, sounds, error)) return false;
     if (chapter == 1) add_chapter_a_sounds(music, sounds);
+    if (chapter == 2) add_chapter_c_sounds(music, sounds);
     char name[64];
     std::snprintf(name, sizeof name, "/RESOURCE/RESOURCE.M%02u", chapter);
     if (!write_archive(folder + name, music, error)) return false;
