@@ -334,10 +334,12 @@ void room_step() {
 
 // --- drawing -----------------------------------------------------------------------------------
 
+bool room_a10_layers_behind_player() { return player_step.y >= kLayersBehindFromY; }
+
 namespace {
 
-bool layers_behind_player() { return player_step.y >= kLayersBehindFromY; }
-bool layers_in_front_of_player() { return player_step.y < kLayersBehindFromY; }
+bool layers_behind_player() { return room_a10_layers_behind_player(); }
+bool layers_in_front_of_player() { return !room_a10_layers_behind_player(); }
 // The strip moves a quarter of the scroll (the division truncating toward zero).
 i16 strip_parallax(i16 scroll) { return static_cast<i16>(141 - scroll / 4); }
 

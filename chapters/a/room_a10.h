@@ -33,6 +33,9 @@ void room_a10_reset_layers();
 
 // Drawing: the room frame, and the frame of an animation sequence with a
 // frame of a room bank in the player's place.
+// Layers A and B stand behind the player while its feet are at row 356 or
+// below, in front of it above.
+bool room_a10_layers_behind_player();
 int room_a10_render();
 int room_a10_render_with_frame(u8 bank, u16 frame);
 

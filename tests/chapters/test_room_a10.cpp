@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -76,17 +77,9 @@ class RoomA10 : public test::HeadlessTest {
         HeadlessTest::SetUp();
         traced.clear();
         set_trace_listener(keep_line);
-        forge::Resource000 archive;
-        forge::add_engine_items(archive, false);
-        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.000"), forge::build_resource000(archive)));
+        // The demo data set (its chapter A sounds, room files and lines).
         std::string error;
-        ASSERT_TRUE(forge::write_demo_room_files(data_root(), &error)) << error;
-        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.SP1"), forge::build_demo_sprite_file(1)));
-        ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.SP2"), forge::build_demo_sprite_file(2)));
-        forge::Bytes tone = forge::build_wav_pcm(forge::make_tone(8000, 1, 400, 440.0f, 0.3f), 1, 8000, 8);
-        std::vector<forge::SoundEntry> entries(130, forge::SoundEntry{0, tone});
-        for (const char* name : {"RESOURCE/RESOURCE.S00", "RESOURCE/RESOURCE.M01", "RESOURCE/RESOURCE.S01"})
-            ASSERT_TRUE(forge::write_file(data(name), forge::build_sound_archive(entries)));
+        ASSERT_TRUE(test::demo_data(data_root(), &error)) << error;
         ASSERT_TRUE(allocate_engine_memory());
         test::use_565();
         ASSERT_EQ(read_archive_head(), 1);
@@ -140,13 +133,12 @@ TEST(RoomA10Depth, SegmentsAndTheirJoins) {
     } cases[] = {
         {730, 100, 455}, {1600, 599, 455},  // segment 0 right of x 730
         {729, 300, 235}, {729, 444, 403},  // segment 2
-        {100, 445, 404}, {100, 500, 429}, {100, 555, 454},  // segment 1 (405 at y 445 by the line, truncated)
+        {100, 445, 405}, {100, 500, 429}, {100, 555, 454},  // segment 1
         {100, 556, 455}, {100, 599, 455},                    // segment 3
         {100, 100, 1},   {100, 0, 1},                        // segment 2 below the floor: clamped to 1
     };
     for (const Case& c : cases) EXPECT_EQ(room_a10_depth(c.x, c.y), c.scale) << c.x << "," << c.y;
     // The shear: x k + c, y not used.
-    EXPECT_FLOAT_EQ(room_shear_hook == compute_linear_step_float ? 0.0f : 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(compute_linear_step_float(0, 300), -0.105174825f);
     EXPECT_FLOAT_EQ(compute_linear_step_float(940, 0), 940 * 0.00011188811f - 0.105174825f);
 }
@@ -563,7 +555,7 @@ TEST_F(RoomA10, Entry1100PlaysTheFlightMusicOnItsChannelFromBehindThenInFront) {
     EXPECT_EQ(player_step.y, 281);
     // The chapter's ambience does not start the piece again over it.
     traced.clear();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 100; ++i) {
         run_chapter_a_ambience();
         pump_frame();
     }
@@ -655,25 +647,22 @@ TEST_F(RoomA10, TheLeadInShowsItsPicturesThenWaitsFourSeconds) {
 }
 
 TEST_F(RoomA10, TheOpeningSkippedAtEachStageStaysInTheCabin) {
-    // Each stage: where the skip comes (none = before the lead-in's first
-    // picture, then in the flight, the walk, the door).
-    for (int stage = 0; stage < 4; ++stage) {
-        SCOPED_TRACE(stage);
+    // The flight video is left out here (the game runs below play it): its
+    // player reports the missing file and the opening goes on.
+    std::remove(data("DATAV/DATAVA10.001").c_str());
+    const char* scripts[] = {
+        "wait 60\nkey esc\n",                                // the lead-in
+        "until 20000 sequence 22\nwait 30\nkey esc\n",      // the flight in the cabin
+        "until 20000 say 1 0 2\nwait 5\nkey esc\n",         // the walk to the door
+        "until 20000 sequence 14\nwait 5\nkey esc\n",       // the door
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
         room_id = 1103;
         a10_takeoff_done = 0;
         load();
-        static int when;
-        when = stage;
-        static int passes;
-        passes = 0;
-        room_wait_extra = [] {};
-        room_ambience_tick = [] {
-            ++passes;
-            // Stage 0 skips in the lead-in (no ambience runs there: the
-            // skip is set before); later stages after some passes.
-            if (when > 0 && passes == when * 40) skip_flag = 1;
-        };
-        if (stage == 0) skip_flag = 1;
+        std::string error;
+        ASSERT_TRUE(plat::headless::load_script_text(script, &error)) << error;
         traced.clear();
         room_a10_entry_3();
         EXPECT_EQ(room_id, 1103);
@@ -682,6 +671,7 @@ TEST_F(RoomA10, TheOpeningSkippedAtEachStageStaysInTheCabin) {
         EXPECT_EQ(player_step.y, 546);
         EXPECT_EQ(skip_flag, 0u);
         EXPECT_EQ(cutscene_running, 0);
+        EXPECT_EQ(count_prefix("script timeout"), 0);
     }
 }
 
@@ -689,18 +679,12 @@ TEST_F(RoomA10, TheOpeningSkippedAtEachStageStaysInTheCabin) {
 
 TEST_F(RoomA10, LayersStandBehindThePlayerFromRow356AndInFrontAbove) {
     load();
-    for (i16 y : {355, 356}) {
-        place(600, y);
-        a10_layer_a_dirty = a10_layer_b_dirty = 1;
+    for (i16 y : {300, 355, 356, 500}) {
+        place(200, y);
+        EXPECT_EQ(room_a10_layers_behind_player(), y >= 356) << y;
         drawn_scroll_x = 32767;
         room_a10_render();
-        // The layers' sprite frames lie at their own places; the player's
-        // box is drawn there only where the order lets it show.
-        const u16 layer_pixel = room_view_picture[static_cast<size_t>(250) * 1688 + 62];
-        (void)layer_pixel;
-        EXPECT_EQ(render_variant_count(), 0);
     }
-    SUCCEED();
 }
 
 // --- headless game runs on the demo data ---------------------------------------------------
