@@ -741,7 +741,7 @@ class RoomA10Game : public ::testing::Test {
 };
 
 TEST_F(RoomA10Game, TheOpeningRunsToTheCockpit) {
-    test::GameRun r = run("--start-room 1103", "", 20000);
+    test::GameRun r = run("--start-room 1103", "until 30000 room 1081\nwait 10\nclose\n", 40000);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> s = story(r.trace);
     EXPECT_TRUE(in_order(s, {"sound ui 0 G12", "sound ui 0 G126", "DATAVA10.001 1-719", "say 1 0 0",
@@ -768,12 +768,15 @@ TEST_F(RoomA10Game, EscDuringTheVideoIsIgnoredAndAfterItSkipsToTheCabin) {
 }
 
 TEST_F(RoomA10Game, AVisitWithClicks) {
+    // The pointer over a hotspot shows the first verb of its pair (look,
+    // or walk/exit for an exit); a right click turns it to the second.
     const std::string script =
-        "idle 20000\nclick @3\nidle 20000\n"         // the compartment: look (the first verb)
-        "rclick @3\nwait 10\nclick @3\nidle 20000\n"  // open it
-        "rclick @5\nwait 10\nclick @5\nidle 20000\n"  // take the shard
-        "click @4\nidle 20000\nrclick @4\nwait 10\nclick @4\nidle 20000\n"  // look at the boxes, search them
-        "rclick @1\nwait 10\nclick @1\nidle 20000\nclose\n";               // leave
+        "idle 20000\nmove @3\nwait 30\nrclick @3\nwait 10\nclick @3\nidle 20000\n"  // open the compartment
+        "move 1000 580\nwait 20\nclick 1000 580\nidle 20000\n"                    // along the cabin
+        "move @5\nwait 30\nrclick @5\nwait 10\nclick @5\nidle 20000\n"           // take the shard
+        "move @4\nwait 30\nclick @4\nidle 20000\n"                              // look at the boxes
+        "move 600 580\nwait 20\nmove @4\nwait 30\nrclick @4\nwait 10\nclick @4\nidle 20000\n"  // search them
+        "move @1\nwait 10\nclick @1\nuntil 20000 room 1051\nwait 10\nclose\n";   // leave
     test::GameRun r = run("--start-room 1100", script, 60000);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> s = story(r.trace);

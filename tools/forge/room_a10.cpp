@@ -132,7 +132,7 @@ RoomFilePlan room_a10_plan() {
 }
 
 void add_room_a10_phrases(std::vector<PhraseLine>& lines) {
-    auto id = [](u16 phrase, u8 variant) { return static_cast<i32>(11000000 + phrase * 1000 + variant); };
+    auto id = [](u16 phrase, u8 variant) { return static_cast<i32>(11000000 + phrase * 1000 + variant * 10); };
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                                [](const PhraseLine& l) { return l.id >= 11000000 && l.id < 11100000; }),
                 lines.end());
