@@ -1,5 +1,7 @@
 #include "engine/sound.h"
 
+#include "media/video/sound.h"
+
 #include <cstdio>
 
 #include "engine/archive.h"
@@ -564,6 +566,19 @@ void set_music_volume(i8 channel, f32 volume) {
     music_volume[channel] = volume;
     f32 applied = music_enabled ? volume * master_volume : 0.0f;
     media::set_sample_volume_pan(voice_of(music_stream_handles[channel]), applied, 0.5f);
+}
+
+void set_music_speaker_levels(i8 channel, const f32 levels[6]) {
+    if (!in_range(channel, MUSIC_CHANNELS) || !levels) return;
+    SoundLock lock(sound_mutex);
+    media::MixBins bins{};
+    for (int i = 0; i < 6; ++i) bins[i] = static_cast<u32>(clamp_sound_level(levels[i]) * 32768.0f + 0.5f);
+    const media::StereoGains g = media::mix_bins_to_stereo(bins, 2);
+    media::set_sample_channel_gains(voice_of(music_stream_handles[channel]), g.left_from_left, g.left_from_right,
+                                    g.right_from_left, g.right_from_right);
+    trace_line("music %d speakers %.2f %.2f %.2f %.2f %.2f %.2f", static_cast<int>(channel),
+               static_cast<double>(levels[0]), static_cast<double>(levels[1]), static_cast<double>(levels[2]),
+               static_cast<double>(levels[3]), static_cast<double>(levels[4]), static_cast<double>(levels[5]));
 }
 
 void set_sound_stream_volume(i8 channel, f32 volume, f32 pan) {

@@ -133,6 +133,13 @@ void free_room_samples();
 // --- volumes and acoustics ------------------------------------------------------
 
 void set_music_volume(i8 channel, f32 volume);
+// The speaker levels of a music channel's stream (0.0-1.0 each: front left,
+// front right, centre, low frequency, rear left, rear right), mixed down to
+// the two outputs by the rule of the video sound: left = front left + 0.707
+// centre + 0.707 rear left, right likewise, the low-frequency speaker
+// dropped. Until set, and for each stream opened later, the fronts only.
+// Trace line: "music <channel> speakers <six levels>".
+void set_music_speaker_levels(i8 channel, const f32 levels[6]);
 void set_sound_stream_volume(i8 channel, f32 volume, f32 pan);
 void set_voice_volume(i8 channel, f32 volume, f32 pan);
 void set_effect_volume(i8 voice, f32 volume);

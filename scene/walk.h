@@ -94,6 +94,19 @@ void walk_via_zone_graph(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_
 // The same, with two start points outside the picture: (-100, 580) lies in
 // area 1, (1200, 580) in area 4.
 void walk_via_zone_graph_offscreen(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop);
+// What a room's own walker does differently from the default one.
+struct ZoneWalkOptions {
+    // The start and goal areas are read from the table in force, with the
+    // areas the room has closed or merged, before the saved table is put in
+    // for the planning.
+    bool areas_before_restore = false;
+    // A walk the data cannot carry (a route that never reaches the goal,
+    // names an area beyond 50 or crosses where no point is listed) becomes
+    // one straight leg to the goal instead of leaving the player standing.
+    bool straight_leg_on_failure = false;
+};
+void walk_via_zone_graph_with(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
+                              const ZoneWalkOptions& options);
 // Moves a clicked point onto walkable ground, the one search every walk
 // snap shares. x is held to x_min..x_max. Then y moves down one row at a
 // time until the point is walkable or y reaches `bottom`: with

@@ -49,29 +49,44 @@ void stand_at_start() {
     }
 }
 
-void walk_through_areas(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop, bool offscreen_starts) {
+void walk_through_areas(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop, bool offscreen_starts,
+                        const ZoneWalkOptions& options = {}) {
     walk_goal_x = x1;
     walk_goal_y = y1;
     walk_origin_x = x0;
     walk_origin_y = y0;
+    auto start_area = [&] {
+        u8 area;
+        if (offscreen_starts && x0 == -100 && y0 == 580)
+            area = 1;
+        else if (offscreen_starts && x0 == 1200 && y0 == 580)
+            area = 4;
+        else
+            area = walk_area_at(x0, y0);
+        return area == 0 ? player_step.zone : area;  // the player stands off the floor
+    };
+    u8 a = 0, b = 0;
+    if (options.areas_before_restore) {
+        a = start_area();
+        b = walk_area_at(x1, y1);
+    }
     // Every area the room file defines counts as walkable while the path is built.
     std::memcpy(zone_walkable_table, zone_walkable_table_saved, sizeof zone_walkable_table);
     begin_path_build();
-
-    u8 a;
-    if (offscreen_starts && x0 == -100 && y0 == 580)
-        a = 1;
-    else if (offscreen_starts && x0 == 1200 && y0 == 580)
-        a = 4;
-    else
-        a = walk_area_at(x0, y0);
-    if (a == 0) a = player_step.zone;  // the player stands off the floor
-    u8 b = walk_area_at(x1, y1);
+    if (!options.areas_before_restore) {
+        a = start_area();
+        b = walk_area_at(x1, y1);
+    }
     if (b == 0) b = a;
 
     if (!zone_route_usable(a, b)) {
         trace_line("walk: no route from area %u to area %u", static_cast<unsigned>(a), static_cast<unsigned>(b));
-        stand_at_start();
+        if (options.straight_leg_on_failure) {
+            path_zone = b;
+            build_path_leg(x0, y0, x1, y1, final_facing, no_stop, 255);
+        } else {
+            stand_at_start();
+        }
     } else {
         path_zone = a;
         const u8 start_area = a;
@@ -104,6 +119,11 @@ void walk_via_zone_graph(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_
 
 void walk_via_zone_graph_offscreen(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop) {
     walk_through_areas(x0, y0, x1, y1, final_facing, no_stop, true);
+}
+
+void walk_via_zone_graph_with(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
+                              const ZoneWalkOptions& options) {
+    walk_through_areas(x0, y0, x1, y1, final_facing, no_stop, false, options);
 }
 
 bool find_crossing_point(i16* x, i16* y, i16* out_x, i16* out_y, u8* from_area, u8* to_area) {

@@ -37,7 +37,10 @@ u16 clamp_depth_scale(int scale) {
     return static_cast<u16>(scale);
 }
 
+WaitEnd (*room_walk_wait_hook)() = nullptr;
+
 void reset_room_frame_state() {
+    room_walk_wait_hook = nullptr;
     scroll_x = scroll_y = 0;
     drawn_scroll_x = drawn_scroll_y = 32767;
     scroll_min_x = scroll_max_x = scroll_min_y = scroll_max_y = 0;
@@ -145,7 +148,10 @@ void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop) {
     room_walk_hook(from.x, from.y, x, y, facing, no_stop);
     path_step_index = 1;
     player_walking = 1;
-    wait_walk();
+    if (room_walk_wait_hook)
+        room_walk_wait_hook();
+    else
+        wait_walk();
 }
 
 void walk_to_hotspot(u8 hotspot) {

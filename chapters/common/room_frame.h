@@ -70,6 +70,10 @@ WaitEnd wait_walk();
 // while speaking.
 WaitEnd wait_ms(u32 ms);
 
+// The wait a scripted walk runs (null: wait_walk); a room whose walks end
+// on a skip stores its own. Cleared before each room's constant data.
+extern WaitEnd (*room_walk_wait_hook)();
+
 // A walk planned from the step the player shows to (x, y) by the room's
 // walk hook, with a final facing (255: keep) and no-stop value, then waited
 // for. A walk to the player's own point turns on the spot.

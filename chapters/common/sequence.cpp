@@ -135,7 +135,7 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
             render(s.bank, sequence_frame(s.frames, s.frame_count, step));
             return WAIT_SKIPPED;
         }
-        room_ambience_tick();
+        if (s.runs_ambience) room_ambience_tick();
         if (step < s.steps && (!s.tick || take_tick(*s.tick))) {
             ++step;
             set_layers(s, step);
@@ -144,7 +144,7 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
         if (s.layer_update) s.layer_update();
         render(s.bank, sequence_frame(s.frames, s.frame_count, step));
         pump_frame();
-        if (step >= s.steps) return WAIT_DONE;
+        if (step >= s.steps && !(s.holds && s.holds())) return WAIT_DONE;
     }
 }
 

@@ -64,6 +64,13 @@ struct Sequence {
     void (*layer_update)() = nullptr;
     // The render variant (null: render_clip_in_players_place).
     int (*render)(u8 bank, u16 frame) = nullptr;
+    // Whether each pass runs the room's ambience tick first (a few moves
+    // run only the room's own routines).
+    bool runs_ambience = true;
+    // After the last step was drawn the sequence goes on (its last frame
+    // shown, layer_update still run) while this holds: a line still spoken,
+    // a layer still moving. Null: it ends at once.
+    bool (*holds)() = nullptr;
 };
 
 // Plays a sequence: WAIT_DONE after its last step was drawn, WAIT_SKIPPED

@@ -50,6 +50,10 @@ struct Sample {
     f32 occlusion = 0;
     f32 dry = 1.0f;
     f32 wet = 0;
+    // The data's left and right into the voice's left and right, before
+    // volume and pan: left from left, left from right, right from left,
+    // right from right.
+    f32 channel_gains[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     i32 playback_rate = 0;  // 0: the data's own rate
 
     // Data: a memory sample's decoded frames; a stream's come from its ring.
@@ -253,6 +257,7 @@ void wake_decoder() { mixer().wake.notify_one(); }
 struct Gains {
     f32 left, right;
     bool downmix;
+    bool matrix;  // the voice's channel gains are not the identity
     bool filter;
     f32 filter_coefficient;
 };
@@ -262,6 +267,8 @@ Gains gains_of(const Sample& v, const Driver& d) {
     f32 level = v.volume;
     f32 pan = v.pan;
     g.downmix = d.mono || v.positioned;
+    g.matrix = v.channel_gains[0] != 1.0f || v.channel_gains[1] != 0.0f || v.channel_gains[2] != 0.0f ||
+               v.channel_gains[3] != 1.0f;
     if (v.positioned) {
         f32 dx = v.x - d.listener[0], dy = v.y - d.listener[1], dz = v.z - d.listener[2];
         f32 distance = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -382,6 +389,11 @@ void render_voice(Sample& v, const Driver& d, int n, Mixer& m) {
     for (int f = 0; f < n && v.status == kStatusPlaying; ++f) {
         f32 l, r;
         if (v.stream ? !stream_frame(*v.stream, rate, &l, &r) : !memory_frame(v, rate, &l, &r)) break;
+        if (g.matrix) {
+            const f32 in_l = l, in_r = r;
+            l = v.channel_gains[0] * in_l + v.channel_gains[1] * in_r;
+            r = v.channel_gains[2] * in_l + v.channel_gains[3] * in_r;
+        }
         if (g.downmix) l = r = (l + r) * 0.5f;
         if (g.filter) {
             v.low_pass[0] += g.filter_coefficient * (l - v.low_pass[0]);
@@ -460,6 +472,8 @@ void reset_settings(Sample& v) {
     v.occlusion = 0;
     v.dry = 1.0f;
     v.wet = 0;
+    v.channel_gains[0] = v.channel_gains[3] = 1.0f;
+    v.channel_gains[1] = v.channel_gains[2] = 0.0f;
     v.playback_rate = 0;
     v.loop_count = v.loops_left = 1;
     v.position = 0;
@@ -835,6 +849,25 @@ void set_sample_reverb_levels(Sample* v, f32 dry, f32 wet) {
     std::lock_guard<std::mutex> guard(mixer().lock);
     v->dry = unit_clamp(dry, 1.0f);
     v->wet = unit_clamp(wet, 0.0f);
+}
+
+void set_sample_channel_gains(Sample* v, f32 left_from_left, f32 left_from_right, f32 right_from_left,
+                              f32 right_from_right) {
+    if (!v) return;
+    std::lock_guard<std::mutex> guard(mixer().lock);
+    const f32 gains[4] = {left_from_left, left_from_right, right_from_left, right_from_right};
+    // A gain is a level: never negative, never above 2 (two full speakers
+    // folded into one side), NaN taken as silence.
+    for (int i = 0; i < 4; ++i) v->channel_gains[i] = gains[i] >= 0.0f ? std::min(gains[i], 2.0f) : 0.0f;
+}
+
+void sample_channel_gains(Sample* v, f32 gains[4]) {
+    f32 g[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    if (v) {
+        std::lock_guard<std::mutex> guard(mixer().lock);
+        for (int i = 0; i < 4; ++i) g[i] = v->channel_gains[i];
+    }
+    for (int i = 0; i < 4; ++i) gains[i] = g[i];
 }
 
 void sample_reverb_levels(Sample* v, f32* dry, f32* wet) {

@@ -146,6 +146,12 @@ void set_sample_occlusion(Sample* sample, f32 occlusion);
 f32 sample_occlusion(Sample* sample);
 void set_sample_reverb_levels(Sample* sample, f32 dry, f32 wet);
 void sample_reverb_levels(Sample* sample, f32* dry, f32* wet);
+// How the data's two channels reach the voice's two sides before volume and
+// pan (identity until set; each gain held to 0.0-2.0): left from left, left
+// from right, right from left, right from right. A mono sound feeds both.
+void set_sample_channel_gains(Sample* sample, f32 left_from_left, f32 left_from_right, f32 right_from_left,
+                              f32 right_from_right);
+void sample_channel_gains(Sample* sample, f32 gains[4]);
 void set_sample_playback_rate(Sample* sample, i32 rate);
 i32 sample_playback_rate(Sample* sample);
 u32 sample_position(Sample* sample);  // bytes

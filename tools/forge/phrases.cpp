@@ -9,6 +9,7 @@
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_chapter_c.h"
 #include "tools/forge/demo_stock_phrases.h"
+#include "tools/forge/room_a10.h"
 
 namespace forge {
 
@@ -80,6 +81,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_chapter_a_object_phrases(lines);
     add_chapter_c_object_phrases(lines);
     add_interlude_phrases(lines);
+    add_room_a10_phrases(lines);
     return lines;
 }
 
