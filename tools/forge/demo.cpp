@@ -16,6 +16,7 @@
 #include "scene/player_draw.h"
 #include "tools/forge/player_figure.h"
 #include "tools/forge/demo_rooms.h"
+#include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
@@ -195,6 +196,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         {"/RESOURCE/DEMO.810", build_room_file(demo_room_file_plan())},
         {"/RESOURCE/DEMO.811", build_room_file(demo_close_up_plan())},
         {"/RESOURCE/DEMO.812", build_room_file(demo_story_room_plan())},
+        {"/RESOURCE/RESOURCE.A08", build_room_file(room_a08_plan())},
     };
     for (const auto& [name, bytes] : files) {
         if (!write_file(folder + name, bytes)) {
