@@ -126,7 +126,9 @@ class RoomA08 : public test::EngineTest {
    protected:
     void SetUp() override {
         EngineTest::SetUp();
-        write_data();
+        forge::Resource000 archive;
+        forge::add_engine_items(archive, false);
+        write_archive(archive);
         plan_ = forge::room_a08_plan();
         write_room();
         ASSERT_TRUE(forge::write_file(data("RESOURCE/RESOURCE.003"), forge::build_phrase_table(forge::demo_phrases())));
