@@ -530,6 +530,14 @@ bool read_room_blocks_at(FILE* f, u8 first_block, u8 count, u32 pool_offset, u8 
     return true;
 }
 
+bool reserve_room_pool_bytes(u32 bytes, u32* place) {
+    if (!fits_pool(sprite_pool_end, bytes)) return refuse("the banks do not fit the sprite pool");
+    *place = sprite_pool_end;
+    if (bytes) std::memset(sprite_pool + sprite_pool_end, 0, bytes);
+    sprite_pool_end += bytes;
+    return true;
+}
+
 bool append_room_bank(u8 bank, const void* bytes, u32 length) {
     if (bank >= kSpritePoolBanks) return refuse("a bank lies beyond the block tables");
     if (!fits_pool(sprite_pool_end, length)) return refuse("the banks do not fit the sprite pool");
@@ -750,6 +758,7 @@ bool load_room(const RoomLoader& room) {
     const bool graph = room.zone_data != ZONES_NONE && room.has_zone_graph;
     const u8 first_bank = room.zone_data == ZONES_NONE ? 1 : graph ? 4 : 3;
     bool ok = read_room_tables(f, room.clear_block_tables) &&
+              (room_block_count >= room.min_block_count || refuse("the block table has too few entries")) &&
               (room.zone_data == ZONES_NONE ? read_room_background_only(f) : read_room_pictures(f, graph)) &&
               read_plan(f, room, first_bank);
     if (ok && room.alternative_banks) ok = room.alternative_banks(f) && !refused;
@@ -791,6 +800,23 @@ bool load_room(const RoomLoader& room) {
     return true;
 }
 
+namespace {
+
+// "reload RESOURCE.A08 34 35 as 26 27": the file's name without its folder.
+void trace_reload(const char* name, u8 first_block, u8 count, u8 first_bank) {
+    std::string line = "reload ";
+    const char* base = name ? name : "";
+    for (const char* p = base; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
+    line += base;
+    for (u32 i = 0; i < count; ++i) line += " " + std::to_string(first_block + i);
+    line += " as";
+    for (u32 i = 0; i < count; ++i) line += " " + std::to_string(first_bank + i);
+    trace_line("%s", line.c_str());
+}
+
+}  // namespace
+
 bool reload_room_banks(const char* name, u8 first_block, u8 first_bank, u8 count) {
     show_busy_icon();
     FILE* f = open_checked(name);
@@ -800,6 +826,32 @@ bool reload_room_banks(const char* name, u8 first_block, u8 first_bank, u8 count
     std::fclose(f);
     convert_room_pictures();
     hide_busy_icon();
+    trace_reload(name, first_block, count, first_bank);
+    return true;
+}
+
+bool reload_room_blocks_into(const char* name, u8 first_block, u8 count, u32 pool_offset, u32 place_bytes,
+                             u8 first_bank) {
+    show_busy_icon();
+    FILE* f = open_checked(name);
+    if (!f) return abandon_room_load(nullptr);
+    if (!read_room_tables(f, true)) return abandon_room_load(f);
+    const u32 last_block = first_block + static_cast<u32>(count);
+    if (last_block > room_block_count || last_block > kSpritePoolBanks) {
+        refuse("a bank lies beyond the block tables");
+        return abandon_room_load(f);
+    }
+    u64 total = 0;
+    for (u32 i = first_block; i < last_block; ++i) total += block_size_table[i];
+    if (total > place_bytes) {
+        refuse("the banks are larger than their place");
+        return abandon_room_load(f);
+    }
+    if (!read_room_blocks_at(f, first_block, count, pool_offset, first_bank)) return abandon_room_load(f);
+    std::fclose(f);
+    convert_room_pictures();
+    hide_busy_icon();
+    trace_reload(name, first_block, count, first_bank);
     return true;
 }
 
@@ -819,5 +871,6 @@ bool load_room_blocks_partial(const char* name, u8 first_block, u8 count) {
     std::fclose(f);
     convert_room_pictures();
     hide_busy_icon();
+    trace_reload(name, first_block, count, first_block);
     return true;
 }

@@ -233,6 +233,9 @@ struct RoomLoader {
     u8 needed_bank_count = 0;
     // After the banks are read and the file closed, before the conversion.
     void (*after_banks)() = nullptr;
+    // A room that reads blocks by fixed number refuses a file whose tables
+    // hold fewer entries, like a damaged file (0: any).
+    u8 min_block_count = 0;
 };
 
 // The pool's running end when the room's main load was done: partial loads
@@ -302,6 +305,10 @@ bool check_needed_banks(const RoomLoader& room);
 // bytes lay there are no longer loaded; the pool's running end moves on
 // past them when they reach beyond it, and never back.
 bool read_room_blocks_at(FILE* file, u8 first_block, u8 count, u32 pool_offset, u8 first_bank);
+// `bytes` bytes kept free at the pool's running end (zeroed), which moves
+// past them: a place the room reads into later. False (refused) when they do
+// not fit the pool.
+bool reserve_room_pool_bytes(u32 bytes, u32* place);
 // A block of the room's own appended to the pool and recorded as a bank.
 bool append_room_bank(u8 bank, const void* bytes, u32 length);
 // A second file that holds zone data for the room (its tables are read with
@@ -328,10 +335,19 @@ void finish_room_load();
 // icon is off; returns false.
 bool abandon_room_load(FILE* file);
 
+// The partial reloads below trace "reload <file> <block>... as <bank>..."
+// when the blocks have replaced the banks.
+//
 // Reads banks again during play: the file is opened again, its tables read,
 // `count` blocks from first_block read in place of banks first_bank..,
 // converted when the display needs it; then the busy icon goes off.
 bool reload_room_banks(const char* name, u8 first_block, u8 first_bank, u8 count);
+// The same into a place the room reserved (reserve_room_pool_bytes): the
+// blocks, each with its own size, one after another from pool_offset,
+// recorded as banks first_bank..; refused when together they are larger
+// than the place's place_bytes, so a reload never overwrites another bank.
+bool reload_room_blocks_into(const char* name, u8 first_block, u8 count, u32 pool_offset, u32 place_bytes,
+                             u8 first_bank);
 // A partial load during play: blocks first_block.. each at its own index,
 // one after another from the place of first_block when it is in the pool,
 // else from room_pool_end_after_load; banks overwritten on the way are

@@ -122,6 +122,8 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
     drawn_clip.drawn = false;
     // Step 1 comes with the consumer's next tick, not with one left over.
     if (s.tick) s.tick->store(1);
+    if (s.tick_after)
+        if (TickFlag* first = s.tick_after(0)) first->store(1);
     u16 step = 0;
     set_layers(s, step);
     fire_events(s, step);
@@ -136,7 +138,8 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
             return WAIT_SKIPPED;
         }
         if (s.runs_ambience) room_ambience_tick();
-        if (step < s.steps && (!s.tick || take_tick(*s.tick))) {
+        TickFlag* tick = s.tick_after ? s.tick_after(step) : s.tick;
+        if (step < s.steps && (!tick || take_tick(*tick))) {
             ++step;
             set_layers(s, step);
             fire_events(s, step);

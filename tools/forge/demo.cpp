@@ -19,6 +19,7 @@
 #include "tools/forge/player_figure.h"
 #include "tools/forge/demo_rooms.h"
 #include "tools/forge/room_a10.h"
+#include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
@@ -202,6 +203,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         {"/RESOURCE/DEMO.811", build_room_file(demo_close_up_plan())},
         {"/RESOURCE/DEMO.812", build_room_file(demo_story_room_plan())},
         {"/RESOURCE/RESOURCE.A10", build_room_file(room_a10_plan())},
+        {"/RESOURCE/RESOURCE.A08", build_room_file(room_a08_plan())},
     };
     for (const auto& [name, bytes] : files) {
         if (!write_file(folder + name, bytes)) {

@@ -10,6 +10,7 @@
 #include "tools/forge/demo_chapter_c.h"
 #include "tools/forge/demo_stock_phrases.h"
 #include "tools/forge/room_a10.h"
+#include "tools/forge/room_a08.h"
 
 namespace forge {
 
@@ -82,6 +83,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_chapter_c_object_phrases(lines);
     add_interlude_phrases(lines);
     add_room_a10_phrases(lines);
+    add_room_a08_phrases(lines);
     return lines;
 }
 
