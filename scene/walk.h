@@ -91,6 +91,13 @@ u8 walk_area_at(i16 x, i16 y);
 // the room's walk areas. A walk the room's data cannot carry leaves the
 // player standing.
 void walk_via_zone_graph(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop);
+// The same with the room's own facing for each leg: leg_facing gets the
+// area the leg runs in, the area it leads into (the goal's on the last leg)
+// and whether it is the last leg, and answers the leg's facing (255: from
+// its direction).
+using WalkLegFacing = u8 (*)(u8 from_area, u8 to_area, bool last_leg);
+void walk_via_zone_graph_with_legs(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
+                                   WalkLegFacing leg_facing);
 // The same, with two start points outside the picture: (-100, 580) lies in
 // area 1, (1200, 580) in area 4.
 void walk_via_zone_graph_offscreen(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop);
