@@ -232,7 +232,8 @@ void add_room_a05_phrases(std::vector<PhraseLine>& lines) {
     for (u16 phrase = 0; phrase < 24; ++phrase)
         for (u8 variant = 0; variant < kVariants[phrase]; ++variant)
             lines.push_back({static_cast<i32>(10500000 + phrase * 1000 + variant * 10),
-                             "Strand, Satz " + std::to_string(phrase) + "/" + std::to_string(variant) + "."});
+                             "Strand, Satz " + std::to_string(phrase) + "/" + std::to_string(variant) +
+                                 ": \xdc" "berall nur Sand."});
 }
 
 bool write_room_a05(const std::string& folder, std::string* error) {
