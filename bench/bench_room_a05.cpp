@@ -76,6 +76,8 @@ void BM_RoomA05PlayerMoved(benchmark::State& state) {
     if (!set_up()) return state.SkipWithError("no room A05");
     // One row to and fro: the camera, which follows x only, stays.
     u16 shown = shown_step();
+    redraw_request = 1;
+    room_a05_render();
     bool away = false;
     for (auto _ : state) {
         away = !away;
