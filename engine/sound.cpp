@@ -516,12 +516,14 @@ void play_pause_sample() { play_fixed_ui_sample(4, 8); }
 
 // --- room samples -------------------------------------------------------------------------------
 
-void start_room_sample(i8 slot, f32 x, f32 y) {
+void start_room_sample(i8 slot, f32 x, f32 y) { start_room_sample(slot, x, y, 100.0f); }
+
+void start_room_sample(i8 slot, f32 x, f32 y, f32 z) {
     if (!active() || !in_range(slot, ROOM_SAMPLE_SLOTS)) return;
     SoundLock lock(sound_mutex);
     media::Sample* sample = room_samples[slot];
     if (!sample) return;
-    media::set_sample_3d_position(sample, x, y, 100.0f);
+    media::set_sample_3d_position(sample, x, y, z);
     if (sound_3d_enabled) {
         if (room_reverb_on) apply_room_sample_reverb(slot);
         if (occlusion_on) media::set_sample_occlusion(sample, kOcclusion);

@@ -127,6 +127,8 @@ void play_click_sample();
 void play_pause_sample();
 
 void start_room_sample(i8 slot, f32 x, f32 y);
+// The same at a distance of its own from the listener's plane (z; 100.0 above).
+void start_room_sample(i8 slot, f32 x, f32 y, f32 z);
 void load_room_samples(u8 chapter);
 void free_room_samples();
 

@@ -2,6 +2,7 @@
 
 #include "chapters/a/room_a10.h"
 #include "chapters/a/room_a08.h"
+#include "chapters/a/room_a05.h"
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
 #include "interludes/interlude_rooms.h"
@@ -24,6 +25,7 @@ bool fill_room_mains() {
     room_mains[ROOM_I05] = room_i05_main;
     room_mains[ROOM_A10] = room_a10_main;
     room_mains[ROOM_A08] = room_a08_main;
+    room_mains[ROOM_A05] = room_a05_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

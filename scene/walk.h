@@ -94,8 +94,13 @@ void walk_via_zone_graph(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_
 // The same, with two start points outside the picture: (-100, 580) lies in
 // area 1, (1200, 580) in area 4.
 void walk_via_zone_graph_offscreen(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop);
+// A room's own facing for each leg of a walk: it gets the area the leg runs
+// in, the area it leads into (the goal's on the last leg) and whether it is
+// the last leg, and answers the leg's facing (255: from its direction).
+using WalkLegFacing = u8 (*)(u8 from_area, u8 to_area, bool last_leg);
 // What a room's own walker does differently from the default one.
 struct ZoneWalkOptions {
+    WalkLegFacing leg_facing = nullptr;
     // The start and goal areas are read from the table in force, with the
     // areas the room has closed or merged, before the saved table is put in
     // for the planning.
@@ -107,6 +112,9 @@ struct ZoneWalkOptions {
 };
 void walk_via_zone_graph_with(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
                               const ZoneWalkOptions& options);
+// The default walker with the room's own facing for each leg.
+void walk_via_zone_graph_with_legs(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
+                                   WalkLegFacing leg_facing);
 // Moves a clicked point onto walkable ground, the one search every walk
 // snap shares. x is held to x_min..x_max. Then y moves down one row at a
 // time until the point is walkable or y reaches `bottom`: with

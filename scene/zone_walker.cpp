@@ -97,14 +97,15 @@ void walk_through_areas(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_s
                                    : find_crossing_point(&x0, &y0, &cx, &cy, &a, &next);
             if (!found) break;  // the route was checked above; this guards a change since
             bool ends_at_goal = cx == x1 && cy == y1;
-            build_path_leg(x0, y0, cx, cy, ends_at_goal ? final_facing : 255, ends_at_goal ? no_stop : 255, 255);
+            build_path_leg(x0, y0, cx, cy, ends_at_goal ? final_facing : 255, ends_at_goal ? no_stop : 255,
+                           options.leg_facing ? options.leg_facing(a, next, false) : 255);
             x0 = cx;
             y0 = cy;
             a = next;
             path_zone = a;
         }
         path_zone = b;
-        build_path_leg(x0, y0, x1, y1, final_facing, no_stop, 255);
+        build_path_leg(x0, y0, x1, y1, final_facing, no_stop, options.leg_facing ? options.leg_facing(a, b, true) : 255);
     }
 
     end_path_build();
@@ -115,6 +116,13 @@ void walk_through_areas(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_s
 
 void walk_via_zone_graph(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop) {
     walk_through_areas(x0, y0, x1, y1, final_facing, no_stop, false);
+}
+
+void walk_via_zone_graph_with_legs(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
+                                   WalkLegFacing leg_facing) {
+    ZoneWalkOptions options;
+    options.leg_facing = leg_facing;
+    walk_through_areas(x0, y0, x1, y1, final_facing, no_stop, false, options);
 }
 
 void walk_via_zone_graph_offscreen(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop) {

@@ -23,6 +23,7 @@ ROOM_PHRASE(1)
 ROOM_PHRASE(2)
 ROOM_PHRASE(3)
 ROOM_PHRASE(5)
+ROOM_PHRASE(6)
 ROOM_PHRASE(7)
 ROOM_PHRASE(9)
 ROOM_PHRASE(10)
@@ -92,6 +93,7 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_2),
     ENTRY(say_room_phrase_3),
     ENTRY(say_room_phrase_5),
+    ENTRY(say_room_phrase_6),
     ENTRY(say_room_phrase_7),
     ENTRY(say_room_phrase_9),
     ENTRY(say_room_phrase_10),

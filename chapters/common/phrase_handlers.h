@@ -16,6 +16,7 @@ void say_room_phrase_1();
 void say_room_phrase_2();
 void say_room_phrase_3();
 void say_room_phrase_5();
+void say_room_phrase_6();
 void say_room_phrase_7();
 void say_room_phrase_9();
 void say_room_phrase_10();

@@ -21,6 +21,7 @@
 #include "tools/forge/room_a10.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
+#include "tools/forge/room_a05.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/title.h"
@@ -211,6 +212,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
             return false;
         }
     }
+    if (!write_room_a05(folder, error)) return false;
     return write_voice_archive(folder, error);
 }
 

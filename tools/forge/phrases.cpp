@@ -11,6 +11,7 @@
 #include "tools/forge/demo_stock_phrases.h"
 #include "tools/forge/room_a10.h"
 #include "tools/forge/room_a08.h"
+#include "tools/forge/room_a05.h"
 
 namespace forge {
 
@@ -84,6 +85,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_interlude_phrases(lines);
     add_room_a10_phrases(lines);
     add_room_a08_phrases(lines);
+    add_room_a05_phrases(lines);
     return lines;
 }
 
