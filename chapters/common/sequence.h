@@ -58,9 +58,6 @@ struct Sequence {
     // The step counter's consumer, from room_tick_flag at the room's
     // registration (null: a step every pass).
     TickFlag* tick = nullptr;
-    // Where the pace changes within the sequence: the consumer of the tick
-    // that brings the step after `step` (null: `tick` throughout).
-    TickFlag* (*tick_after)(u16 step) = nullptr;
     // A set skip_flag, tested before each pass, jumps to the end state: the
     // last step's frames set and drawn, no further events.
     bool skippable = true;
@@ -74,6 +71,9 @@ struct Sequence {
     // shown, layer_update still run) while this holds: a line still spoken,
     // a layer still moving. Null: it ends at once.
     bool (*holds)() = nullptr;
+    // Where the pace changes within the sequence: the consumer of the tick
+    // that brings the step after `step` (null: `tick` throughout).
+    TickFlag* (*tick_after)(u16 step) = nullptr;
 };
 
 // Plays a sequence: WAIT_DONE after its last step was drawn, WAIT_SKIPPED
