@@ -1,5 +1,6 @@
 #include "game/rooms.h"
 
+#include "chapters/a/room_a11.h"
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
 #include "interludes/interlude_rooms.h"
@@ -17,6 +18,7 @@ bool fill_room_mains() {
     room_mains[ROOM_DEMO_STORY] = demo_story_room_main;
     room_mains[ROOM_I02] = room_i02_main;
     room_mains[ROOM_I01] = room_i01_main;
+    room_mains[ROOM_A11] = room_a11_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

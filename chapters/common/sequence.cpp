@@ -122,7 +122,7 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
     drawn_clip.drawn = false;
     // Step 1 comes with the consumer's next tick, not with one left over.
     if (s.tick) s.tick->store(1);
-    u16 step = 0;
+    u16 step = s.first_step < s.steps ? s.first_step : s.steps;
     set_layers(s, step);
     fire_events(s, step);
     for (;;) {

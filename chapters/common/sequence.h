@@ -64,6 +64,8 @@ struct Sequence {
     void (*layer_update)() = nullptr;
     // The render variant (null: render_clip_in_players_place).
     int (*render)(u8 bank, u16 frame) = nullptr;
+    // The step drawn at once: 1 for a counter that runs from 1 (at most `steps`).
+    u16 first_step = 0;
 };
 
 // Plays a sequence: WAIT_DONE after its last step was drawn, WAIT_SKIPPED

@@ -7,6 +7,7 @@
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_stock_phrases.h"
+#include "tools/forge/room_a11.h"
 
 namespace forge {
 
@@ -77,6 +78,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_stock_reply_phrases(lines);
     add_chapter_a_object_phrases(lines);
     add_interlude_phrases(lines);
+    add_room_a11_phrases(lines);
     return lines;
 }
 
