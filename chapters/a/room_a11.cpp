@@ -415,6 +415,9 @@ void room_a11_entry_1111() {
     room_render_hook = do_nothing_render;
     place(30, 925, 1);
     room_render_hook = room_a11_render;
+    // No render showed the placed step, so it is still the one to walk
+    // from: as a drawn placement leaves it, not the table's stale entry 0.
+    Total_camino = 2;
     walk(210, 925, 1);
     if (!carried(kMonkey)) room_a11_arrival_scene();
 }
