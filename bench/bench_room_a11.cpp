@@ -17,6 +17,7 @@
 #include "engine/view.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "scene/camera.h"
 #include "scene/player_tick.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
@@ -58,17 +59,17 @@ bool set_up() {
 
 void BM_A11FrameScrollChange(benchmark::State& state) {
     if (!set_up()) return state.SkipWithError("no room A11");
-    // The player stands at two places in turn: the camera scrolls.
-    u16 shown = path_step_index > 0 ? static_cast<u16>(path_step_index - 1) : 0;
-    i16 home = path_table[shown].x;
+    // The camera held at two places in turn, 200 pixels apart.
+    const i16 min_x = scroll_min_x, max_x = scroll_max_x;
     bool away = false;
     for (auto _ : state) {
         away = !away;
-        path_table[shown].x = static_cast<i16>(away ? 900 : 200);
+        scroll_min_x = scroll_max_x = scroll_x = static_cast<i16>(away ? 300 : 100);
         redraw_request = 1;
         room_a11_render();
     }
-    path_table[shown].x = home;
+    scroll_min_x = min_x;
+    scroll_max_x = max_x;
     if (!view_redrawn) state.SkipWithError("the view did not scroll");
 }
 
