@@ -229,7 +229,7 @@ void add_room_a11_phrases(std::vector<PhraseLine>& lines) {
             const i32 id = kSection * 100000 + phrase * 1000 + variant * 10;
             if (std::any_of(lines.begin(), lines.end(), [&](const PhraseLine& l) { return l.id == id; })) continue;
             lines.push_back({id, "Dschungel " + std::to_string(phrase) + "-" + std::to_string(variant) +
-                                     ": Hier ist es feucht und laut."});
+                                     ": Hier ist es schw\xfcl und laut."});
         }
 }
 
