@@ -124,7 +124,7 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
     if (s.tick) s.tick->store(1);
     if (s.tick_after)
         if (TickFlag* first = s.tick_after(0)) first->store(1);
-    u16 step = 0;
+    u16 step = s.first_step < s.steps ? s.first_step : s.steps;
     set_layers(s, step);
     fire_events(s, step);
     for (;;) {

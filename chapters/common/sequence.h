@@ -74,6 +74,8 @@ struct Sequence {
     // Where the pace changes within the sequence: the consumer of the tick
     // that brings the step after `step` (null: `tick` throughout).
     TickFlag* (*tick_after)(u16 step) = nullptr;
+    // The step drawn at once: 1 for a counter that runs from 1 (at most `steps`).
+    u16 first_step = 0;
 };
 
 // Plays a sequence: WAIT_DONE after its last step was drawn, WAIT_SKIPPED

@@ -7,6 +7,7 @@
 #include "tools/forge/action_frames.h"
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_chapter_c.h"
+#include "tools/forge/room_a11.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_effects.h"
 #include "tools/forge/demo_interludes.h"
@@ -182,6 +183,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error, Dem
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
+    if (!write_room_a11(chapter_folder, error)) return false;
     return write_demo_room_files(folder, error);
 }
 
