@@ -5,8 +5,10 @@
 // failures, and the title editor; then the whole game headless on the demo
 // data, saving, loading and deleting in the demo room.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -687,6 +689,21 @@ TEST(SaveDialogsProgram, PagesOfForgedSavesAndADamagedStateRefused) {
     EXPECT_EQ(lines[3], "page 9");
     EXPECT_EQ(lines[4].rfind("load 15 refused: ", 0), 0u) << lines[4];
     EXPECT_EQ(lines[5], "message \"DIESER SPIELSTAND KANN NICHT GELADEN WERDEN\"");
+}
+
+// The free space is a test means of the headless disk: a bad value, or the
+// sdl backend, is a bad command line.
+TEST(SaveDialogsProgram, FreeSpaceIsForTheHeadlessDiskOnly) {
+    test::TempDir dir;
+    for (const std::string& options : {std::string("--backend headless --free-space x"),
+                                       std::string("--backend sdl --free-space 5 --max-ticks 10")}) {
+        const std::string command = "env XDG_CONFIG_HOME='" + (dir / "config") + "' '" ZEF_GAME "' --data '" +
+                                    dir.path() + "' " + options + " >'" + (dir / "out.txt") + "' 2>&1 </dev/null";
+        const int raw = std::system(command.c_str());
+        auto out = test::read_file(dir / "out.txt");
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << options << ": " << std::string(out.begin(), out.end());
+        EXPECT_NE(std::string(out.begin(), out.end()).find("--free-space"), std::string::npos) << options;
+    }
 }
 
 }  // namespace
