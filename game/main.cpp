@@ -6,6 +6,7 @@
 #include "game/chapter_data.h"
 #include "game/options.h"
 #include "game/startup.h"
+#include "platform/headless.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,16 @@ int main(int argc, char** argv) {
     if (!plat::init(options.platform, &error)) {
         std::fprintf(stderr, "zefaron2: %s\n", error.c_str());
         return 2;
+    }
+    if (options.free_space_given) {
+        // Only the headless disk can be told what it holds.
+        if (plat::backend() != plat::Backend::Headless) {
+            std::fprintf(stderr, "zefaron2: --free-space needs the headless backend\n");
+            plat::shutdown();
+            trace_close();
+            return 2;
+        }
+        plat::headless::set_free_disk_bytes(options.free_space);
     }
     random_seed_option = options.seed;
     random_seed_given = options.seed_given;

@@ -30,6 +30,7 @@ const char* usage_text() {
            "  --load N                skip the start-up video, the logo and the title and resume the\n"
            "                          save at position N (1-999) of the save list; a save that cannot\n"
            "                          be loaded is named on stderr and the main menu follows\n"
+           "  --free-space BYTES      headless: the free bytes the disk reports (default 64 GiB)\n"
            "  --help                  show this text\n";
 }
 
@@ -135,6 +136,15 @@ bool parse_command_line(int argc, const char* const* argv, GameOptions* out, std
                 return false;
             }
             out->load_save = static_cast<u16>(n);
+        } else if (arg == "--free-space") {
+            u64 n = 0;
+            if (!value(&v)) return false;
+            if (!parse_u64(v, &n)) {
+                *error = std::string("--free-space needs a whole number of bytes, not '") + v + "'";
+                return false;
+            }
+            out->free_space = n;
+            out->free_space_given = true;
         } else if (arg == "--trace") {
             if (!value(&v)) return false;
             out->trace_file = v;

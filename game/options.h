@@ -15,6 +15,8 @@ struct GameOptions {
     bool resume = false;  // --resume: the start room is entered as from a loaded game
     u16 start_room = 0;  // --start-room: the room id entered in place of the title and a new game
     u16 load_save = 0;  // --load: the list position (1-999) of the save to resume; 0 none
+    bool free_space_given = false;  // --free-space: the free bytes the headless disk reports
+    u64 free_space = 0;
     bool help = false;
 };
 

@@ -32,6 +32,9 @@ int glyph_of_char(unsigned char c) {
         case '#': return 89;
         case '\'': return 90;
         case '_': return 107;
+        case '{': return 115;  // the save dialogs' page arrows
+        case '}': return 116;
+        case 183: return 117;  // the middle dot
         case '@': return 118;
         case '%': return 180;
         case 18: return 92;  // the opening quote
@@ -55,6 +58,9 @@ struct ExtraGlyph {
     const char* rows[7];
 };
 const ExtraGlyph extra_glyphs[] = {
+    {115, {"..#..", ".###.", "#####", "..#..", "..#..", "..#..", "..#.."}},  // page up arrow
+    {116, {"..#..", "..#..", "..#..", "..#..", "#####", ".###.", "..#.."}},  // page down arrow
+    {117, {".....", ".....", ".....", "..#..", ".....", ".....", "....."}},  // middle dot
     {144, {".#.#.", ".....", ".###.", "#...#", "#####", "#...#", "#...#"}},  // A umlaut
     {139, {".#.#.", ".....", ".###.", "#...#", "#####", "#...#", "#...#"}},  // a umlaut
     {147, {".#.#.", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},  // O umlaut

@@ -65,6 +65,28 @@ void add_ring(SpriteFrame& f, const Box& b, u32 t, u16 colour) {
     add_rect(f, b.width - t, t, t, b.height - 2 * t, colour);
 }
 
+// The save dialogs' slot pieces around a 204 x 120 thumbnail drawn 13
+// columns and 14 rows into the box: 0 the backing of a lit entry (the whole
+// box), 1 the plain frame (a ring), 2 the overlay over a dimmed thumbnail (a
+// translucent corner), 3 the lit frame (a ring with an inner line), 4-9 the
+// badges of chapters 1-6 (one to six squares inside the thumbnail's place,
+// so that the dimmed thumbnail covers them again).
+void add_save_slot_piece(SpriteFrame& f, const Box& b, u32 k, u16 c) {
+    switch (k) {
+        case 0: add_rect(f, 0, 0, b.width, b.height, c); break;
+        case 1: add_ring(f, b, 13, c); break;
+        case 2: add_rect(f, 13, 14, 40, 24, c, 96); break;
+        case 3:
+            add_ring(f, b, 13, c);
+            add_rect(f, 5, 6, b.width - 10, 2, rgb565(255, 255, 255));
+            add_rect(f, 5, b.height - 8, b.width - 10, 2, rgb565(255, 255, 255));
+            break;
+        default:
+            for (u32 i = 0; i < k - 3; ++i) add_rect(f, 19 + 14 * i, 114, 10, 10, c);
+            break;
+    }
+}
+
 SpriteFrame frame_of(u32 set, u32 k) {
     const Box b = box_of(set);
     SpriteFrame f;
@@ -75,10 +97,10 @@ SpriteFrame frame_of(u32 set, u32 k) {
     const u16 c = menu_frame_colour(set, k);
     switch (set) {
         case MENU_SET_THUMBNAIL_FRAME:
-        case MENU_SET_SAVE_SLOTS:
             if (k == 0 || k == 1 || k == 3) add_ring(f, b, 13, c);
             else add_rect(f, 190, 110, 30, 30, c);  // a mark or a chapter badge
             break;
+        case MENU_SET_SAVE_SLOTS: add_save_slot_piece(f, b, k, c); break;
         case MENU_SET_OVERLAY:
             add_rect(f, 0, 0, 1024, 4, c, 160);
             add_rect(f, 290, 4, 3, 596, c);
