@@ -73,9 +73,13 @@ TEST_F(Program, TheDemoDataStartsAndEndsWithZero) {
     EXPECT_EQ(r.status, 0) << r.err;
     std::string t = trace();
     ASSERT_NE(t.find("room "), std::string::npos) << t;
-    // The opening's first video plays until the tick bound ends the run.
-    const std::string opening = "room 9000\nchapter set A\nchapter start A\nroom 9020\nvideo DATAVI16.001 1-2512\n";
+    // The opening's music and then its first video play until the tick
+    // bound ends the run.
+    const std::string opening = "room 9000\nchapter set A\nchapter start A\nroom 9020\n";
     EXPECT_EQ(t.substr(t.find("room "), opening.size()), opening) << t;
+    const size_t music = t.find("sound music 0 M20\n");
+    ASSERT_NE(music, std::string::npos) << t;
+    EXPECT_NE(t.find("video DATAVI16.001 1-2512\n", music), std::string::npos) << t;
     EXPECT_EQ(t.find("box "), std::string::npos) << t;
 }
 
