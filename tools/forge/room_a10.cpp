@@ -140,7 +140,8 @@ void add_room_a10_phrases(std::vector<PhraseLine>& lines) {
     const u8 variants[18] = {6, 2, 2, 3, 6, 3, 6, 1, 2, 4, 3, 3, 2, 8, 1, 2, 1, 2};
     for (u16 phrase = 0; phrase < 18; ++phrase)
         for (u8 v = 0; v < variants[phrase]; ++v)
-            lines.push_back({id(phrase, v), "Kabine, Satz " + std::to_string(phrase) + "/" + std::to_string(v) + "."});
+            lines.push_back({id(phrase, v), "In der Kabine, Satz " + std::to_string(phrase) + "/" + std::to_string(v) +
+                                                ": ich h\xf6re das Brummen der Motoren."});
 }
 
 }  // namespace forge
