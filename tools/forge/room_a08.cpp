@@ -146,8 +146,11 @@ RoomFilePlan room_a08_plan() {
 }
 
 void add_room_a08_phrases(std::vector<PhraseLine>& lines) {
-    // The last variant of each phrase 0-22.
-    const u8 last[] = {4, 1, 4, 0, 0, 2, 1, 1, 3, 2, 3, 1, 1, 0, 0, 1, 1, 2, 1, 0, 1, 3, 3};
+    // The last variant of each phrase 0-22, and two lines of phrase 23 that
+    // nothing says: the demo's voices last one to three seconds by their
+    // line's place in the table, so the section holds a multiple of three
+    // lines and the lines sorted behind it keep their voices' lengths.
+    const u8 last[] = {4, 1, 4, 0, 0, 2, 1, 1, 3, 2, 3, 1, 1, 0, 0, 1, 1, 2, 1, 0, 1, 3, 3, 1};
     for (u8 phrase = 0; phrase < sizeof last; ++phrase)
         for (u8 variant = 0; variant <= last[phrase]; ++variant)
             lines.push_back({static_cast<i32>(108 * 100000 + phrase * 1000 + variant * 10),
