@@ -276,8 +276,10 @@ TEST_F(ChapterStarts, ChapterAsSentenceCopies) {
         store_text(object_on_object_texts[19][20], "BEFESTIGE # AN @");
         c.load();
         std::string source = object_on_object_texts[19][20];
+        // A chapter whose texts empty the table has no sentence to copy.
         for (int target = 1; target <= 18; ++target)
-            EXPECT_EQ(std::string(object_on_object_texts[19][target]) == source, c.copies) << target;
+            EXPECT_EQ(!source.empty() && std::string(object_on_object_texts[19][target]) == source, c.copies)
+                << target;
         // The copies stop at object 18.
         if (c.copies) {
             EXPECT_NE(std::string(object_on_object_texts[19][21]), source);
