@@ -140,13 +140,17 @@ struct Hold {
 // again after each call Esc stopped (Esc is cleared and ignored), until the
 // last frame; then, when the run holds, the last frame stays with one
 // callback pass a frame until no line is active and the count is reached.
-// The last frame is the file's own when the file is shorter; a call that
+// The frames are the file's own when the file is shorter; a call that
 // shows nothing new ends the run, and so does a held pass that starts no
 // line when none is active: either would otherwise repeat for ever.
 // False when skip_flag (where the run tests it) or leaving the game ended it.
 bool run(VideoCallback callback, u32 last, Hold hold = {}, bool tests_skip = true) {
     VideoHandle video = current_video();
-    if (video) last = std::min(last, video->frame_count());
+    if (video) {
+        last = std::min(last, video->frame_count());
+        // A run set to start past the end of a short file stands at its end.
+        current_video_frame = std::min(current_video_frame, video->frame_count());
+    }
     const bool holds = hold.no_line || hold.lines > 0;
     for (;;) {
         if (left() || (tests_skip && skip_flag)) return false;

@@ -18,6 +18,7 @@
 #include "chapters/c/cut_scenes.h"
 #include "chapters/c/story_stand_in.h"
 #include "engine/archive.h"
+#include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/gamma.h"
 #include "engine/present.h"
@@ -62,6 +63,12 @@ void listen(const char* line) {
             events.push_back({l.substr(0, l.find(" \"")), current_video_frame, other_speaker_colour});
             pan_pending = l.rfind("say 1 ", 0) == 0;
         }
+    // The bound of every test: a player that repeats a call for ever is
+    // made to leave, and its test fails on what it did.
+    if (events.size() > 40000 && !quit_requested.load()) {
+        ADD_FAILURE() << "the player repeats itself: " << l;
+        quit_requested.store(1);
+    }
 }
 
 // A line as traced, with its colour and pan.
@@ -638,6 +645,49 @@ TEST_F(ChapterCCutScenes, TheLipsyncSetUpsStoreTheirRecordsFieldByField) {
     }
 }
 
+// --- the forged set -----------------------------------------------------------------------------------
+
+TEST_F(ChapterCCutScenes, TheForgedVideosShowTheMouthsEyesAndFacesWhereTheRegionsLie) {
+    ASSERT_EQ(forge::kChapterCVideoCount, 17u);
+    for (const forge::ChapterCVideo& v : forge::kChapterCVideos) EXPECT_EQ(std::string(v.name).find("C33"), std::string::npos);
+    struct Case {
+        const char* name;
+        u32 frames, frame;
+        int x, y;  // a point of the region's mouth or eye rectangle
+        forge::Rgba colour;
+    } cases[] = {
+        {"DATAVC37.000", 138, 67 + 3, 200, 400, forge::chapter_c_mouth_colour(3)},
+        {"DATAVC37.000", 138, 133 + 5, 500, 240, forge::chapter_c_eye_colour(5)},
+        {"DATAVC35.000", 72, 1 + 2, 500, 400, forge::chapter_c_mouth_colour(2)},
+        {"DATAVC31.000", 6, 1 + 4, 600, 100, forge::chapter_c_mouth_colour(4)},
+        {"DATAVC39.000", 6, 1 + 1, 420, 140, forge::chapter_c_eye_colour(1)},
+        {"DATAVC37.001", 151, 78, 200, 400, {210, 160, 120, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " frame " + std::to_string(c.frame));
+        const std::string name = write_video(c.name, forge::build_chapter_c_video(c.name, c.frames, 1024, 600));
+        std::string error;
+        auto video = media::Video::open(plat::resolve_data_path(name.c_str()), {}, &error);
+        ASSERT_TRUE(video) << error;
+        EXPECT_EQ(video->frame_count(), c.frames);
+        EXPECT_EQ(video->width(), 1024u);
+        EXPECT_EQ(video->height(), 600u);
+        ASSERT_EQ(display_bpp, 16);
+        const std::vector<u8> px = expected_frame(name, c.frame).row(c.y, c.x, 1);
+        const u16 v = static_cast<u16>(px[0] | px[1] << 8);
+        const int r = (v >> 11) << 3, g = ((v >> 5) & 63) << 2, b = (v & 31) << 3;
+        EXPECT_NEAR(r, c.colour.r, 24);
+        EXPECT_NEAR(g, c.colour.g, 24);
+        EXPECT_NEAR(b, c.colour.b, 24);
+    }
+    // The sound entries: up to 252, the loop longer than the effects.
+    std::vector<forge::SoundEntry> sounds;
+    forge::add_chapter_c_video_sounds(sounds);
+    ASSERT_EQ(sounds.size(), 253u);
+    EXPECT_GT(sounds[216].data.size(), 4 * sounds[54].data.size());
+    for (u32 e = 245; e <= 252; ++e) EXPECT_GT(sounds[e].data.size(), sounds[80].data.size());
+}
+
 // --- the mended faults ------------------------------------------------------------------------------------
 
 TEST_F(ChapterCCutScenes, RunsOnAShortFileEndAtItsLastFrameAndCountWaitsThatCannotBeReachedEnd) {
@@ -649,6 +699,18 @@ TEST_F(ChapterCCutScenes, RunsOnAShortFileEndAtItsLastFrameAndCountWaitsThatCann
     play_video_c35();
     EXPECT_LT(plat::headless::virtual_ms() - start, 120000u);
     EXPECT_EQ(runs("C35.001").front(), "video DATAVC35.001 1-500");
+    // Frame 500 held while the lines of counts 2-10 (past 495) are said, up
+    // to the eleventh count; the rows past 500 never come; the player's own
+    // lines do.
+    const std::vector<Line> lines = said();
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[10], l(50, 21, 24));
+    EXPECT_EQ(lines[11], l(50, 37, 12));
+    EXPECT_EQ(lines[12], l(50, 38, 24));
+    EXPECT_EQ(lines[13], l(50, 78, 12));
+    EXPECT_EQ(lines[14], l(50, 79, 24));
+    for (const Event& e : events)
+        if (e.line == "say 1 50 21") EXPECT_EQ(e.frame, 500u);
     EXPECT_TRUE(all_closed());
     EXPECT_EQ(video_playing, 0u);
     // Short single files too.
