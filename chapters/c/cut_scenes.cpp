@@ -120,14 +120,17 @@ VideoHandle current_video() {
     return current_video_slot < VIDEO_SLOTS ? video_handles[current_video_slot] : nullptr;
 }
 
-// One frame's time of the video, passed in the frame pump.
+// While a run holds its last frame: the frame pump until the other
+// speaker's next step is due or one frame's time of the video has passed,
+// so that the line keeps its pace and the frame is not shown more often
+// than that.
 void hold_one_frame(VideoHandle video) {
     u32 period = 66;
     if (video && video->info().rate_num)
         period = static_cast<u32>(1000ull * video->info().rate_den / video->info().rate_num);
     const u32 start = clock_ms();
     do pump_frame();
-    while (clock_ms() - start < period && !left());
+    while (clock_ms() - start < period && !(other_speech_active && mouth_tick[1].load() == 2) && !left());
 }
 
 // What a run waits for at its last frame.

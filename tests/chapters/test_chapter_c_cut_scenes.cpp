@@ -317,9 +317,9 @@ TEST_F(ChapterCCutScenes, CuesFireAtTheirFramesOnce) {
     }
     // The held lines come at their runs' ends; the cue lines after their frames.
     for (const Event& e : events) {
-        if (e.line == "say 1 26 6") EXPECT_EQ(e.frame, 45u);
-        if (e.line == "say 1 26 11") EXPECT_GT(e.frame, 325u);
-        if (e.line == "say 1 26 12") EXPECT_GT(e.frame, 414u);
+        if (e.line == "say 1 26 6") { EXPECT_EQ(e.frame, 45u); }
+        if (e.line == "say 1 26 11") { EXPECT_GT(e.frame, 325u); }
+        if (e.line == "say 1 26 12") { EXPECT_GT(e.frame, 414u); }
     }
 }
 
@@ -381,7 +381,7 @@ TEST_F(ChapterCCutScenes, C35HoldsFrame948UntilTheLineAndTheEleventhCountThenPla
     for (const Event& e : events) {
         if (e.line == "say 1 50 21") frame_948_line_end = e.frame;
         if (e.line == "video DATAVC35.001 948-1780") second_run = 1;
-        if (e.line == "say 1 50 30") EXPECT_EQ(second_run, 1u);
+        if (e.line == "say 1 50 30") { EXPECT_EQ(second_run, 1u); }
     }
     EXPECT_GT(frame_948_line_end, 495u);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"effect S128", "effect S215", "effect S216", "fade effect 0 18000",
@@ -509,8 +509,9 @@ TEST_F(ChapterCCutScenes, ASkipClosesEveryPlayerAndLeavesNoFadeIn) {
         EXPECT_TRUE(all_closed());
         EXPECT_EQ(video_playing, 0u);
         EXPECT_EQ(fade_in_active, 0u);
-        if (std::string(c.name).rfind("C31", 0) == 0)
+        if (std::string(c.name).rfind("C31", 0) == 0) {
             EXPECT_EQ(0, std::memcmp(current_gamma_ramp, restore_gamma_ramp, sizeof current_gamma_ramp));
+        }
         cutscene_running = 0;
         skip_flag = 0;
         while (other_speech_active) {
@@ -710,7 +711,7 @@ TEST_F(ChapterCCutScenes, RunsOnAShortFileEndAtItsLastFrameAndCountWaitsThatCann
     EXPECT_EQ(lines[13], l(50, 78, 12));
     EXPECT_EQ(lines[14], l(50, 79, 24));
     for (const Event& e : events)
-        if (e.line == "say 1 50 21") EXPECT_EQ(e.frame, 500u);
+        if (e.line == "say 1 50 21") { EXPECT_EQ(e.frame, 500u); }
     EXPECT_TRUE(all_closed());
     EXPECT_EQ(video_playing, 0u);
     // Short single files too.
@@ -739,7 +740,7 @@ TEST_F(ChapterCCutScenes, ASkipBetweenLines29And31StopsTheEndlessEffect) {
     skip_flag = 0;
     EXPECT_EQ(sounds(), (std::vector<std::string>{"effect S128", "effect S215", "effect S216"}));
     for (int v = 0; v < EFFECT_VOICES; ++v)
-        if (effect_entry[v] == 216) EXPECT_NE(effect_status(static_cast<u8>(v)), SOUND_STATUS_PLAYING) << v;
+        if (effect_entry[v] == 216) { EXPECT_NE(effect_status(static_cast<u8>(v)), SOUND_STATUS_PLAYING) << v; }
     EXPECT_TRUE(all_closed());
 }
 
