@@ -96,7 +96,7 @@ const char* record_text(u16 text_slot) {
     return text_slot <= kNotFoundTextSlot ? reinterpret_cast<const char*>(text_records[text_slot]) : "";
 }
 
-void next_part(u8 slot);
+void next_part(u8 slot, i32 follow_on_colour);
 
 void start_phrase(u8 slot, u8 bank, u16 key1, u8 key2, const SayForm& form) {
     TalkSlot& t = slot_state(slot);
@@ -150,11 +150,14 @@ void start_phrase(u8 slot, u8 bank, u16 key1, u8 key2, const SayForm& form) {
         play_voice(form.channel, t.voice, form.volume, form.pan);
 }
 
-void next_part(u8 slot) {
-    if (slot == 0)
+void next_part(u8 slot, i32 follow_on_colour) {
+    if (slot == 0) {
         say_phrase(2, 0, 0);
-    else
-        start_phrase(1, 2, 0, 0, say_forms[1]);
+        return;
+    }
+    SayForm form = say_forms[1];
+    if (follow_on_colour >= 0 && follow_on_colour <= 255) form.colour = static_cast<u8>(follow_on_colour);
+    start_phrase(1, 2, 0, 0, form);
 }
 
 u8 period_from_voice(u32 bytes, u32 letters) {
@@ -227,10 +230,10 @@ void skip_speech_part(u8 slot) {
     }
 }
 
-u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index)) {
+u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index), i32 follow_on_colour) {
     slot = slot ? 1 : 0;
     if (part_gap[slot] < 3) {
-        if (part_gap[slot] == 2) next_part(slot);
+        if (part_gap[slot] == 2) next_part(slot, follow_on_colour);
         ++part_gap[slot];
         return 0;
     }
@@ -264,10 +267,10 @@ u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index)) {
     if (slot_state(slot).parts_left > 0) {
         left_click_latch = right_click_latch = enter_latch = 0;
         if (subtitle_mode == 2) {
-            next_part(slot);
+            next_part(slot, follow_on_colour);
         } else if (part_gap[slot] == 255) {
             part_gap[slot] = 5;
-            next_part(slot);
+            next_part(slot, follow_on_colour);
         } else {
             part_gap[slot] = 0;  // the next part starts two ticks later
         }

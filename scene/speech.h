@@ -75,10 +75,13 @@ void stop_talking(u8 slot);
 // and returns 1 when the phrase ended on this tick.
 // For slot 1 with the mouth, show_other_mouth (when given) draws the codes
 // at a timeline index before the index moves on, and kRestMouth when the
-// part ends, before its subtitles are cleared.
+// part ends, before its subtitles are cleared. The following parts are shown
+// in follow_on_colour when it is 0-255, else in the colour the line began in.
 constexpr i32 kRestMouth = -1;
+constexpr i32 kFollowOnAsBegun = -1;
 void skip_speech_part(u8 slot);
-u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index) = nullptr);
+u8 advance_speech(u8 slot, u8 with_mouth, void (*show_other_mouth)(i32 index) = nullptr,
+                  i32 follow_on_colour = kFollowOnAsBegun);
 
 // The mouth timeline of a part: the recorded track of RESOURCE.004, or one
 // built from the text.

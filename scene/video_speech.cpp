@@ -41,16 +41,19 @@ void show_region_codes(i32 index) {
     copy_rect(video, region.base_frame + mouth, region.mouth_rect);
 }
 
-// The three routines: the skip, then on the other speaker's mouth tick the
-// line's next step by the part-advance rule of the talk slots.
-void update(u32 allow_skip, LipsyncTarget target, bool count_lines) {
+// The line's next step on the other speaker's mouth tick, by the
+// part-advance rule of the talk slots: the skip, the following parts in
+// `follow_on_colour`, the end at the voice's or the timeline's end. The
+// video forms count the ended lines (the plain one) and draw the mouth (the
+// lip-sync ones); the room ticks outside videos do neither.
+void update(u32 allow_skip, LipsyncTarget target, bool count_lines, i32 follow_on_colour, bool in_video) {
     if (allow_skip && other_speech_active && consume_input()) skip_speech_part(1);
     if (!take_tick(mouth_tick[1])) return;
     if (!other_speech_active) return;
     lipsync_target = target;
-    u8 ended = advance_speech(1, 1, target == LipsyncTarget::None ? nullptr : show_region_codes);
+    u8 ended = advance_speech(1, 1, target == LipsyncTarget::None ? nullptr : show_region_codes, follow_on_colour);
     lipsync_target = LipsyncTarget::None;
-    if (!ended) return;
+    if (!ended || !in_video) return;
     trace_line("video line end %u", current_video_frame);
     if (!count_lines) return;
     ++video_lines_done;
@@ -59,11 +62,19 @@ void update(u32 allow_skip, LipsyncTarget target, bool count_lines) {
 
 }  // namespace
 
-void update_video_speech(u32 allow_skip) { update(allow_skip, LipsyncTarget::None, true); }
+void update_video_speech(u32 allow_skip) { update(allow_skip, LipsyncTarget::None, true, other_speaker_colour, true); }
 
-void update_video_speech_lipsync_view(u32 allow_skip) { update(allow_skip, LipsyncTarget::View, false); }
+void update_video_speech_lipsync_view(u32 allow_skip) {
+    update(allow_skip, LipsyncTarget::View, false, other_speaker_colour, true);
+}
 
-void update_video_speech_lipsync(u32 allow_skip) { update(allow_skip, LipsyncTarget::Screen, false); }
+void update_video_speech_lipsync(u32 allow_skip) {
+    update(allow_skip, LipsyncTarget::Screen, false, other_speaker_colour, true);
+}
+
+void advance_other_speech(u32 allow_skip, u8 follow_on_colour) {
+    update(allow_skip, LipsyncTarget::None, false, follow_on_colour, false);
+}
 
 void resume_npc_line() {
     if (subtitle_mode > 0) draw_subtitles(other_speaker_colour, talk_slot1.line_count, 1);

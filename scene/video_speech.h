@@ -20,13 +20,17 @@ extern u8 video_lines_done;
 extern u64 video_line_end_time;
 
 // The per-tick routines of a line said with say_phrase_other; allow_skip 1
-// lets a click, Enter or Escape end the current part. The plain one counts
+// lets a click, Enter or Escape end the current part, and the following
+// parts are shown in other_speaker_colour. The plain one counts
 // the ended lines; the lip-sync ones draw the eye and mouth rectangles of
 // the region in use, into the play area (view coordinates, cut to the view)
 // or at screen coordinates.
 void update_video_speech(u32 allow_skip);
 void update_video_speech_lipsync_view(u32 allow_skip);
 void update_video_speech_lipsync(u32 allow_skip);
+// The same step outside videos: the following parts in the given colour,
+// no mouth drawn, no line counted. The rooms' speaker ticks are built on it.
+void advance_other_speech(u32 allow_skip, u8 follow_on_colour);
 
 // The other speaker's line goes on after an interruption: its subtitles
 // drawn again (subtitles on) and its voice resumed (voice on).

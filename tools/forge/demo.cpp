@@ -8,6 +8,7 @@
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_chapter_c.h"
 #include "tools/forge/room_a11.h"
+#include "tools/forge/demo_chapter_c_videos.h"
 #include "tools/forge/demo_screen.h"
 #include "tools/forge/demo_effects.h"
 #include "tools/forge/demo_interludes.h"
@@ -87,6 +88,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
     if (chapter == 1 && !grow_first_chapter_archives(music, sounds, error)) return false;
     if (chapter == 1) add_chapter_a_sounds(music, sounds);
     if (chapter == 2) add_chapter_c_sounds(music, sounds);
+    if (chapter == 2) add_chapter_c_video_sounds(sounds);
     char name[64];
     std::snprintf(name, sizeof name, "/RESOURCE/RESOURCE.M%02u", chapter);
     if (!write_archive(folder + name, music, error)) return false;
@@ -180,6 +182,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error, Dem
     if (!write_interlude_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_chapter_a_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_interlude_rooms(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
+    if (!write_chapter_c_videos(folder, interlude_videos == DemoVideoSize::Full, error)) return false;
     if (!write_general_archive(folder, error)) return false;
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;

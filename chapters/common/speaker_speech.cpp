@@ -1,0 +1,9 @@
+#include "chapters/common/speaker_speech.h"
+
+#include "scene/video_speech.h"
+
+namespace {
+constexpr u8 kSpeaker37Colour = 37;
+}
+
+void advance_speaker_37_speech(i32 allow_skip) { advance_other_speech(allow_skip != 0 ? 1 : 0, kSpeaker37Colour); }
