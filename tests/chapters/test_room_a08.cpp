@@ -1018,10 +1018,11 @@ TEST_F(RoomA08Game, On555TheCompartmentsReloadAndADoubleClickLeavesAtOnce) {
     };
     std::vector<std::string> found = in_order(trace, heads);
     ASSERT_EQ(found.size(), heads.size()) << "missing: " << heads[found.size()];
-    // No hand's exit after the double click.
+    // No hand's exit after the double click (room A10, entered next, plays its own).
     auto exit = std::find(trace.begin(), trace.end(), "handler 302");
+    auto left = std::find(exit, trace.end(), "leave 1080 1102");
     ASSERT_NE(exit, trace.end());
-    for (auto it = exit; it != trace.end(); ++it) EXPECT_FALSE(starts(*it, "sequence")) << *it;
+    for (auto it = exit; it != left; ++it) EXPECT_FALSE(starts(*it, "sequence")) << *it;
 }
 
 TEST_F(RoomA08Game, TheTakeoffLeavesFor1102AndWithEscDuringItsFirstStageFor1104) {
@@ -1040,9 +1041,11 @@ TEST_F(RoomA08Game, AResumedCockpitRunsNoEntryAndShowsTheHandAtRest) {
     std::vector<std::string> trace =
         run("resumed", "--start-room 1080 --resume --seed 4", "idle 2000\nmove @1\nwait 30\ndclick @1\nwait 200\n", 3000);
     EXPECT_EQ(in_order(trace, {"enter 1080 resumed", "handler 302", "leave 1080 1102"}).size(), 3u);
-    for (const std::string& line : trace) {
-        EXPECT_FALSE(starts(line, "entry 1080")) << line;
-        EXPECT_FALSE(starts(line, "sequence")) << line;
+    // Up to leaving the cockpit: room A10, entered next, plays its own sequences.
+    auto left = std::find(trace.begin(), trace.end(), "leave 1080 1102");
+    for (auto it = trace.begin(); it != left; ++it) {
+        EXPECT_FALSE(starts(*it, "entry 1080")) << *it;
+        EXPECT_FALSE(starts(*it, "sequence")) << *it;
     }
 }
 
