@@ -915,11 +915,6 @@ void room_a05_texts() { apply_room_text_set(kTexts); }
 
 namespace {
 
-struct HotspotRecord {
-    u8 hotspot;
-    RoomPoint walk, face;
-    u8 facing, verb, label_mode, exit_direction, quick_exit;
-};
 const HotspotRecord kHotspotRecords[] = {
     {kDoor, {699, 408}, {699, 408}, 1, 4, 4, 2, 1},
     {kJungleLeft, {30, 459}, {30, 459}, 0, 4, 4, 4, 0},
@@ -931,11 +926,7 @@ const HotspotRecord kHotspotRecords[] = {
     {kMagnifier, {1428, 417}, {1392, 391}, 7, 1, 1, 0, 0},
 };
 
-struct Action {
-    u8 hotspot, mode;
-    u16 slot, approach;
-};
-const Action kActions[] = {
+const HotspotActionRow kActions[] = {
     {kDoor, 1, kLookDoor, APPROACH_TURN},
     {kDoor, 4, kEnterSeaplane, APPROACH_FACE},
     {kJungleLeft, 1, kLookJungleLeft, APPROACH_TURN},
@@ -954,11 +945,7 @@ const Action kActions[] = {
     {kMagnifier, 2, kTakeMagnifier, APPROACH_TURN},
 };
 
-struct ObjectAction {
-    u8 object, hotspot;
-    u16 slot, approach;
-};
-const ObjectAction kObjectActions[] = {
+const ObjectActionRow kObjectActions[] = {
     {kAmber, kTreeTop, kThrowAtTree, APPROACH_TURN},
     {kAmber, kHatch, kStockReplyAmberOnHatch, APPROACH_TURN},
     {kKey, kBeam, kKeyOnBeam, APPROACH_STAY},
@@ -1006,18 +993,10 @@ void room_a05_init_data() {
     }
     current_light_zone = 255;
 
-    for (const HotspotRecord& h : kHotspotRecords) {
-        hotspot_walk_points[h.hotspot] = h.walk;
-        hotspot_face_points[h.hotspot] = h.face;
-        hotspot_facing[h.hotspot] = h.facing;
-        hotspot_verb[h.hotspot] = h.verb;
-        hotspot_label_mode[h.hotspot] = h.label_mode;
-        hotspot_exit_direction[h.hotspot] = h.exit_direction;
-        hotspot_quick_exit[h.hotspot] = h.quick_exit;
-    }
+    apply_hotspot_records(kHotspotRecords);
     set_default_object_rows(kChapterAObjects, kMagnifier);
-    for (const Action& a : kActions) hotspot_actions[a.hotspot][a.mode] = {a.slot, a.approach};
-    for (const ObjectAction& a : kObjectActions) item_hotspot_actions[a.object][a.hotspot] = {a.slot, a.approach};
+    apply_hotspot_actions(kActions);
+    apply_object_actions(kObjectActions);
     // The magnifier's second area has no record: a click there neither walks
     // nor turns nor runs anything, with or without an object in hand.
     for (int mode = 0; mode < kPointerModes; ++mode) hotspot_actions[kMagnifierArea][mode] = {0, APPROACH_STAY};

@@ -173,29 +173,16 @@ void room_a10_init_data() {
     current_light_zone = 255;
     particle_group_count = 0;
 
-    struct Hotspot {
-        RoomPoint walk, face;
-        u8 facing, verb, label_mode, exit_arrow, quick_exit;
+    static const HotspotRecord hotspots[] = {
+        {1, {948, 448}, {949, 447}, 1, 4, 4, 1, 1},
+        {2, {228, 281}, {228, 281}, 0, 4, 4, 0, 1},
+        {3, {514, 482}, {600, 450}, 1, 1, 1, 0, 0},
+        {4, {1113, 523}, {1228, 482}, 1, 1, 1, 0, 0},
+        {5, {1046, 497}, {1105, 431}, 1, 1, 1, 0, 0},
+        {6, {408, 409}, {481, 352}, 1, 1, 1, 0, 0},
+        {7, {1687, 546}, {1687, 590}, 0, 1, 4, 5, 0},
     };
-    static const Hotspot hotspots[kLastHotspotUsed + 1] = {
-        {},
-        {{948, 448}, {949, 447}, 1, 4, 4, 1, 1},
-        {{228, 281}, {228, 281}, 0, 4, 4, 0, 1},
-        {{514, 482}, {600, 450}, 1, 1, 1, 0, 0},
-        {{1113, 523}, {1228, 482}, 1, 1, 1, 0, 0},
-        {{1046, 497}, {1105, 431}, 1, 1, 1, 0, 0},
-        {{408, 409}, {481, 352}, 1, 1, 1, 0, 0},
-        {{1687, 546}, {1687, 590}, 0, 1, 4, 5, 0},
-    };
-    for (u8 h = 1; h <= kLastHotspotUsed; ++h) {
-        hotspot_walk_points[h] = hotspots[h].walk;
-        hotspot_face_points[h] = hotspots[h].face;
-        hotspot_facing[h] = hotspots[h].facing;
-        hotspot_verb[h] = hotspots[h].verb;
-        hotspot_label_mode[h] = hotspots[h].label_mode;
-        hotspot_exit_direction[h] = hotspots[h].exit_arrow;
-        hotspot_quick_exit[h] = hotspots[h].quick_exit;
-    }
+    apply_hotspot_records(hotspots);
 
     hotspot_actions[0][0] = {1, APPROACH_WALK};
     hotspot_actions[kWayOut][1] = {301, APPROACH_TURN};

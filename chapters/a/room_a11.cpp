@@ -1060,11 +1060,6 @@ const RoomTextSet kTexts = {kNames, sizeof kNames / sizeof kNames[0], "GEH IN RI
                             kVerbs, sizeof kVerbs / sizeof kVerbs[0], kCombos,
                             sizeof kCombos / sizeof kCombos[0]};
 
-struct HotspotRecord {
-    u8 hotspot;
-    RoomPoint walk, face;
-    u8 facing, verb, label_mode, exit_direction, quick_exit;
-};
 const HotspotRecord kHotspotRecords[] = {
     {kRock, {317, 867}, {317, 867}, 0, 1, 1, 6, 1},
     {kQuicksand, {670, 945}, {720, 870}, 0, 1, 1, 0, 0},
@@ -1076,11 +1071,7 @@ const HotspotRecord kHotspotRecords[] = {
     {kTree, {0, 0}, {568, 708}, 0, 1, 1, 0, 0},
     {kLedge, {0, 0}, {950, 700}, 0, 1, 1, 0, 0},
 };
-struct ActionRow {
-    u8 hotspot, mode;
-    u16 slot, approach;
-};
-const ActionRow kActions[] = {
+const HotspotActionRow kActions[] = {
     {kRock, 1, 304, APPROACH_TURN},      {kRock, 2, 301, APPROACH_STAY},      {kRock, 4, 320, APPROACH_STAY},
     {kQuicksand, 1, 305, APPROACH_TURN}, {kQuicksand, 2, 303, APPROACH_TURN}, {kJungle, 1, 306, APPROACH_TURN},
     {kJungle, 4, 307, APPROACH_PASS},    {kJungleEnd, 1, 308, APPROACH_TURN}, {kJungleEnd, 4, 309, APPROACH_PASS},
@@ -1120,17 +1111,9 @@ void room_a11_init_data() {
         zone_shadow_colours[zone] = 0;
     }
 
-    for (const HotspotRecord& h : kHotspotRecords) {
-        hotspot_walk_points[h.hotspot] = h.walk;
-        hotspot_face_points[h.hotspot] = h.face;
-        hotspot_facing[h.hotspot] = h.facing;
-        hotspot_verb[h.hotspot] = h.verb;
-        hotspot_label_mode[h.hotspot] = h.label_mode;
-        hotspot_exit_direction[h.hotspot] = h.exit_direction;
-        hotspot_quick_exit[h.hotspot] = h.quick_exit;
-    }
+    apply_hotspot_records(kHotspotRecords);
     hotspot_actions[0][0] = {1, APPROACH_WALK};
-    for (const ActionRow& a : kActions) hotspot_actions[a.hotspot][a.mode] = {a.slot, a.approach};
+    apply_hotspot_actions(kActions);
 
     set_default_object_rows(kChapterAObjects, kLedge);
     for (u8 object = 1; object <= kChapterAObjects; ++object) {

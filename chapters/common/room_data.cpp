@@ -16,6 +16,32 @@ void set_default_object_rows(u8 last_object, u8 last_hotspot) {
     }
 }
 
+void apply_hotspot_records(const HotspotRecord* records, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const HotspotRecord& h = records[i];
+        if (h.hotspot >= kHotspots) continue;
+        hotspot_walk_points[h.hotspot] = h.walk;
+        hotspot_face_points[h.hotspot] = h.face;
+        hotspot_facing[h.hotspot] = h.facing;
+        hotspot_verb[h.hotspot] = h.verb;
+        hotspot_label_mode[h.hotspot] = h.label_mode;
+        hotspot_exit_direction[h.hotspot] = h.exit_direction;
+        hotspot_quick_exit[h.hotspot] = h.quick_exit;
+    }
+}
+
+void apply_hotspot_actions(const HotspotActionRow* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].hotspot < kHotspots && rows[i].mode < kPointerModes)
+            hotspot_actions[rows[i].hotspot][rows[i].mode] = {rows[i].slot, rows[i].approach};
+}
+
+void apply_object_actions(const ObjectActionRow* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].object < kObjects && rows[i].hotspot < kHotspots)
+            item_hotspot_actions[rows[i].object][rows[i].hotspot] = {rows[i].slot, rows[i].approach};
+}
+
 void show_zones_as_hotspot(u8 saved, u8 shown) {
     for (int zone = 0; zone < 256; ++zone)
         if (zone_hotspot_table_saved[zone] == saved) zone_hotspot_table[zone] = shown;
