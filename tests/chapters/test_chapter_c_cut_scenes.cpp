@@ -174,9 +174,13 @@ class ChapterCCutScenes : public test::VideoTest {
         return out;
     }
     // Sounds without the voice numbers of the effect voices.
+    // The players' own sounds. Their waits also run the chapter's ambience,
+    // which starts room 3010's loop (M5 on channel 0) once a wait has lasted
+    // long enough; that loop is the ambience's, tested with it.
     static std::vector<std::string> sounds() {
         std::vector<std::string> out;
         for (const Event& e : events) {
+            if (e.line == "sound music 0 M5") continue;
             if (e.line.rfind("sound effect", 0) == 0) out.push_back("effect " + e.line.substr(e.line.rfind(' ') + 1));
             if (e.line.rfind("sound sound", 0) == 0 || e.line.rfind("sound music", 0) == 0) out.push_back(e.line);
             if (e.line.rfind("fade effect", 0) == 0) {
