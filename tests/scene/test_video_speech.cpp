@@ -131,7 +131,9 @@ TEST_F(VideoSpeech, ASkipEndsThePartOnlyWhenAllowed) {
         tick(update_video_speech, c.allow_skip);
         EXPECT_EQ(talk_slot1.parts_left, c.parts_left) << c.allow_skip << int(c.voice_on);
         EXPECT_EQ(speech_steps[1], c.steps_after) << c.allow_skip << int(c.voice_on);
-        if (c.allow_skip && c.voice_on) EXPECT_EQ(part_gap[1], c.gap_after);
+        if (c.allow_skip && c.voice_on) {
+            EXPECT_EQ(part_gap[1], c.gap_after);
+        }
         EXPECT_EQ(other_speech_active, 1);
     }
 }
