@@ -32,6 +32,7 @@
 #include "scene/text_tables.h"
 #include "shell/chapter_start.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/random_draws.h"
 #include "tests/support/story_tables.h"
 #include "tests/support/text_sets.h"
 #include "tools/forge/demo_chapter_c.h"
@@ -281,20 +282,8 @@ class ChapterC : public test::EngineTest {
     }
 };
 
-// Seeds the generator so that its next numbers pass the tests in order.
-using Draw = std::function<bool(int)>;
-void force(const std::vector<Draw>& draws) {
-    for (u32 seed = 1; seed < 2000000; ++seed) {
-        game_srand(seed);
-        bool ok = true;
-        for (const Draw& d : draws) ok = ok && d(game_rand());
-        if (ok) {
-            game_srand(seed);
-            return;
-        }
-    }
-    FAIL() << "no seed found";
-}
+using test::Draw;
+using test::force;
 Draw odd() { return [](int r) { return r % 2 == 1; }; }
 Draw even() { return [](int r) { return r % 2 == 0; }; }
 

@@ -45,6 +45,7 @@
 #include "scene/walk.h"
 #include "shell/chapter_start.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/random_draws.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/text_sets.h"
 #include "tools/forge/demo.h"
@@ -89,20 +90,8 @@ std::vector<std::string> room_lines() {
     return out;
 }
 
-// Seeds the generator so that its next numbers pass the tests in order.
-using Draw = std::function<bool(int)>;
-void force(const std::vector<Draw>& draws) {
-    for (u32 seed = 1; seed < 2000000; ++seed) {
-        game_srand(seed);
-        bool ok = true;
-        for (const Draw& d : draws) ok = ok && d(game_rand());
-        if (ok) {
-            game_srand(seed);
-            return;
-        }
-    }
-    FAIL() << "no seed";
-}
+using test::Draw;
+using test::force;
 Draw below(int p) {
     return [p](int r) { return r % 100 < p; };
 }
