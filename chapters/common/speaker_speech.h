@@ -9,3 +9,6 @@
 // The speaker whose following parts show in colour 37. allow_skip 1: a
 // click, Enter or Escape ends the current part.
 void advance_speaker_37_speech(i32 allow_skip);
+// The speakers whose following parts show in colour 24 and 29.
+void advance_speaker_24_speech(i32 allow_skip);
+void advance_speaker_29_speech(i32 allow_skip);
