@@ -42,7 +42,29 @@
 namespace {
 
 std::vector<std::string> traced;
-void keep_line(const char* line) { traced.emplace_back(line); }
+// Kept, and passed on to the input script's `until`.
+void keep_line(const char* line) {
+    traced.emplace_back(line);
+    plat::headless::script_trace_line(line);
+}
+// The room lines said, as "p/v", in order.
+std::vector<std::string> lines_said() {
+    std::vector<std::string> out;
+    for (const std::string& l : traced) {
+        if (l.rfind("say 1 ", 0) != 0) continue;
+        std::istringstream in(l.substr(6));
+        int p = 0, v = 0;
+        in >> p >> v;
+        out.push_back(std::to_string(p) + "/" + std::to_string(v));
+    }
+    return out;
+}
+bool said_in_order(const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& l : lines_said())
+        if (at < wanted.size() && l == wanted[at]) ++at;
+    return at == wanted.size();
+}
 int count_prefix(const std::string& head) {
     return static_cast<int>(
         std::count_if(traced.begin(), traced.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }));
@@ -394,6 +416,62 @@ TEST_F(RoomC01, TheRenderDrawsNothingUnchangedAndPutsTheImageBehindFromRow450) {
         walk_to(640, y, 4, 0, -1);
         EXPECT_EQ(room_c01_image_behind_player(), y >= 450) << y;
     }
+}
+
+// --- the entry of a later visit, in the game's own process ---------------------------------
+
+// Every topic open (C03's and C09's, topic 2 twice), a later visit: the
+// greeting of a later visit, topic 3 with 1.3.3's extra line and the
+// fall-back, topic 4 down to 2.2.0's exchange, topic 5 with 1.5.0's extra
+// lines, and the later farewell by 0.0.7.
+TEST_F(RoomC01, ALaterVisitWithEveryTopicAndItsExtrasEndsWithTheLaterFarewell) {
+    c01_visited = 1;
+    c01_topic_count = 2;
+    c03_flags[0] = 1;
+    c09_topic_flag = 1;
+    load();
+    const std::pair<const char*, int> pages[] = {
+        {"dialogue 0 0 0 1 3 4 5 7", 2}, {"dialogue 1 3 0 1 2 3 4", 3}, {"dialogue 1 3 0 1 2 4", 3},
+        {"dialogue 0 0 0 1 4 5 7", 2},   {"dialogue 1 4 0 1 2 3", 1},   {"dialogue 2 2 0 1 2", 0},
+        {"dialogue 2 2 1 2", 1},         {"dialogue 1 4 0 2 3", 2},     {"dialogue 0 0 0 1 5 7", 2},
+        {"dialogue 1 5 0 1 2", 0},       {"dialogue 2 3 0 1 2", 2},     {"dialogue 0 0 0 1 7", 2},
+    };
+    std::string script;
+    for (const auto& [page, row] : pages) {
+        const std::string y = std::to_string(614 + 28 * row);
+        script += std::string("until 300000 ") + page + "\nwait 300\nmove 500 " + y + "\nwait 20\nclick 500 " + y +
+                  "\n";
+    }
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text(script, &error)) << error;
+    room_c01_fresh_setup();
+    room_c01_entry();
+    EXPECT_EQ(count_prefix("script timeout"), 0);
+    EXPECT_EQ(room_id, 3022);
+    EXPECT_EQ(c01_visited, 1);
+    EXPECT_EQ(c01_topic_count, 2);
+    EXPECT_EQ(room_c01_hum_voice, 255);
+    const std::vector<std::string> said = lines_said();
+    std::string all;
+    for (const std::string& l : said) all += l + " ";
+    // The greeting of a later visit: 90/9 and 90/10, or 90/7 and 90/8.
+    ASSERT_GE(said.size(), 2u) << all;
+    EXPECT_TRUE((said[0] == "90/9" && said[1] == "90/10") || (said[0] == "90/7" && said[1] == "90/8")) << all;
+    EXPECT_TRUE(said_in_order({"80/17", "90/17", "90/18", "80/53", "90/53", "80/54", "80/55", "80/19", "90/19",
+                               "90/20", "80/61", "90/61", "80/85", "90/85", "90/86", "90/87", "80/89", "90/89",
+                               "80/63", "90/63", "80/21", "90/21", "90/22", "80/65", "90/65", "80/66", "90/66",
+                               "80/92", "90/92", "80/27", "90/27"}))
+        << all;
+    // The later farewell: the video's 79-151, then 90/28 or 90/29; no
+    // closing scene.
+    EXPECT_TRUE(said.back() == "90/28" || said.back() == "90/29") << all;
+    EXPECT_NE(std::find(traced.begin(), traced.end(), "video DATAVC37.001 79-151"), traced.end());
+    EXPECT_EQ(std::count(said.begin(), said.end(), "90/95"), 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), "80/24"), 0);
+    // 1.3.4 and 1.2.3 have no answer: nothing said between 80/55 and 80/19.
+    auto at55 = std::find(said.begin(), said.end(), "80/55");
+    ASSERT_NE(at55, said.end());
+    EXPECT_EQ(*(at55 + 1), "80/19");
 }
 
 // --- whole runs ------------------------------------------------------------------------------
