@@ -24,6 +24,7 @@
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_a09.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/title.h"
@@ -218,6 +219,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         }
     }
     if (!write_room_a05(folder, error)) return false;
+    if (!write_room_a09(folder, error)) return false;
     return write_voice_archive(folder, error);
 }
 
