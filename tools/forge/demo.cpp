@@ -220,6 +220,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
     }
     if (!write_room_a05(folder, error)) return false;
     if (!write_room_a09(folder, error)) return false;
+    if (!write_chapter_a_walkthrough(folder, error)) return false;
     return write_voice_archive(folder, error);
 }
 

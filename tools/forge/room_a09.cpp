@@ -155,6 +155,74 @@ void add_room_a09_phrases(std::vector<PhraseLine>& lines) {
                                  ": Die Br\xfc" "cke schwankt im Wind."});
 }
 
+namespace {
+
+std::string n(int v) { return std::to_string(v); }
+// The hotspot's own verb (look, or exit for the exits).
+std::string click(int h) { return "move @" + n(h) + "\nwait 20\nclick @" + n(h) + "\nidle 30000\n"; }
+// The other verb of its pair: take or use.
+std::string use(int h) {
+    return "move @" + n(h) + "\nwait 20\nrclick @" + n(h) + "\nwait 10\nclick @" + n(h) + "\nidle 30000\n";
+}
+// An exit, then the next room's arrival.
+std::string leave(int h, int next) {
+    return "move @" + n(h) + "\nwait 20\nclick @" + n(h) + "\nuntil 60000 room " + n(next) + "\nidle 60000\n";
+}
+std::string open_inventory() { return "key tab\nuntil 300 inventory open\nwait 30\n"; }
+std::string close_inventory() { return "key tab\nuntil 300 inventory close\nwait 30\n"; }
+std::string take(int o) { return "move #" + n(o) + "\nwait 30\nclick #" + n(o) + "\nuntil 300 inventory hold " + n(o) + "\nwait 30\n"; }
+// A right click puts back what a handler left in hand (and does nothing else).
+std::string put_back() { return "rclick 1000 40\nwait 30\n"; }
+std::string object_on(int o, int h) {
+    return open_inventory() + take(o) + close_inventory() + "move @" + n(h) + "\nwait 30\nclick @" + n(h) +
+           "\nidle 30000\n" + put_back();
+}
+std::string combine(int a, int b) {
+    return open_inventory() + take(a) + "move #" + n(b) + "\nwait 30\nclick #" + n(b) + "\nidle 30000\n" +
+           put_back() + close_inventory();
+}
+std::string look_in_inventory(int o) {
+    return open_inventory() + "move #" + n(o) + "\nwait 30\nrclick #" + n(o) + "\nwait 10\nclick #" + n(o) +
+           "\nidle 30000\n" + close_inventory();
+}
+
+}  // namespace
+
+std::string chapter_a_walkthrough() {
+    std::string s = "# Chapter A's story path, from the arrival in A10 (--start-room 1103) into chapter C.\n";
+    // 1. The opening, the take-off and the return play through.
+    s += "until 60000 room 1103\nuntil 200000 room 1081\nuntil 200000 room 1102\nidle 100000\n";
+    s += use(6) + use(4) + use(5) + leave(2, 1080);
+    // 2. The cockpit: the compartments, the lever twice and object 15 on it.
+    s += use(2) + use(8) + use(9) + use(11) + use(6) + "wait 1500\nidle 30000\n" + use(6) + object_on(15, 6);
+    s += leave(1, 1104) + leave(1, 1051);
+    // 3. The beach.
+    s += click(6) + object_on(18, 7) + combine(17, 18) + object_on(18, 7) + combine(6, 8) + leave(3, 1111);
+    // 4. The jungle.
+    s += use(6) + use(1) + object_on(10, 1) + use(1) + object_on(8, 7) + combine(9, 12) + combine(9, 13) +
+         combine(13, 19) + leave(3, 1052);
+    // 5. Back through the beach into the seaplane.
+    s += leave(1, 1101) + use(4) + leave(1, 1051);
+    // 6. The tree top, the bag, the key in the magnifier, the whisky.
+    s += object_on(11, 4) + object_on(16, 4) + look_in_inventory(3) + object_on(4, 8) + combine(5, 8) + leave(1, 1101);
+    // 7. The compartment forced open.
+    s += object_on(4, 3) + combine(9, 4) + object_on(4, 3) + use(3) + leave(1, 1051);
+    // 8. The jungle's end.
+    s += leave(3, 1111) + object_on(8, 7) + use(1) + leave(4, 1091);
+    // 9. The crossing, the closing video and chapter C's start.
+    s += object_on(7, 3) + "until 200000 room 3000\nuntil 60000 chapter start C\nuntil 200000 room 9030\nwait 200\n";
+    return s;
+}
+
+bool write_chapter_a_walkthrough(const std::string& folder, std::string* error) {
+    std::string dir = folder + "/walkthrough";
+    std::string path = dir + "/a.script";
+    std::string text = chapter_a_walkthrough();
+    if (make_folders(dir) && write_file(path, Bytes(text.begin(), text.end()))) return true;
+    *error = "cannot write " + path;
+    return false;
+}
+
 bool write_room_a09(const std::string& folder, std::string* error) {
     std::string path = folder + "/RESOURCE/RESOURCE.A09";
     if (write_file(path, build_room_file(room_a09_plan()))) return true;

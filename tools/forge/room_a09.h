@@ -34,6 +34,13 @@ RoomFilePlan room_a09_plan();
 // Section 109: every phrase and variant the room says, and the closing
 // video's lines (phrase 50, variants 0-3).
 void add_room_a09_phrases(std::vector<PhraseLine>& lines);
+// Chapter A's story path as an input script for the headless backend:
+// from the arrival in A10 (--start-room 1103) to the crossing and on into
+// chapter C's start. Hotspots are clicked by number (@H), objects on the
+// inventory screen by number (#O).
+std::string chapter_a_walkthrough();
+// DIR/walkthrough/a.script.
+bool write_chapter_a_walkthrough(const std::string& folder, std::string* error);
 // RESOURCE\RESOURCE.A09 in the data folder.
 bool write_room_a09(const std::string& folder, std::string* error);
 
