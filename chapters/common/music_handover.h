@@ -26,8 +26,10 @@ u8 playing_music_channel();
 // On the room's entry: remembers the music playing and fades it out over
 // fade_ms, then plays M entry `entry` on the other channel (1, or 0 when
 // the music playing is on 1; 1 when none plays), fading in from 0 to
-// `volume` over fade_ms.
-void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms);
+// `volume` over fade_ms. `start_ms` is where the room's music starts (0:
+// its beginning; -1: a random position within the piece, as play_music_from
+// draws it).
+void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms, i32 start_ms = 0);
 // The form of rooms that watch one channel and play on a fixed one: only
 // `watched` is remembered, when it plays (faded out over fade_ms and
 // closed); M entry `entry` plays on `own` from start_ms (0: the beginning,

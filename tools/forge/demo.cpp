@@ -25,6 +25,7 @@
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
 #include "tools/forge/room_c01.h"
+#include "tools/forge/room_a09.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/title.h"
@@ -221,6 +222,8 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
     }
     if (!write_room_a05(folder, error)) return false;
     if (!write_room_c01(folder, error)) return false;
+    if (!write_room_a09(folder, error)) return false;
+    if (!write_chapter_a_walkthrough(folder, error)) return false;
     return write_voice_archive(folder, error);
 }
 
