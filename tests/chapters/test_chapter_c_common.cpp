@@ -393,9 +393,10 @@ TEST_F(ChapterC, EachRefreshIndexSetsItsObjectFromItsState) {
             EXPECT_EQ(object_cursor[c.object], c.cursor);
             EXPECT_EQ(std::string(object_names[c.object]), c.name_shown ? c.name_shown : "ALT");
             // With 255 the tube's refresh runs too and sets the sentence.
-            if (which == index)
+            if (which == index) {
                 EXPECT_EQ(sentence(18, 14),
                           c.sentence_from < 0 ? "ALT" : sentence(u8(c.sentence_from), u8(c.sentence_from)));
+            }
         }
     }
 }
