@@ -1,7 +1,6 @@
 #include "chapters/common/actor_machine.h"
 
-#include <cstdlib>
-
+#include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/trace.h"
 
@@ -35,7 +34,7 @@ void fire_events(Actor& actor) {
                 play_effect(e.id, e.x, e.y, e.z, e.volume, 1);
                 break;
             case ACTOR_EVENT_ROOM_SAMPLE:
-                start_room_sample(static_cast<i8>(e.id + (e.choices > 1 ? std::rand() % e.choices : 0)), e.x, e.y);
+                start_room_sample(static_cast<i8>(e.id + (e.choices > 1 ? game_rand() % e.choices : 0)), e.x, e.y);
                 break;
         }
     }
