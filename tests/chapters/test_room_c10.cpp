@@ -27,6 +27,7 @@
 #include "engine/window.h"
 #include "game/archive_pictures.h"
 #include "platform/headless.h"
+#include "scene/camera.h"
 #include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
@@ -35,6 +36,7 @@
 #include "scene/player_tick.h"
 #include "scene/room_file.h"
 #include "scene/speech.h"
+#include "scene/sprites.h"
 #include "scene/text_tables.h"
 #include "scene/walk.h"
 #include "shell/chapter_start.h"
@@ -210,7 +212,7 @@ TEST_F(RoomC10, ConstantsHooksSlotsAndTables) {
     };
     for (auto [slot, fn] : shared) EXPECT_EQ(handler_table[slot], fn) << slot;
     for (u16 slot = 301; slot <= 329; ++slot) {
-        const bool unused = slot == 319 || slot == 322 || slot >= 324 && slot <= 327 || slot == 329;
+        const bool unused = slot == 319 || slot == 322 || (slot >= 324 && slot <= 327) || slot == 329;
         EXPECT_EQ(handler_table[slot] == do_nothing, unused) << slot;
     }
 
@@ -769,7 +771,9 @@ TEST_F(RoomC10, TalkingThroughTheHatchByGiftCount) {
             EXPECT_TRUE(last == "1 8/7" || last == "1 8/8") << last;
         }
         EXPECT_EQ(c10_song_state, 5);
-        if (c.gifts != 3) EXPECT_EQ(sound_stream_handles[2].load(), nullptr) << "the song stopped";
+        if (c.gifts != 3) {
+            EXPECT_EQ(sound_stream_handles[2].load(), nullptr) << "the song stopped";
+        }
     }
 }
 
