@@ -565,12 +565,14 @@ void room_c10_register() { room_register(store_hooks, store_slots); }
 // --- the object refresh ----------------------------------------------------------------------
 
 namespace {
-// The run lists painted into the background since the room was read.
-bool painted[3] = {};
-void paint_once(u8 index, u8 bank) {
-    if (painted[index]) return;
-    painted[index] = true;
-    paint_run_list_into_background(bank);
+// A run list painted into the background (once per read of the room file,
+// as the sprite layer keeps it) and into the view.
+void paint(u8 bank) {
+    const u32 offset = sprite_pool_offsets[bank];
+    if (offset == kNoBank) return;
+    paint_run_list_into_background(offset);
+    draw_run_list(offset);
+    drawn_scroll_x = 32767;
 }
 }  // namespace
 
@@ -578,9 +580,9 @@ void room_c10_refresh_objects(u8 index) {
     const bool all = index == 255;
     if (all || index == 1) {
         if (c10_flags[kC10VideoFlag] == 0)
-            paint_once(0, kSandLayer);
+            paint(kSandLayer);
         else
-            paint_once(1, kSandLayerAfter);
+            paint(kSandLayerAfter);
     }
     if (all || index == 2) {
         if (character_here()) {
@@ -594,7 +596,7 @@ void room_c10_refresh_objects(u8 index) {
     if (all || index == 3) {
         if (c10_flags[3] == 0) {
             show_zones_as_hotspot(kButter, 0);
-            paint_once(2, kButterGone);
+            paint(kButterGone);
         } else {
             show_zones_as_hotspot(kButter, kButter);
         }
@@ -936,6 +938,7 @@ void room_c10_video_sequence() {
 
     // 5 and 6.
     if (!skip_flag) room_c10_video_end_sequence();
+    clear_render_variant();
     speech_active = 0;
     play_video_c30();
     if (room_valid()) {
@@ -1665,7 +1668,6 @@ void room_c10_init_data() {
     zone_shadow_colours[1] = 1200;
     current_light_zone = 255;
     particle_group_count = 0;
-    for (bool& p : painted) p = false;
 
     apply_hotspot_records(kHotspotRecords);
     set_default_object_rows(kChapterCObjects, kButter);

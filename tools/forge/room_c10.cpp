@@ -168,7 +168,7 @@ RoomFilePlan room_c10_plan() {
         } else if (bank == 7 || bank == 8) {
             data = strip(600, 1340, 300, 20, bank == 7 ? rgb565(200, 180, 120) : rgb565(140, 120, 90));
         } else if (bank == 11) {
-            data = strip(230, 1000, 70, 20, rgb565(225, 205, 150));
+            data = strip(230, 1000, 70, 20, rgb565(190, 170, 120));  // the sand where the butter lay
         } else if (frames_of(bank)) {
             data = sprite_set(bank);
         } else {
