@@ -1086,16 +1086,19 @@ std::string column(u8 hotspot, int scroll_y, int row = 900) {
 
 TEST_F(RoomC10Game, From3101TheBullTheHatchAndTheLeftBeach) {
     // The player ends at (195, 1120): scroll (1120 - 890) x 1.287 + 365 = 661.
-    const int scroll = 661;
-    auto click = [&](u8 hotspot, int mode_clicks, const std::string& until) {
-        std::string s = "move " + column(hotspot, scroll) + "\nwait 20\n";
-        for (int k = 0; k < mode_clicks; ++k) s += "rclick " + column(hotspot, scroll) + "\nwait 10\n";
-        return s + "click " + column(hotspot, scroll) + "\nuntil 30000 " + until + "\nidle 4000\n";
+    constexpr int scroll = 661;
+    // Out of the hatch the player stands at (169, 854): the lowest scroll, 365.
+    constexpr int at_hatch = 365;
+    auto click = [&](u8 hotspot, int mode_clicks, const std::string& until, int at = -1) {
+        if (at < 0) at = scroll;
+        std::string s = "move " + column(hotspot, at) + "\nwait 20\n";
+        for (int k = 0; k < mode_clicks; ++k) s += "rclick " + column(hotspot, at) + "\nwait 10\n";
+        return s + "click " + column(hotspot, at) + "\nuntil 30000 " + until + "\nidle 4000\n";
     };
     std::vector<std::string> trace =
         run("beach", "--start-room 3101 --seed 4",
             "idle 8000\n" + click(3, 0, "handler 304") + click(3, 1, "handler 305") + click(4, 0, "say 1 6 0") +
-                click(4, 1, "say 1 7 3") + click(1, 1, "leave 3101"),
+                click(4, 1, "say 1 7 3") + click(1, 0, "leave 3101", at_hatch),
             120000);
     EXPECT_TRUE(in_order(trace, {"enter 3101 fresh", "sound sound 0 S23", "sound sound 1 S26", "entry 3101",
                                  "say 1 0 0", "handler 304", "say 1 4", "handler 305", "say 1 5", "say 1 6 0",
