@@ -1444,7 +1444,7 @@ void play_hand_over(const HandOver& h) {
         if (counter < 2) continue;
         if (h.line_count && counter >= 19 && counter <= 25) continue;
         if (other_speech_active) continue;
-        if (held || c10_hatch_frame == h.hold_frame) {
+        if (c10_hatch_frame == h.hold_frame) {
             if (!line_said) {
                 person_says(h.line_phrase, h.line_variant);
                 line_said = true;

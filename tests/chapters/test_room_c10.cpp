@@ -745,6 +745,12 @@ TEST_F(RoomC10, ThroughTheHatchByStage) {
         EXPECT_EQ(count(events, "sound effect") > 0, true);
         const std::vector<int> e = effects();
         EXPECT_EQ(std::count(e.begin(), e.end(), 61), c.effect61 ? 1 : 0);
+        // The climb's four sounds going in and coming out.
+        for (int entry : {57, 58, 59, 60}) EXPECT_EQ(std::count(e.begin(), e.end(), entry), 2) << entry;
+        int footfalls = 0;
+        for (const char* slot : {"sound room 28 ", "sound room 29 ", "sound room 30 ", "sound room 31 "})
+            footfalls += count(events, slot);
+        EXPECT_EQ(footfalls, 4);
         EXPECT_EQ(c10_flags[7], c.after);
         EXPECT_EQ(render_variant_count(), 0);
         EXPECT_EQ(player_step.x, 169);
