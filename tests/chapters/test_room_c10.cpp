@@ -995,27 +995,51 @@ TEST_F(RoomC10, TheVideoSequenceOnlyWhenTheStoryAllowsAndOnce) {
     }
 }
 
-TEST_F(RoomC10, TheVideoSequenceSkippedStopsItsStepsButStoresTheStory) {
+std::string skip_at;
+void skip_on(const char* line) {
+    events.push_back(line);
+    if (!skip_at.empty() && std::string(line).rfind(skip_at, 0) == 0) skip_flag = 1;
+}
+
+TEST_F(RoomC10, TheVideoSequenceSkippedAtEachStepStopsItsStepsButStoresTheStory) {
     load();
-    c10_flags[9] = 3;
-    panel_switch(1) = 1;
-    c10_flags[3] = 1;
-    c03_flags[1] = 1;
-    // Esc comes after the person's first call.
-    room_id = 3102;
-    set_trace_listener([](const char* line) {
-        events.push_back(line);
-        if (std::string(line).rfind("say 1 0 22", 0) == 0) skip_flag = 1;
-    });
-    room_c10_entry_3102();
-    set_trace_listener(listen);
-    EXPECT_EQ(room_id, 3032);
-    EXPECT_EQ(count(events, "say 1 0 23"), 0);
-    EXPECT_EQ(count(events, "sequence 32"), 0);
-    EXPECT_EQ(c10_flags[4], 3);
-    EXPECT_EQ(c10_flags[10], 1);
-    // The flags are left for room C03's entry.
-    EXPECT_EQ(cutscene_running, 1);
+    // Esc at a line or sequence: what follows it is left out; the video
+    // plays (and ends on the skip at once) and the story is stored.
+    struct Case {
+        const char* at;
+        const char* first_left_out;
+    };
+    const Case cases[] = {
+        {"say 1 0 22", "say 1 0 23"},   {"say 1 0 24", "say 1 0 25"},     {"sequence 30", "say 1 0 36"},
+        {"say 1 0 36", "say 1 0 37"},   {"say 1 0 27", "say 1 0 34"},     {"sequence 32", "say 1 0 29"},
+        {"say 1 0 30", "say 1 0 32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        c10_flags[9] = 3;
+        c10_flags[10] = 0;
+        c10_flags[4] = 1;
+        panel_switch(1) = 1;
+        c03_flags[1] = 0;
+        cutscene_running = 0;
+        skip_flag = 0;
+        room_id = 3102;
+        events.clear();
+        skip_at = c.at;
+        set_trace_listener(skip_on);
+        room_c10_entry_3102();
+        set_trace_listener(listen);
+        skip_at.clear();
+        EXPECT_EQ(count(events, c.at), 1);
+        EXPECT_EQ(count(events, c.first_left_out), 0);
+        EXPECT_EQ(room_id, 3032);
+        EXPECT_EQ(c10_flags[4], 3);
+        EXPECT_EQ(c10_flags[10], 1);
+        EXPECT_EQ(c10_flags[5], 0);
+        // The flags are left for room C03's entry.
+        EXPECT_EQ(cutscene_running, 1);
+        EXPECT_EQ(render_variant_count(), 0);
+    }
 }
 
 TEST_F(RoomC10, TheCloseViewAtTheHatch) {
