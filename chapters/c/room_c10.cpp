@@ -1043,7 +1043,8 @@ void before_load() {
     clear_render_variant();
 }
 
-void exit_cleanup() { room_c10_song_tick(); }
+// The song stays behind when the room is left or a game is loaded.
+void exit_cleanup() { close_sound_stream(2); }
 
 const RoomLoader& loader() {
     static RoomLoader room = [] {
