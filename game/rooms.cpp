@@ -6,6 +6,7 @@
 #include "chapters/a/room_a09.h"
 #include "chapters/a/room_a11.h"
 #include "chapters/c/room_c01.h"
+#include "chapters/c/room_c10.h"
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
 #include "interludes/interlude_rooms.h"
@@ -32,6 +33,7 @@ bool fill_room_mains() {
     room_mains[ROOM_A09] = room_a09_main;
     room_mains[ROOM_A11] = room_a11_main;
     room_mains[ROOM_C01] = room_c01_main;
+    room_mains[ROOM_C10] = room_c10_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

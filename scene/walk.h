@@ -109,6 +109,14 @@ struct ZoneWalkOptions {
     // names an area beyond 50 or crosses where no point is listed) becomes
     // one straight leg to the goal instead of leaving the player standing.
     bool straight_leg_on_failure = false;
+    // Start points that count as a walk area whatever the zone map holds
+    // there (an entry's first step at or beyond the picture's edge).
+    const struct FixedWalkStart* fixed_starts = nullptr;
+    u8 fixed_start_count = 0;
+};
+struct FixedWalkStart {
+    i16 x, y;
+    u8 area;
 };
 void walk_via_zone_graph_with(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_stop,
                               const ZoneWalkOptions& options);

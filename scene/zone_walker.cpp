@@ -56,6 +56,8 @@ void walk_through_areas(i16 x0, i16 y0, i16 x1, i16 y1, u8 final_facing, u8 no_s
     walk_origin_x = x0;
     walk_origin_y = y0;
     auto start_area = [&] {
+        for (u8 k = 0; k < options.fixed_start_count && options.fixed_starts; ++k)
+            if (x0 == options.fixed_starts[k].x && y0 == options.fixed_starts[k].y) return options.fixed_starts[k].area;
         u8 area;
         if (offscreen_starts && x0 == -100 && y0 == 580)
             area = 1;

@@ -32,6 +32,7 @@ ROOM_PHRASE(12)
 ROOM_PHRASE(14)
 ROOM_PHRASE(15)
 ROOM_PHRASE(16)
+ROOM_PHRASE(17)
 ROOM_PHRASE(18)
 ROOM_PHRASE(19)
 ROOM_PHRASE(20)
@@ -102,6 +103,7 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_14),
     ENTRY(say_room_phrase_15),
     ENTRY(say_room_phrase_16),
+    ENTRY(say_room_phrase_17),
     ENTRY(say_room_phrase_18),
     ENTRY(say_room_phrase_19),
     ENTRY(say_room_phrase_20),

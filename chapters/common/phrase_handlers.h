@@ -25,6 +25,7 @@ void say_room_phrase_12();
 void say_room_phrase_14();
 void say_room_phrase_15();
 void say_room_phrase_16();
+void say_room_phrase_17();
 void say_room_phrase_18();
 void say_room_phrase_19();
 void say_room_phrase_20();

@@ -115,3 +115,25 @@ WaitEnd wait_for_effect(u8 voice) {
     if (end == WAIT_TIMED_OUT) trace_line("wait timeout %u", static_cast<unsigned>(bound));
     return end;
 }
+
+bool room_sounds_playing() {
+    for (u8 voice = 0; voice < EFFECT_VOICES; ++voice)
+        if (effect_time_left_ms(voice) > 0) return true;
+    SoundLock lock(sound_mutex);
+    for (int slot = 0; slot < 10; ++slot) {
+        media::Sample* sample = room_samples[slot];
+        if (sample && media::sample_status(sample) == media::kStatusPlaying) return true;
+    }
+    return false;
+}
+
+namespace {
+bool room_sounds_ended() { return !room_sounds_playing(); }
+}  // namespace
+
+WaitEnd wait_for_sounds(u32 bound_ms) {
+    if (!room_sounds_playing()) return WAIT_DONE;
+    WaitEnd end = run_ms_wait(bound_ms, room_sounds_ended, false, room_wait_frame);
+    if (end == WAIT_TIMED_OUT) trace_line("wait timeout %u", static_cast<unsigned>(bound_ms));
+    return end;
+}

@@ -44,3 +44,10 @@ WaitEnd wait_for_effect(u8 voice);
 // position); 0 for a voice outside 0-9 or not playing; -1 for one looping
 // without end.
 i32 effect_time_left_ms(u8 voice);
+
+// Room frames while a sound of the room plays: an effect voice that will
+// end (one looping without end is not waited for) or one of room sample
+// slots 0-9. Ends after bound_ms at most, with a trace line.
+WaitEnd wait_for_sounds(u32 bound_ms);
+// Whether such a sound plays now.
+bool room_sounds_playing();

@@ -363,6 +363,36 @@ TEST_F(OffscreenStarts, OtherStartsAndThePlainWalkerUseTheStepShown) {
     }
 }
 
+// A room's own fixed start points: each counts as its area, on the map or
+// beside it; any other point takes the map's area.
+void walk_with_fixed_starts(i16 x0, i16 y0, i16 x1, i16 y1, u8 facing, u8 no_stop) {
+    static const FixedWalkStart starts[] = {{500, 580, 4}, {-100, 300, 1}};
+    ZoneWalkOptions options;
+    options.fixed_starts = starts;
+    options.fixed_start_count = 2;
+    walk_via_zone_graph_with(x0, y0, x1, y1, facing, no_stop, options);
+}
+
+TEST_F(OffscreenStarts, ARoomsFixedStartsTakeTheirAreasWhateverTheMapSays) {
+    room_walk_hook = walk_with_fixed_starts;
+    // (500, 580) lies in area 1 on the map but counts as area 4.
+    show_step(500, 580, 2, 0, 1);
+    walk(800, 580);
+    std::vector<u8> z = zones();
+    for (size_t i = 1; i < z.size(); ++i) EXPECT_EQ(z[i], 4) << i;
+    // Beside the picture: area 1, though the step names 4.
+    show_step(-100, 300, 2, 0, 4);
+    walk(300, 300);
+    z = zones();
+    for (size_t i = 1; i < z.size(); ++i) EXPECT_EQ(z[i], 1) << i;
+    // Another point: the map's area 1, crossing into 4.
+    show_step(501, 580, 2, 0, 4);
+    walk(800, 580);
+    z = zones();
+    EXPECT_EQ(z[1], 1);
+    EXPECT_EQ(z.back(), 4);
+}
+
 class StripSnap : public test::WalkRoom {
    protected:
     void SetUp() override {

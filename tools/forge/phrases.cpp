@@ -15,6 +15,7 @@
 #include "tools/forge/room_c01.h"
 #include "tools/forge/room_a09.h"
 #include "tools/forge/room_a11.h"
+#include "tools/forge/room_c10.h"
 
 namespace forge {
 
@@ -92,6 +93,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a09_phrases(lines);
     add_room_a11_phrases(lines);
     add_room_c01_phrases(lines);
+    add_room_c10_phrases(lines);
     return lines;
 }
 
@@ -119,6 +121,7 @@ Bytes demo_lipsync_file() {
         }
         if (lines[i].id == kDemoScreenLineId) line = demo_screen_lipsync(i);
         if (interlude_line_has_mouth_track(lines[i].id)) line.mouth = interlude_mouth_track();
+        if (room_c10_line_has_mouth_track(lines[i].id)) line.mouth = room_c10_mouth_track();
         records.push_back(line);
     }
     return build_lipsync_file(records);
