@@ -1508,7 +1508,9 @@ void say_answer(ConversationTurn& turn) {
     room_c02_conversation_wait();
 }
 
-void marks(ConversationTurn& turn) {
+}  // namespace
+
+void room_c02_conversation_marks(ConversationTurn& turn) {
     DialogueOption& r = *turn.record;
     if (r.mark == kMarkLeave) c02_flags[13] = 1;
     if (r.code == kCodePermission) {
@@ -1517,6 +1519,8 @@ void marks(ConversationTurn& turn) {
     }
     if (r.mark == kMarkOnce) r.enabled = 0;
 }
+
+namespace {
 
 void on_menu() {
     menu_request = 0;
@@ -1569,7 +1573,7 @@ void room_c02_conversation() {
     d.after_line_wait = after_line_wait;
     d.say_answer = say_answer;
     d.answer_colour = kSoldierColour;
-    d.marks = marks;
+    d.marks = room_c02_conversation_marks;
     d.on_menu = on_menu;
     cursor_mode = 0;
     run_conversation(d);

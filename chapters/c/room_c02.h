@@ -10,6 +10,7 @@
 #pragma once
 
 #include "chapters/common/actor_machine.h"
+#include "chapters/common/conversation.h"
 #include "chapters/common/lead_in_pictures.h"
 #include "platform/types.h"
 
@@ -135,6 +136,8 @@ void room_c02_soldier_leaves(u8 from_opening);
 void room_c02_conversation();
 void room_c02_conversation_adjust();
 u8 room_c02_conversation_pick_row();
+// Byte 7 = 2 sets entry 13, byte 8 = 3 entry 11 (and its refresh), byte 7 = 1 switches the option off.
+void room_c02_conversation_marks(ConversationTurn& turn);
 void room_c02_conversation_wait();
 void room_c02_texts();
 void room_c02_init_data();
