@@ -12,6 +12,7 @@
 #include "chapters/common/actor_machine.h"
 #include "chapters/common/conversation.h"
 #include "chapters/common/lead_in_pictures.h"
+#include "chapters/common/music_handover.h"
 #include "platform/types.h"
 
 constexpr u16 kRoomC02First = 3020;
@@ -53,6 +54,11 @@ extern u32 room_c02_flock_next_ms;
 // 0-5, frames of bank 34) on the shared actor machines.
 extern Actor room_c02_soldier, room_c02_figure;
 extern const ActorMachine room_c02_soldier_machine, room_c02_figure_machine;
+// The music entry 3021 found playing, and its position: the hand-over's pair,
+// forgotten at every registration, so only an entry at 3021 makes an exit
+// bring music back.
+inline i32& room_c02_saved_music_entry = handover_saved_entry;
+inline i32& room_c02_saved_music_ms = handover_saved_ms;
 
 // --- the functions, in the order of the room's file ---------------------------------------------
 int room_c02_render();

@@ -906,8 +906,10 @@ TEST_F(RoomC02Game, TheHighwayItsExitsAndTheAmbience) {
     // before C15), a single click on the camp, the south exit.
     const std::string exit_click = [] {
         std::string s;
+        // The roads show their exit at once; the camp's exit is the second verb of its pair.
         for (u8 h : {1, 3, 2})
-            s += "idle 6000\nmove " + band(h) + "\nwait 20\nrclick " + band(h) + "\nwait 20\nclick " + band(h) + "\n";
+            s += "idle 6000\nmove " + band(h) + "\nwait 50\n" + (h == 3 ? "rclick " + band(h) + "\nwait 100\n" : "") +
+                 "click " + band(h) + "\n";
         return s;
     }();
     std::vector<std::string> trace = run_game("highway", "--start-room 3021 --seed 7",
