@@ -12,6 +12,7 @@
 #include "tools/forge/room_a10.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_c01.h"
 #include "tools/forge/room_a11.h"
 #include "tools/forge/room_c02.h"
 
@@ -90,6 +91,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a05_phrases(lines);
     add_room_a11_phrases(lines);
     add_room_c02_phrases(lines);
+    add_room_c01_phrases(lines);
     return lines;
 }
 
