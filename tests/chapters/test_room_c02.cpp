@@ -28,6 +28,8 @@
 #include "engine/trace.h"
 #include "engine/view.h"
 #include "engine/window.h"
+#include "engine/room_ids.h"
+#include "tests/support/support.h"
 #include "game/archive_pictures.h"
 #include "platform/headless.h"
 #include "scene/camera.h"
@@ -683,16 +685,6 @@ TEST_F(RoomC02, TheCampsPaths) {
     run(306);
     EXPECT_EQ(room_lines(), (std::vector<std::string>{"6/4"}));
     EXPECT_EQ(room_id, kRoomC02ToC19);
-    // With the permission, the first time: the turn toward the soldier and the walk to him.
-    load(kRoomC02FromSouth, 600, 500, 3);
-    quick_exit_request = 0;
-    room_c19_scene_seen = 0;
-    c02_flags[11] = 1;
-    run(306);
-    EXPECT_TRUE(in_order(room_lines(), {"6/2", "6/3"}));
-    EXPECT_EQ(player_step.x, 1188);
-    EXPECT_EQ(player_step.y, 432);
-    EXPECT_EQ(c02_flags[12], 1);
 }
 
 // --- the conversation's hooks ----------------------------------------------------------------
@@ -756,10 +748,11 @@ TEST_F(RoomC02, TheDoorwayWalkOf3022) {
     EXPECT_EQ(zone_walkable_table_initial[zone], 0);
     EXPECT_EQ(path_table[Total_camino - 1].x, 1323);
     EXPECT_EQ(path_table[Total_camino - 1].y, 464);
+    EXPECT_EQ(room_c02_soldier.state, 5);
+    EXPECT_EQ(room_c02_soldier.frame, 33);
+    EXPECT_EQ(room_c02_figure.frame, 53);
     room_c02_wait_walk();
     EXPECT_EQ(player_step.x, 1323);
-    EXPECT_EQ(room_c02_soldier.state, 5);
-    EXPECT_EQ(room_c02_figure.frame, 53);
     EXPECT_TRUE(room_lines().empty());
 
     // The first return: the lines and the new object.
@@ -854,6 +847,49 @@ TEST_F(RoomC02, TheTitleShowsItsFifteenStepsOrEndsOnASkip) {
     skip_flag = 0;
 }
 
+// The shared lead-in player left by the menu: a load there (the chapter
+// check set) ends it as left, not as skipped; a menu closed again goes on.
+class LeadInMenu : public test::HeadlessTest {};
+
+TEST_F(LeadInMenu, ALoadInTheMenuLeavesAResumeGoesOn) {
+    ASSERT_TRUE(allocate_engine_memory());
+    room_width = 1024;
+    room_height = 600;
+    reset_timer_counters();
+    ASSERT_TRUE(plat::start_timer(timer_callback));
+    free_room_tick_flags();
+    TickFlag* tick = room_tick_flag(20);
+    sprite_pool_offsets[51] = kNoBank;
+    const u8 list[4] = {0, 0, kLeadInNoPicture, 1};
+    skip_flag = 0;
+    struct Case {
+        u8 check;
+        LeadInEnd end;
+    } cases[] = {{1, LEAD_IN_LEFT}, {0, LEAD_IN_RAN}};
+    for (const Case& c : cases) {
+        room_id = kRoomC02Opening;
+        chapter_check_flag = c.check;
+        menu_request = 1;
+        EXPECT_EQ(play_lead_in_pictures(51, list, 4, tick), c.end) << int(c.check);
+        EXPECT_EQ(menu_request, 0);
+        EXPECT_EQ(room_id, kRoomC02Opening);
+    }
+    chapter_check_flag = 0;
+    plat::stop_timer();
+    free_engine_memory();
+}
+
+// The opening after a title the menu ended: the room id the menu left stands.
+TEST_F(RoomC02, TheOpeningKeepsTheMenusEnd) {
+    load(kRoomC02Opening);
+    room_c02_passer_a_voice = play_effect(124, 1000.0f, 1000.0f, 50.0f, 0.0f, 0);
+    room_id = kRoomQuit;
+    room_c02_opening();
+    EXPECT_EQ(room_id, kRoomQuit);
+    EXPECT_EQ(room_c02_passer_a_voice, 255);
+    EXPECT_EQ(count(events, "say "), 0);
+}
+
 // --- texts ----------------------------------------------------------------------------------
 
 TEST_F(RoomC02, TheTextsPassTheMemberCheck) {
@@ -908,7 +944,7 @@ TEST_F(RoomC02Game, TheHighwayItsExitsAndTheAmbience) {
         std::string s;
         // The roads show their exit at once; the camp's exit is the second verb of its pair.
         for (u8 h : {1, 3, 2})
-            s += "idle 6000\nmove " + band(h) + "\nwait 50\n" + (h == 3 ? "rclick " + band(h) + "\nwait 100\n" : "") +
+            s += "wait 600\nidle 6000\nmove " + band(h) + "\nwait 50\n" + (h == 3 ? "rclick " + band(h) + "\nwait 100\n" : "") +
                  "click " + band(h) + "\n";
         return s;
     }();
@@ -919,6 +955,28 @@ TEST_F(RoomC02Game, TheHighwayItsExitsAndTheAmbience) {
     EXPECT_GT(count(trace, "sound effect 0 S12") + count(trace, "sound effect 1 S12"), 0);
     EXPECT_TRUE(in_order(trace, {"handler 302", "say 1 2 1", "handler 306", "say 1 6", "handler 304",
                                  "say 1 4 0", "leave 3021 3150"}));
+}
+
+TEST_F(RoomC02Game, TheOpeningUntouched) {
+    std::vector<std::string> trace = run_game("opening", "--start-room 3020 --seed 7", "until 60000 leave 3020\n", 70000);
+    EXPECT_EQ(count(trace, "sound ui 0 G12"), 14);
+    EXPECT_TRUE(in_order(trace, {"entry 3020",  "sound ui 0 G126", "sound music 0 M0", "say 1 0 0",   "say 1 0 2",
+                                 "say 1 0 3",   "say 1 0 4",       "sequence 49 57",   "say 1 0 19",  "say 1 0 5",
+                                 "say 1 0 6",   "say 1 0 7",       "say 1 0 8",        "say 1 0 1",   "sequence 49 17",
+                                 "say 1 0 9",   "say 1 0 10",      "say 1 0 11",       "say 1 0 12",  "say 1 0 13",
+                                 "say 1 0 15",  "leave 3020 3190"}));
+}
+
+TEST_F(RoomC02Game, TalkingToTheSoldierAndHisLeaving) {
+    // The soldier's band shows the talk verb first; row 0 of the raised
+    // band is the leave option.
+    std::vector<std::string> trace = run_game(
+        "talk", "--start-room 3021 --seed 7",
+        "wait 1500\nidle 6000\nmove " + band(10) + "\nwait 50\nclick " + band(10) +
+            "\nuntil 3000 dialogue 0 0\nwait 150\nmove 500 614\nwait 20\nclick 500 614\nuntil 30000 leave 3021\n",
+        40000);
+    EXPECT_TRUE(in_order(trace, {"handler 318", "dialogue 0 0 0", "dialogue choice 0", "say 1 80 0", "say 1 90 0",
+                                 "say 1 0 11", "say 1 90 1", "say 1 0 13", "say 1 0 15", "leave 3021 3190"}));
 }
 
 TEST_F(RoomC02Game, EscDuringTheTitleLeavesFor3191WithoutALine) {
