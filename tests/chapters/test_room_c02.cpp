@@ -532,6 +532,35 @@ TEST_F(RoomC02, TheLeavingPlayedAndSkipped) {
     skip_flag = 0;
 }
 
+TEST_F(RoomC02, WaitsEndOnASkipButThePauseAndTheRest) {
+    load();
+    struct Case {
+        const char* name;
+        WaitEnd (*wait)();
+    } skippable[] = {{"walk", room_c02_wait_walk},        {"soldier speech", room_c02_wait_soldier_speech},
+                     {"pose speech", room_c02_wait_pose_speech}, {"walk in", room_c02_wait_walk_in},
+                     {"walk out", room_c02_wait_walk_out}};
+    for (const Case& c : skippable) {
+        player_walking = 1;
+        other_speech_active = 1;
+        speech_active = 1;
+        skip_flag = 1;
+        EXPECT_EQ(c.wait(), WAIT_SKIPPED) << c.name;
+    }
+    player_walking = 0;
+    other_speech_active = 0;
+    speech_active = 0;
+    // The pause runs its two steps, the rest its frames down to 0, skip or not.
+    const u32 start = clock_ms();
+    room_c02_pause();
+    EXPECT_GE(clock_ms() - start, 150u);
+    actor_start(room_c02_soldier, 13, 3);
+    room_c02_soldier_to_rest();
+    EXPECT_EQ(room_c02_soldier.frame, 0);
+    EXPECT_EQ(room_c02_soldier.state, 12);
+    skip_flag = 0;
+}
+
 // --- the object refresh -------------------------------------------------------------------------
 
 TEST_F(RoomC02, TheRefreshByObject) {
