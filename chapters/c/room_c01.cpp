@@ -282,10 +282,12 @@ void room_step() {
 
 // --- drawing -----------------------------------------------------------------------------------
 
+bool room_c01_image_behind_player() { return player_step.y >= kImageBehindFromY; }
+
 namespace {
 
-bool image_behind_player() { return player_step.y >= kImageBehindFromY; }
-bool image_in_front_of_player() { return player_step.y < kImageBehindFromY; }
+bool image_behind_player() { return room_c01_image_behind_player(); }
+bool image_in_front_of_player() { return !room_c01_image_behind_player(); }
 
 const RoomLayer kLayers[] = {
     {LAYER_SPRITE, kMachineBank, &room_c01_hum_phase, &room_c01_hum_dirty},
@@ -623,7 +625,9 @@ bool extras(ConversationTurn& turn) {
     return false;
 }
 
-void adjust() {
+}  // namespace
+
+void room_c01_adjust_options() {
     if (c01_visited == 1) {
         conversation_option(0, 0, 6).enabled = 0;
         conversation_option(0, 0, 7).enabled = 1;
@@ -635,6 +639,8 @@ void adjust() {
     if (c03_flags[0]) conversation_option(0, 0, 4).enabled = 1;
     if (c09_topic_flag) conversation_option(0, 0, 5).enabled = 1;
 }
+
+namespace {
 
 // The leave by the menu request: the farewell of the visit.
 void on_menu() {
@@ -657,7 +663,7 @@ void partner_speech_pass() { room_c01_partner_speech_tick(1); }
 ConversationEndKind room_c01_conversation() {
     ConversationDesc desc;
     desc.options_template = room_c01_options;
-    desc.adjust = adjust;
+    desc.adjust = room_c01_adjust_options;
     desc.wait_pass = partner_speech_pass;
     desc.after_line = after_line;
     desc.before_answer = before_answer;

@@ -52,6 +52,9 @@ void room_c01_partner_speech_tick(i32 allow_skip);
 // The partner's frame for a mouth code in the state he is in.
 u16 room_c01_mouth_frame(u8 code);
 
+// The run-list image stands behind the player from row 450 of his feet on,
+// in front of him above.
+bool room_c01_image_behind_player();
 int room_c01_render();
 
 // The waits.
@@ -66,6 +69,10 @@ void room_c01_wait_conversation();
 // the stored rectangle copied (rect form).
 void room_c01_partner_say_over_video(u8 key1, u8 key2);
 void room_c01_partner_say_over_video_rect(u8 key1, u8 key2);
+
+// The start's switch-ons and -offs of the options (the visit, the topic
+// count, C03's and C09's topics).
+void room_c01_adjust_options();
 
 // The main's set-up before the entry (steps 1-4), the entry (3010), the
 // conversation and the two farewells.
