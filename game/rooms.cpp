@@ -5,6 +5,7 @@
 #include "chapters/a/room_a05.h"
 #include "chapters/a/room_a09.h"
 #include "chapters/a/room_a11.h"
+#include "chapters/c/room_c02.h"
 #include "chapters/c/room_c01.h"
 #include "chapters/c/room_c10.h"
 #include "chapters/demo/demo_room.h"
@@ -32,6 +33,7 @@ bool fill_room_mains() {
     room_mains[ROOM_A05] = room_a05_main;
     room_mains[ROOM_A09] = room_a09_main;
     room_mains[ROOM_A11] = room_a11_main;
+    room_mains[ROOM_C02] = room_c02_main;
     room_mains[ROOM_C01] = room_c01_main;
     room_mains[ROOM_C10] = room_c10_main;
     return true;

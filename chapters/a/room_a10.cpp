@@ -6,6 +6,7 @@
 #include "chapters/a/common_block.h"
 #include "chapters/a/cut_scenes.h"
 #include "chapters/ambience.h"
+#include "chapters/common/lead_in_pictures.h"
 #include "chapters/common/room_data.h"
 #include "chapters/common/room_main.h"
 #include "chapters/common/room_render.h"
@@ -812,55 +813,12 @@ void room_a10_entry_3() {
 
 namespace {
 
-constexpr u8 kLeadInPictures[19] = {0, 0, 1, 255, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-bool lead_in_left;
-
-bool lead_in_ended() { return lead_in_left; }
-void lead_in_menu() {
-    if (!menu_request) return;
-    if (open_game_menu_in_sequence())
-        lead_in_left = true;
-    else
-        drawn_scroll_x = 32767;
-}
+constexpr u8 kLeadInPictures[19] = {0, 0, 1, kLeadInNoPicture, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 }  // namespace
 
 u32 room_a10_lead_in_pictures() {
-    if (room_view_picture) std::memset(room_view_picture, 0, static_cast<size_t>(room_width) * room_height * 2);
-    u8 index = 0, counter = 0;
-    u8 delay = static_cast<u8>(5 + rand_below(15));
-    const u32 bank = sprite_pool_offsets[kLeadInBank];
-    if (lead_in_tick) lead_in_tick->store(1);
-    while (index < 18) {
-        if (skip_flag || left_or_quit()) return 1;
-        if (lead_in_tick && take_tick(*lead_in_tick)) {
-            if (counter == delay) {
-                counter = 0;
-                delay = static_cast<u8>(5 + rand_below(15));
-                if (index < 18) ++index;
-                if (kLeadInPictures[index] != 255) {
-                    play_ui_sample(120 + rand_below(4), 0, 1.0f);
-                    if (bank != kNoBank) {
-                        draw_frame(sprite_pool, bank, kLeadInPictures[index]);
-                        blit_frame_rect(sprite_pool, bank, kLeadInPictures[index]);
-                    }
-                    present_frame();
-                }
-            } else {
-                ++counter;
-            }
-        }
-        pump_frame();
-    }
-    play_ui_sample(126, 0, 1.0f);
-    // Four seconds by the clock from here (the shared seconds counter is
-    // left alone); Esc opens the menu.
-    lead_in_left = false;
-    WaitEnd end = run_ms_wait(4000, lead_in_ended, true, lead_in_menu);
-    if (end != WAIT_TIMED_OUT) return 1;
-    fade_out(100);
-    return 0;
+    return play_lead_in_pictures(kLeadInBank, kLeadInPictures, 19, lead_in_tick) == LEAD_IN_RAN ? 0 : 1;
 }
 
 namespace {

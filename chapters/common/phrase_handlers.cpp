@@ -81,9 +81,12 @@ ROOM_PHRASE_RAND2(17)
 ROOM_PHRASE_RAND2(22)
 ROOM_PHRASE_RAND2(27)
 ROOM_PHRASE_RAND2(31)
+ROOM_PHRASE_RAND2(28)
 
 ROOM_PHRASE_RAND3(10)
 ROOM_PHRASE_RAND3(15)
+ROOM_PHRASE_RAND3(23)
+ROOM_PHRASE_RAND3(32)
 
 GLOBAL_PHRASE(21)
 
@@ -150,8 +153,11 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_22_rand2),
     ENTRY(say_room_phrase_27_rand2),
     ENTRY(say_room_phrase_31_rand2),
+    ENTRY(say_room_phrase_28_rand2),
     ENTRY(say_room_phrase_10_rand3),
     ENTRY(say_room_phrase_15_rand3),
+    ENTRY(say_room_phrase_23_rand3),
+    ENTRY(say_room_phrase_32_rand3),
     ENTRY(say_global_phrase_21),
 };
 const u32 phrase_handler_count = sizeof phrase_handlers / sizeof phrase_handlers[0];

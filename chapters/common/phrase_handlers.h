@@ -74,9 +74,12 @@ void say_room_phrase_17_rand2();
 void say_room_phrase_22_rand2();
 void say_room_phrase_27_rand2();
 void say_room_phrase_31_rand2();
+void say_room_phrase_28_rand2();
 
 void say_room_phrase_10_rand3();
 void say_room_phrase_15_rand3();
+void say_room_phrase_23_rand3();
+void say_room_phrase_32_rand3();
 
 void say_global_phrase_21();
 

@@ -67,6 +67,12 @@ const RoomEntry* entry_for(const RoomDesc& room, u16 id) {
 void room_run_main(const RoomDesc& room) {
     const u16 id = room_id;
     RunningRoom running(room);
+    struct OnLeave {
+        void (*leave)();
+        ~OnLeave() {
+            if (leave) leave();
+        }
+    } on_leave{room.on_leave};
     room_ambience_tick = room.ambience ? room.ambience : do_nothing;
     room_wait_extra = room.wait_per_frame ? room.wait_per_frame : do_nothing;
     if (room.before_load) room.before_load();

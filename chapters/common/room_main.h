@@ -97,6 +97,11 @@ struct RoomDesc {
     const struct RoomLayer* layers = nullptr;
     u8 layer_count = 0;
     bool shared_render = false;
+
+    // On every return of the main, whatever ended it (the exit test, the
+    // menu's load or quit, a refused load, an entry that left): what the
+    // room must not leave running into the next room (null: nothing).
+    void (*on_leave)() = nullptr;
 };
 
 // Slots 301-370 := do_nothing, then the room's hooks, then its slots.

@@ -329,6 +329,10 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
         room.exit_cleanup = cleanup_double;
         room.resume_exit_id = c.resume_exit;
         room.sequence = story_double;
+        // Whatever way the main returns, the room's leave hook runs once.
+        static int leaves;
+        leaves = 0;
+        room.on_leave = [] { ++leaves; };
         room_id = c.start_id;
         chapter_check_flag = c.resumed;
         cutscene_running = 1;
@@ -341,6 +345,7 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
         EXPECT_EQ(room_id, c.room_after) << c.name;
         EXPECT_EQ(chapter_check_flag, 0) << c.name;
         EXPECT_EQ(cursor_visible != 0, c.cursor_shown) << c.name;
+        EXPECT_EQ(leaves, 1) << c.name;
         if (c.passes) {
             EXPECT_EQ(cleanups, 1) << c.name;
         }

@@ -24,6 +24,7 @@
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_c02.h"
 #include "tools/forge/room_c01.h"
 #include "tools/forge/room_a09.h"
 #include "tools/forge/room_c10.h"
@@ -92,6 +93,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
     if (chapter == 1) add_chapter_a_sounds(music, sounds);
     if (chapter == 2) add_chapter_c_sounds(music, sounds);
     if (chapter == 2) add_chapter_c_video_sounds(sounds);
+    if (chapter == 2) add_room_c02_sounds(sounds);
     if (chapter == 2) add_room_c01_sounds(sounds);
     if (chapter == 2) add_room_c10_sounds(sounds);
     char name[64];
@@ -223,6 +225,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         }
     }
     if (!write_room_a05(folder, error)) return false;
+    if (!write_room_c02(folder, error)) return false;
     if (!write_room_c01(folder, error)) return false;
     if (!write_room_a09(folder, error)) return false;
     if (!write_chapter_a_walkthrough(folder, error)) return false;

@@ -16,6 +16,7 @@
 #include "tools/forge/room_a09.h"
 #include "tools/forge/room_a11.h"
 #include "tools/forge/room_c10.h"
+#include "tools/forge/room_c02.h"
 
 namespace forge {
 
@@ -92,6 +93,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a05_phrases(lines);
     add_room_a09_phrases(lines);
     add_room_a11_phrases(lines);
+    add_room_c02_phrases(lines);
     add_room_c01_phrases(lines);
     add_room_c10_phrases(lines);
     return lines;
