@@ -37,7 +37,7 @@ void clear_music_handover() {
     handover_own_channel = 255;
 }
 
-void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms) {
+void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms, i32 start_ms) {
     clear_music_handover();
     const u8 playing = playing_music_channel();
     if (playing < MUSIC_CHANNELS) {
@@ -54,7 +54,11 @@ void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms) {
     }
     handover_own_channel = playing == 1 ? 0 : 1;
     // A fade of 0 ms sets no volume: without one the music starts at its own.
-    play_music(static_cast<i8>(handover_own_channel), entry, loops, fade_ms ? 0.0f : volume, volume, fade_ms);
+    if (start_ms != 0)
+        play_music_from(static_cast<i8>(handover_own_channel), entry, loops, fade_ms ? 0.0f : volume, volume, fade_ms,
+                        start_ms);
+    else
+        play_music(static_cast<i8>(handover_own_channel), entry, loops, fade_ms ? 0.0f : volume, volume, fade_ms);
 }
 
 void hand_back_music(u32 fade_ms) {

@@ -45,6 +45,9 @@ struct RoomLayer {
     // Drawn only while this holds (null: always); for
     // LAYER_PLAYER_OCCLUDERS, whether the player draw uses the bank.
     bool (*shown)() = nullptr;
+    // A sprite layer's 16-bit frame, for sets of more than 256 frames; when
+    // set it stands in for `frame`.
+    const u16* frame16 = nullptr;
 };
 
 // The longest list the render keeps track of; entries past it are not drawn.
