@@ -760,6 +760,20 @@ TEST_F(RoomC04, TheSceneFrameStandsInThePlayersPlaceAndTheRoomRenderTakesItBack)
     EXPECT_EQ(count(events, "layer "), 0);
 }
 
+TEST_F(RoomC04, SpriteLayersTakeSixteenBitFrames) {
+    load(500, 450);
+    // Frame 599 is drawn; 700 lies beyond the set and is named with its
+    // whole number (an 8-bit frame would have been 188, inside the set).
+    c04_hooded.frame = 599;
+    c04_hooded.dirty = 1;
+    room_c04_render();
+    EXPECT_EQ(count(events, "layer "), 0);
+    c04_hooded.frame = 700;
+    c04_hooded.dirty = 1;
+    room_c04_render();
+    EXPECT_TRUE(in_order(events, {"layer 9 frame 700 beyond its 600 frames"}));
+}
+
 // --- handlers ---------------------------------------------------------------------------------
 
 TEST_F(RoomC04, LooksAndRemarks) {
