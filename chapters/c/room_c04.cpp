@@ -230,7 +230,12 @@ void room_c04_walk_snap(i16* x, i16* y) {
 
 namespace {
 
-void go(Actor& a, u16 state, u16 frame) { actor_start(a, state, frame); }
+// A machine's own change of state: the runner traces it after the step.
+void go(Actor& a, u16 state, u16 frame) {
+    a.state = state;
+    a.frame = frame;
+    a.dirty = 1;
+}
 // One frame on toward `last`; true once it stands there.
 bool play_to(Actor& a, u16 last) {
     if (a.frame < last) {
@@ -331,7 +336,7 @@ void c04_hooded_step(Actor& a) {
             if (play_to(a, 215)) {
                 write_start(a);
             } else if (a.frame == 191) {
-                go(c04_close, 5, 191);
+                actor_start(c04_close, 5, 191);
             }
             break;
         case 9:
@@ -364,7 +369,7 @@ void c04_hooded_step(Actor& a) {
         case 11:
             if (a.frame < 274) {
                 play_to(a, 274);
-                if (a.frame == 250) go(c04_close, 8, 253);
+                if (a.frame == 250) actor_start(c04_close, 8, 253);
             } else if (c04_close.state != 9 && c04_close.state != 10) {
                 go(a, 12, 275);
             }
@@ -384,7 +389,7 @@ void c04_hooded_step(Actor& a) {
                 } else {
                     c04_write_count = c04_board_stroke_count(c04_board_phrase, c04_board_variant);
                     go(a, 9, 217);
-                    if (c04_close.state == 3) go(c04_close, 6, 430);
+                    if (c04_close.state == 3) actor_start(c04_close, 6, 430);
                 }
             }
             break;
@@ -452,7 +457,7 @@ void c04_close_step(Actor& a) {
                 go(a, 7, 216);
             } else if (a.frame == 133) {
                 c04_set_board_phrase(80, 31);
-                go(c04_hooded, 7, 131);
+                actor_start(c04_hooded, 7, 131);
             }
             break;
         case 5:

@@ -51,6 +51,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/random_draws.h"
+#include "tests/support/support.h"
 #include "tests/support/text_sets.h"
 #include "tools/forge/room_c04.h"
 #include "tools/forge/room_file.h"
@@ -1020,6 +1021,71 @@ TEST_F(RoomC04, TheTextsMatchTheirRow) {
     EXPECT_STREQ(hotspot_names[5], "TAFEL");
     EXPECT_STREQ(hotspot_verb_texts[10][2], "ENTKNOTE  DAS ENDE DES KABELS");
     EXPECT_STREQ(hotspot_verb_texts[0][0], "GEH IN RICHTUNG");
+}
+
+// --- the room's main on the demo data ---------------------------------------------------------
+
+class RoomC04Game : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir;
+        std::string error;
+        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::vector<std::string> run(const std::string& name, const std::string& options,
+                                        const std::string& script, int max_ticks) {
+        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r.trace;
+    }
+    static test::TempDir* dir_;
+};
+test::TempDir* RoomC04Game::dir_ = nullptr;
+
+// The talk (right click to the talk verb, a click), the first row and Esc;
+// the cable pulled, its end untied, and the way out.
+const char kTalkCableExit[] =
+    "idle 8000\nmove @2\nwait 20\nrclick @2\nwait 20\nclick @2\nuntil 60000 dialogue 0 0\nwait 100\n"
+    "move 80 614\nwait 20\nclick 80 614\nuntil 30000 dialogue 1 0\nwait 100\nkey esc\n"
+    "until 30000 say 1 80 10\nidle 20000\n"
+    "move @3\nwait 20\nrclick @3\nwait 20\nclick @3\nuntil 3000 handler 306\nidle 20000\n"
+    "move @4\nwait 20\nclick @4\nuntil 3000 handler 307\nidle 30000\n"
+    "move @1\nwait 20\nclick @1\nuntil 20000 leave 3040\n";
+
+TEST_F(RoomC04Game, FreshTheFirstTalkTheCableAndTheWayOut) {
+    std::vector<std::string> trace = run("fresh", "--start-room 3040 --seed 4", kTalkCableExit, 40000);
+    std::vector<std::string> heads = {"enter 3040 fresh", "entry 3040", "sound music 1 M20", "sequence 5 68",
+                                      "handler 304"};
+    for (int v = 0; v <= 9; ++v) heads.push_back("say 1 80 " + std::to_string(v) + " ");
+    for (const char* h : {"dialogue 0 0 0 1 2 3", "dialogue choice 0", "say 1 80 12", "dialogue 1 0 0 1 2",
+                          "say 1 80 16", "say 1 80 10", "handler 306", "say 1 6 0", "sequence 13 109",
+                          "sound effect", "say 1 6 1", "handler 307", "sequence 18 80", "say 1 7 1", "say 1 7 2",
+                          "say 1 7 3", "sequence 20 55", "sequence 5 68", "say 1 7 4", "handler 302",
+                          "sequence 7 40", "leave 3040 3157"})
+        heads.push_back(h);
+    EXPECT_TRUE(in_order(trace, heads));
+    EXPECT_EQ(count(trace, "wait timeout"), 0);
+    bool cable_sound = false;
+    for (const std::string& line : trace) cable_sound = cable_sound || (starts(line, "sound effect") && line.find("S129") != std::string::npos);
+    EXPECT_TRUE(cable_sound);
+}
+
+TEST_F(RoomC04Game, ResumedNoEntryNoMusicAndTheHoodedManAnswers) {
+    std::vector<std::string> trace =
+        run("resumed", "--start-room 3040 --resume --seed 4",
+            "idle 8000\nmove @2\nwait 20\nrclick @2\nwait 20\nclick @2\nuntil 60000 dialogue 0 0\nwait 50\n",
+            12000);
+    EXPECT_TRUE(in_order(trace, {"enter 3040 resumed", "handler 304", "say 1 80 0", "say 1 80 9",
+                                 "dialogue 0 0 0 1 2 3"}));
+    EXPECT_EQ(count(trace, "entry 3040"), 0);
+    EXPECT_EQ(count(trace, "sequence 5"), 0);
+    EXPECT_EQ(count(trace, "wait timeout"), 0);
+    // The nods of the first talk ran on a machine that was set up.
+    EXPECT_TRUE(in_order(trace, {"enter 3040 resumed", "actor c04_hooded 5 71", "actor c04_hooded 2 8"}));
 }
 
 }  // namespace
