@@ -494,6 +494,12 @@ void c04_close_step(Actor& a) {
 }
 
 void c04_hooded_tick() { actor_tick(c04_hooded); }
+
+void c04_wait_machines() {
+    c04_hooded_tick();
+    c04_cable_tick();
+    c04_close_tick();
+}
 void c04_close_tick() { actor_tick(c04_close); }
 
 void c04_close_tick_talking() {
@@ -877,11 +883,6 @@ void per_frame() {
     run_chapter_c_ambience();
 }
 
-void wait_per_frame() {
-    c04_hooded_tick();
-    c04_cable_tick();
-    c04_close_tick();
-}
 
 const RoomEntry kEntries[] = {{kRoomC04Id, room_c04_enter, false}};
 
@@ -934,7 +935,7 @@ const RoomDesc& desc() {
         d.rebuild = rebuild;
         d.per_frame = per_frame;
         d.ambience = run_chapter_c_ambience;
-        d.wait_per_frame = wait_per_frame;
+        d.wait_per_frame = c04_wait_machines;
         d.layers = kLayers;
         d.layer_count = sizeof kLayers / sizeof kLayers[0];
         return d;

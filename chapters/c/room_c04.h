@@ -56,6 +56,8 @@ void c04_hooded_tick();
 void c04_close_tick();
 void c04_close_tick_talking();
 void c04_cable_tick();
+// The machines every wait of the room ticks (the room's wait routines).
+void c04_wait_machines();
 // The cable's one step (without its tick consumer).
 void c04_cable_step();
 // Writing strokes for a room phrase: its text's length / 10.

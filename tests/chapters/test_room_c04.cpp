@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -923,6 +924,125 @@ TEST_F(RoomC04, TheTemplateHoldsThePartsRowsAndNothingElse) {
     EXPECT_EQ(at(5, 1, 1).next_partner, 255);
     EXPECT_EQ(at(5, 2, 4).line_key2, 99);
     EXPECT_EQ(at(5, 2, 4).next_partner, 4);
+}
+
+// --- conversations by scripted choices ---------------------------------------------------------
+
+// The choices: each wait that finds the choice open takes the next row
+// (kEsc: the menu request). They are made in the room's first step of a
+// wait pass, where the ambience would run.
+constexpr int kEsc = -1;
+std::deque<int> picks;
+void scripted_choice() {
+    if (dialogue_choice_made || picks.empty()) return;
+    const int pick = picks.front();
+    picks.pop_front();
+    if (pick == kEsc)
+        menu_request = 1;
+    else
+        dialogue_row = static_cast<u8>(pick);
+    dialogue_choice_made = 1;
+}
+
+class RoomC04Talk : public RoomC04 {
+   protected:
+    void SetUp() override {
+        RoomC04::SetUp();
+        picks.clear();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(picks.empty()) << picks.size() << " choices left";
+        RoomC04::TearDown();
+    }
+    // Loaded in phase 0, the player at the hooded man, the close-up at rest.
+    void talk_set_up(u16 hooded_state, u16 hooded_frame) {
+        load(479, 396);
+        room_ambience_tick = scripted_choice;
+        room_wait_extra = c04_wait_machines;
+        actor_start(c04_close, 3, 305);
+        actor_start(c04_hooded, hooded_state, hooded_frame);
+        events.clear();
+    }
+};
+
+TEST_F(RoomC04Talk, TheFirstConversationNodsByCodeAndEndsOnEsc) {
+    talk_set_up(2, 8);
+    picks = {0, kEsc};
+    c04_conversation_first();
+    EXPECT_TRUE(in_order(events, {"dialogue 0 0 0 1 2 3", "say 1 80 12",
+                                  "actor c04_hooded 4 47", "actor c04_hooded 2 8", "dialogue 1 0 0 1 2",
+                                  "dialogue end menu", "say 1 80 16", "actor c04_hooded 5 71",
+                                  "actor c04_close 2 327", "say 1 80 10"}));
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+TEST_F(RoomC04Talk, TheBoardConversationAtStageZeroGivesStageOne) {
+    talk_set_up(13, 314);
+    // 2.0.3 (line 46, written answer 80/47) leads to 3.1; its first option
+    // (line 55, 80/69) ends it after the stage-0 exchange.
+    picks = {3, 0};
+    c04_conversation_board();
+    EXPECT_TRUE(in_order(events, {"dialogue 2 0 0 1 2 3 4", "say 1 80 46", "say 1 80 47", "dialogue 3 1 0 1 2",
+                                  "say 1 80 55", "say 1 80 69", "say 1 80 70", "say 1 80 71", "say 1 80 72",
+                                  "actor c04_hooded 5 71", "dialogue end next", "actor c04_close 2 327"}));
+    EXPECT_EQ(c04_story_stage, 1);
+    EXPECT_EQ(c04_board_done, 1u);
+    EXPECT_FALSE(c04_board_phrase_pending());
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+TEST_F(RoomC04Talk, TheNamingAtStageTwoThenTheVoiceConversationAndItsEsc) {
+    talk_set_up(13, 314);
+    c04_story_stage = 2;
+    // 2.0.3 to 3.1, whose third option names him; in the voice
+    // conversation Esc.
+    picks = {3, 2, kEsc};
+    c04_conversation_board();
+    std::vector<std::string> heads = {"say 1 80 46", "dialogue 3 1 0 1 2", "say 1 80 59", "say 1 80 60",
+                                      "say 1 80 61", "say 1 80 62", "say 1 90 62"};
+    for (int v = 63; v <= 68; ++v) {
+        heads.push_back("say 1 80 " + std::to_string(v));
+        heads.push_back("say 1 90 " + std::to_string(v));
+    }
+    for (const char* h : {"dialogue 4 0 1 2 3 4", "dialogue end menu", "say 1 80 82", "say 1 90 82",
+                          "actor c04_hooded 20 461"})
+        heads.push_back(h);
+    EXPECT_TRUE(in_order(events, heads));
+    EXPECT_EQ(c04_name_known, 1);
+    EXPECT_STREQ(hotspot_names[2], kC04HoodedNameText);
+    // The board conversation returned without its own end, after the voice
+    // conversation's.
+    EXPECT_TRUE(in_order(events, {"dialogue end menu", "dialogue end extras"}));
+    EXPECT_EQ(count(events, "dialogue end"), 2);
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+TEST_F(RoomC04Talk, TheVoiceConversationsDepartureLeavesForC10) {
+    talk_set_up(19, 422);
+    c10_flags[4] = 2;
+    c04_answer_variant = 1;
+    // Rows: 4.0.0, 4.0.1, 4.0.3 (to 5.1), 4.0.4; then 5.1.1, the departure.
+    picks = {2, 1};
+    c04_conversation_voice();
+    EXPECT_TRUE(in_order(events, {"dialogue 4 0 0 1 3 4", "say 1 80 80", "say 1 90 81", "dialogue 5 1 0 1",
+                                  "say 1 80 89", "say 1 90 89", "say 1 80 90", "dialogue end next",
+                                  "actor c04_hooded 20 461"}));
+    EXPECT_EQ(room_c04_state, 1);
+    EXPECT_EQ(c10_flags[5], 1);
+    EXPECT_EQ(room_id, 3104);
+}
+
+TEST_F(RoomC04Talk, TheVoiceConversationsTopicThreeChangesTheAnswers) {
+    talk_set_up(19, 422);
+    // 4.0.2 (row 1: 4.0.0 is off) leads to 5.0; its option 3 sets the
+    // answer variant and back to 4.0, now 4.0.1, 4.0.3, 4.0.4, then Esc with
+    // 4.0.4's changed answer.
+    picks = {1, 3, kEsc};
+    c04_conversation_voice();
+    EXPECT_TRUE(in_order(events, {"dialogue 4 0 1 2 3 4", "say 1 80 79", "say 1 90 79", "dialogue 5 0 0 1 2 3",
+                                  "say 1 80 87", "say 1 90 87", "dialogue 4 0 1 3 4", "dialogue end menu",
+                                  "say 1 80 82", "say 1 90 83"}));
+    EXPECT_EQ(c04_answer_variant, 1);
 }
 
 // --- entry and resumed set-up -----------------------------------------------------------------
