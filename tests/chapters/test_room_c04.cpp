@@ -1045,6 +1045,127 @@ TEST_F(RoomC04Talk, TheVoiceConversationsTopicThreeChangesTheAnswers) {
     EXPECT_EQ(c04_answer_variant, 1);
 }
 
+// --- handlers on the machines -----------------------------------------------------------------
+
+TEST_F(RoomC04Talk, ObjectFiveAfterTheFirstTalkIsHandedOverAndWrittenAbout) {
+    talk_set_up(3, 9);
+    c04_first_talk_done = 1;
+    add_inventory_object(5);
+    picks = {kEsc};
+    run(309);
+    EXPECT_TRUE(in_order(events, {"say 1 9 0", "actor c04_close 1 301", "say 1 80 29", "actor c04_hooded 5 71",
+                                  "say 1 80 30", "inventory remove 5", "actor c04_close 4 125",
+                                  "actor c04_hooded 7 131", "say 1 80 31", "say 1 80 32", "say 1 80 33",
+                                  "say 1 80 34", "say 1 80 35", "dialogue 2 0", "dialogue end menu", "say 1 80 48",
+                                  "say 1 80 49", "actor c04_close 2 327"}));
+    EXPECT_EQ(object_slot[5], 0);
+    EXPECT_EQ(c04_object5_given, 1);
+    EXPECT_EQ(c04_board_done, 1u);
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+TEST_F(RoomC04Talk, ObjectFifteenIsHandedOverWithItsSequence) {
+    talk_set_up(1, 8);
+    c04_close.state = 0;
+    add_inventory_object(15);
+    picks = {kEsc};
+    run(310);
+    EXPECT_TRUE(in_order(events, {"actor c04_close 1 301", "say 1 10 0", "sequence 22 41",
+                                  "actor c04_hooded 17 496", "inventory remove 15", "say 1 10 1",
+                                  "actor c04_hooded 2 8", "dialogue 2 0", "dialogue end menu"}));
+    EXPECT_EQ(c04_story_stage, 2);
+    EXPECT_EQ(object_slot[15], 0);
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+TEST_F(RoomC04Talk, TalkingInPhaseTwoTheFirstTimeAndLater) {
+    room_c04_state = 2;
+    load(950, 580);
+    room_ambience_tick = scripted_choice;
+    room_wait_extra = c04_wait_machines;
+    events.clear();
+    run(304);
+    // The hooded man's lines are room phrases too (4/3 and 4/5).
+    EXPECT_TRUE(in_order(events, {"say 1 4 2", "actor c04_hooded 23 81", "actor c04_hooded 21 95", "say 1 4 3",
+                                  "say 1 4 4", "say 1 4 5"}));
+    EXPECT_EQ(c04_phase2_talk_done, 1);
+    EXPECT_EQ(c04_hooded_trigger, 0u);
+    EXPECT_EQ(player_step.facing, 7);
+    // Later: one of the two exchanges by rand()%2.
+    events.clear();
+    actor_start(c04_hooded, 24, 8);
+    force({mod_is(2, 0)});
+    run(304);
+    std::vector<std::string> lines = said();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE((lines[0] == "1:4/6" && lines[1] == "1:4/7") || (lines[0] == "1:4/4" && lines[1] == "1:4/5"))
+        << lines[0] << " " << lines[1];
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+TEST_F(RoomC04Talk, AfterTheHandOverOnBoardPageOneTalkingGivesOnlyTheTwoRemarks) {
+    talk_set_up(3, 9);
+    c04_story_stage = 1;
+    for (int k = 0; k < 4; ++k) {
+        events.clear();
+        run(304);
+        std::vector<std::string> lines = said();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0] == "1:4/0" || lines[0] == "1:4/1") << lines[0];
+        EXPECT_EQ(count(events, "dialogue"), 0);
+    }
+}
+
+TEST_F(RoomC04Talk, OnceTheNameIsKnownHeAnswersAloud) {
+    talk_set_up(3, 9);
+    c04_name_known = 1;
+    c04_answer_variant = 1;
+    picks = {kEsc};
+    run(304);
+    EXPECT_TRUE(in_order(events, {"actor c04_close 1 301", "say 1 80 73", "actor c04_hooded 18 388",
+                                  "actor c04_hooded 19 422", "say 1 90 74", "dialogue 4 0", "dialogue end menu",
+                                  "say 1 80 82", "say 1 90 83", "actor c04_hooded 20 461"}));
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
+// --- the bounds of the machine waits ----------------------------------------------------------
+
+// The clock jumps past the bound at the wait's first pass.
+void clock_past_the_bound() { clock_ms_start.store(clock_ms_start.load() + kC04StateWaitMs + 1000); }
+
+TEST_F(RoomC04Talk, AMachineWaitThatNeverEndsIsBoundedAndForcesItsState) {
+    talk_set_up(0, 0);
+    room_ambience_tick = clock_past_the_bound;
+    // The hooded man is gone (state 0 runs nothing): the nod's wait for
+    // state 1 and then for 2 end on the bound.
+    EXPECT_EQ(c04_wait_hooded_state(19), WAIT_TIMED_OUT);
+    EXPECT_EQ(c04_hooded.state, 19);
+    EXPECT_EQ(c04_hooded.frame, 422);
+    EXPECT_TRUE(in_order(events, {"wait timeout 60000"}));
+    // The board read: the phrase cleared and the close-up at rest.
+    events.clear();
+    actor_start(c04_hooded, 0, 0);
+    actor_start(c04_close, 7, 216);
+    c04_set_board_phrase(80, 33);
+    EXPECT_EQ(c04_wait_board_read(), WAIT_TIMED_OUT);
+    EXPECT_FALSE(c04_board_phrase_pending());
+    EXPECT_EQ(c04_close.state, 3);
+    EXPECT_EQ(c04_close.frame, 305);
+    EXPECT_TRUE(in_order(events, {"wait timeout 60000"}));
+    clock_ms_start.store(0);
+}
+
+TEST_F(RoomC04Talk, ALongBoardPhraseOutlastsTheOldFiveSecondBound) {
+    talk_set_up(2, 8);
+    const u32 start = clock_ms();
+    c04_set_board_phrase(80, 71);  // 49 characters: four strokes
+    EXPECT_EQ(c04_wait_board_read(), WAIT_DONE);
+    EXPECT_GT(static_cast<u32>(clock_ms() - start), 5000u);
+    EXPECT_TRUE(in_order(events, {"actor c04_hooded 8 181", "actor c04_hooded 9 217", "actor c04_hooded 10 229",
+                                  "actor c04_hooded 11 249", "actor c04_close 8 253", "say 1 80 71"}));
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+}
+
 // --- entry and resumed set-up -----------------------------------------------------------------
 
 TEST_F(RoomC04, TheFiguresByPhaseOnBothPaths) {
