@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -774,6 +775,104 @@ TEST_F(RoomC04, SpriteLayersTakeSixteenBitFrames) {
     c04_hooded.dirty = 1;
     room_c04_render();
     EXPECT_TRUE(in_order(events, {"layer 9 frame 700 beyond its 600 frames"}));
+}
+
+u16 view_at(int x, int y) { return room_view_picture[y * room_width + x]; }
+
+TEST_F(RoomC04, TheHoodedManIsDrawnBehindAPlayerBelowRow350AndInFrontAbove) {
+    // A point of frame 9's tile that the player covers when drawn over it.
+    load(1100, 450);
+    c04_hooded.frame = 9;
+    c04_hooded.dirty = 1;
+    room_c04_render();
+    const u16 tile = view_at(382, 204);
+    for (auto [y, hooded_in_front] : std::vector<std::pair<i16, bool>>{{351, false}, {350, true}}) {
+        walk_to(400, y, 7, 0, -1);
+        redraw_request = 1;
+        room_c04_render();
+        EXPECT_EQ(view_at(382, 204) == tile, hooded_in_front) << y;
+    }
+}
+
+TEST_F(RoomC04, TheOccludersCoverThePlayerBelowPhaseTwoOnly) {
+    for (u8 phase : {0, 2}) {
+        SCOPED_TRACE(int(phase));
+        room_c04_state = phase;
+        load(1100, 450);
+        const u16 empty = view_at(605, 330);
+        walk_to(615, 470, 7, 0, -1);
+        redraw_request = 1;
+        room_c04_render();
+        EXPECT_EQ(view_at(605, 330) == empty, phase == 0);
+    }
+}
+
+// --- sequences --------------------------------------------------------------------------------
+
+std::vector<std::string> sounds(const std::vector<std::string>& lines, const std::string& head) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (starts(line, head)) out.push_back(line.substr(line.rfind(' ') + 1));
+    return out;
+}
+
+TEST_F(RoomC04, EachSequenceWithItsSoundsAndCues) {
+    load();
+    room_wait_extra = c04_wait_machines;
+    // The walks' footsteps: room samples 12-15 and 28-31 (G + 10).
+    auto in_range = [](const std::vector<std::string>& v, int lo, int hi) {
+        for (const std::string& s : v) {
+            int n = std::atoi(s.c_str() + 1) - 10;
+            if (n < lo || n > hi) return false;
+        }
+        return true;
+    };
+    events.clear();
+    c04_play_entry_walk();
+    EXPECT_EQ(count(events, "sequence 5 68"), 1);
+    std::vector<std::string> steps = sounds(events, "sound room");
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_TRUE(in_range({steps[0], steps[1]}, 28, 31));
+    EXPECT_TRUE(in_range({steps.begin() + 2, steps.end()}, 12, 15));
+    EXPECT_EQ(player_step.x, 774);
+    EXPECT_EQ(player_step.y, 433);
+
+    events.clear();
+    c04_play_exit_walk();
+    steps = sounds(events, "sound room");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_TRUE(in_range({steps.begin(), steps.begin() + 3}, 12, 15));
+    EXPECT_TRUE(in_range({steps.begin() + 3, steps.end()}, 28, 31));
+
+    // The pull: effects 129-134 in order, the cable hidden meanwhile and
+    // swinging after.
+    events.clear();
+    c04_cable_frame = 1;
+    c04_play_cable_pull();
+    EXPECT_EQ(sounds(events, "sound effect"), (std::vector<std::string>{"S129", "S130", "S131", "S132", "S133", "S134"}));
+    EXPECT_GE(c04_cable_frame, 2);
+
+    // The cut: effect 155 first, four of 150-152, then the line 15/2.
+    events.clear();
+    c04_play_cable_cut();
+    std::vector<std::string> effects = sounds(events, "sound effect");
+    ASSERT_GE(effects.size(), 5u);
+    EXPECT_EQ(effects[0], "S155");
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(effects[k] >= "S150" && effects[k] <= "S152") << effects[k];
+    EXPECT_TRUE(in_order(events, {"sequence 18 80", "say 1 15 2"}));
+
+    // The walk along the cable: six steps of 150-152.
+    events.clear();
+    c04_play_cable_walk();
+    effects = sounds(events, "sound effect");
+    EXPECT_EQ(effects.size(), 6u);
+    EXPECT_EQ(count(events, "sequence 20 55"), 1);
+
+    // The hand-over: the hooded man takes the object at step 7.
+    events.clear();
+    actor_start(c04_hooded, 2, 8);
+    c04_play_hand_over();
+    EXPECT_TRUE(in_order(events, {"sequence 22 41", "actor c04_hooded 17 496"}));
 }
 
 // --- handlers ---------------------------------------------------------------------------------

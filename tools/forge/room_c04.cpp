@@ -126,7 +126,7 @@ Bytes board_picture() {
 
 Bytes occluders() {
     std::vector<OccluderRun> runs;
-    for (u16 r = 0; r < 80; ++r) runs.push_back({600, static_cast<u16>(380 + r), 0, 30, {}});
+    for (u16 r = 0; r < 170; ++r) runs.push_back({560, static_cast<u16>(300 + r), 0, 120, {}});
     return build_occluder_list(runs);
 }
 

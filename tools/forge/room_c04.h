@@ -10,7 +10,7 @@
 // 1-4 (rows 561-599, x 0-899) and area 7 to the right and below area 5
 // (x 1024-1223 and rows 541-599 from x 900): phase 2's fixed point and
 // the way out's phase-2 walk point lie on it. Three light zones.
-// Blocks 4-25: the occluders (4), the board's run list (17), sprite sets
+// Blocks 4-25: the occluders (4: x 560-679, rows 300-469), the board's run list (17), sprite sets
 // with numbered frames, small data blocks elsewhere.
 #pragma once
 
