@@ -1752,29 +1752,42 @@ void c04_conversation_voice() {
 
 namespace {
 
+// Texts of the room's own making (the game gives no wording for them).
+constexpr char kLaterHoodedName[] = "KUTTENTR\xC4GER";
+constexpr char kLookHooded[] = "BETRACHTE DEN KUTTENTR\xC4GER";
+constexpr char kTalkHooded[] = "SPRICH MIT DEM KUTTENTR\xC4GER";
+constexpr char kPullCableEnd[] = "ZIEH AM KABELENDE";
+constexpr char kLookNamed[] = "BETRACHTE DEN SCHREIBER";
+constexpr char kTalkNamed[] = "SPRICH MIT DEM SCHREIBER";
+constexpr char kLookMute[] = "BETRACHTE DEN STUMMEN";
+constexpr char kWriteToMute[] = "SCHREIB DEM STUMMEN";
+constexpr char kGiveHooded[] = "GIB # DEM KUTTENTR\xC4GER";
+constexpr char kCutCable[] = "SCHNEIDE DAS KABEL MIT # DURCH";
+constexpr char kCutCableOff[] = "SCHNEIDE DAS KABEL MIT # AB";
+
 const HotspotName kNames[] = {
     {kExit, "AUSGANG"},
     {kHooded, "KUTTENTR\xC4GER"},
     {kCable, "KABEL"},
     {kCableEnd, "KABELENDE"},
     {kBoard, "TAFEL"},
-    {kSpare10, "KUTTENTR\xC4GER"},
+    {kSpare10, kLaterHoodedName},
     {kSpare11, kC04HoodedNameText},
 };
 const VerbText kVerbs[] = {
-    {kHooded, kLook, "BETRACHTE DEN KUTTENTR\xC4GER"},
-    {kHooded, kTalk, "SPRICH MIT DEM KUTTENTR\xC4GER"},
-    {kCableEnd, kUse, "ZIEH AM KABELENDE"},
-    {kSpare10, kLook, "BETRACHTE DEN SCHREIBER"},
-    {kSpare10, kTalk, "SPRICH MIT DEM SCHREIBER"},
+    {kHooded, kLook, kLookHooded},
+    {kHooded, kTalk, kTalkHooded},
+    {kCableEnd, kUse, kPullCableEnd},
+    {kSpare10, kLook, kLookNamed},
+    {kSpare10, kTalk, kTalkNamed},
     {kSpare10, kUse, "ENTKNOTE  DAS ENDE DES KABELS"},
-    {kSpare11, kLook, "BETRACHTE DEN STUMMEN"},
-    {kSpare11, kTalk, "SCHREIB DEM STUMMEN"},
+    {kSpare11, kLook, kLookMute},
+    {kSpare11, kTalk, kWriteToMute},
 };
 const ComboText kCombos[] = {
-    {kTemplateObject, kHooded, "GIB # DEM KUTTENTR\xC4GER"},
-    {kKnife, kCable, "SCHNEIDE DAS KABEL MIT # DURCH"},
-    {kTemplateObject, kCable, "SCHNEIDE DAS KABEL MIT # AB"},
+    {kTemplateObject, kHooded, kGiveHooded},
+    {kKnife, kCable, kCutCable},
+    {kTemplateObject, kCable, kCutCableOff},
 };
 const RoomTextSet kTexts = {kNames, sizeof kNames / sizeof kNames[0], "GEH IN RICHTUNG",
                             kVerbs, sizeof kVerbs / sizeof kVerbs[0], kCombos, sizeof kCombos / sizeof kCombos[0]};

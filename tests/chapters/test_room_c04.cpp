@@ -1060,6 +1060,9 @@ class RoomC04Talk : public RoomC04 {
         room_wait_extra = c04_wait_machines;
         actor_start(c04_close, 3, 305);
         actor_start(c04_hooded, hooded_state, hooded_frame);
+        // No choice is open before a conversation offers one.
+        dialogue_choice_made = 1;
+        menu_request = 0;
         events.clear();
     }
 };
