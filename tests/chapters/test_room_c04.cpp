@@ -557,7 +557,7 @@ TEST_F(RoomC04, TheHoodedManWritesAndReadsTheBoard) {
     EXPECT_EQ(c04_close.state, 5);
     EXPECT_EQ(c04_close.frame, 191);
     // The end of states 7 and 8: the strokes of the pending phrase.
-    c04_set_board_phrase(80, 33);  // 47 characters: 4 strokes
+    c04_set_board_phrase(80, 33);  // 46 characters: 4 strokes
     c04_board_done = 1;
     step_hooded(7, 154);
     EXPECT_EQ(c04_board_done, 0u);
@@ -628,10 +628,10 @@ TEST_F(RoomC04, TheHoodedManWritesAndReadsTheBoard) {
     EXPECT_EQ(c04_close.frame, 430);
 }
 
-TEST_F(RoomC04, ANinCharacterPhraseIsOneStrokeCycle) {
+TEST_F(RoomC04, ANineCharacterPhraseIsOneStrokeCycle) {
     load();
-    EXPECT_EQ(c04_board_stroke_count(80, 31), 0);  // "JA."
-    EXPECT_EQ(c04_board_stroke_count(80, 35), 0);  // "NEIN."
+    EXPECT_EQ(c04_board_stroke_count(80, 31), 0);  // 9 characters
+    EXPECT_EQ(c04_board_stroke_count(80, 35), 0);  // 3
     EXPECT_EQ(c04_board_stroke_count(80, 37), 1);  // 19 characters
     EXPECT_EQ(c04_board_stroke_count(80, 33), 4);
     EXPECT_EQ(c04_board_stroke_count(999, 99), 0);  // no such phrase

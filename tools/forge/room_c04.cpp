@@ -178,10 +178,10 @@ void add_graph(RoomFilePlan& plan) {
 }
 
 std::string board_text(u16 phrase, u8 variant) {
-    if (phrase == 80 && variant == 31) return "JA.";
-    if (phrase == 80 && variant == 35) return "NEIN.";
-    if (phrase == 80 && variant == 33) return "ICH SCHREIBE HIER SEIT VIELEN JAHREN ALLES AUF.";
-    if (phrase == 80 && variant == 37) return "WAS WILLST DU NOCH?";
+    if (phrase == 80 && variant == 31) return "GEWI\xdf, JA";  // 9 characters
+    if (phrase == 80 && variant == 35) return "N\xd6.";
+    if (phrase == 80 && variant == 33) return "ICH SCHREIBE HIER SEIT VIELEN JAHREN \xdc" "BERALL.";  // 46
+    if (phrase == 80 && variant == 37) return "WAS FR\xc4GST DU NOCH?";  // 19
     if (phrase == 80 && variant == 71) return "DAS WEISS ICH NICHT, FRAG MICH SP\xc4TER NOCH EINMAL.";
     return "";
 }
@@ -276,7 +276,7 @@ void add_room_c04_phrases(std::vector<PhraseLine>& lines) {
     for (i32 id : {1000, 2500}) {
         bool present = false;
         for (const PhraseLine& l : lines) present = present || l.id == id;
-        if (!present) lines.push_back({id, "Globale Zeile " + std::to_string(id / 100) + "/0."});
+        if (!present) lines.push_back({id, "Das geh\xf6rt nicht hierher (" + std::to_string(id / 100) + "/0)."});
     }
     for (const PhraseRange& r : kRanges)
         for (u32 v = r.first; v <= r.last; ++v)
