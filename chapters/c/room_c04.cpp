@@ -810,9 +810,10 @@ void room_c04_enter() {
     const u16 id = room_id;
     clear_music_handover();
     if (room_c04_state != 1) {
-        // The music playing is remembered and faded out; the room's own plays
-        // from its start the first time, later from anywhere in it.
-        hand_over_music(20, 1, 0.6f, 500, c04_music_started ? -1 : 0);
+        // The music of stream 0 is remembered and faded out; the room's own
+        // plays on stream 1, from its start the first time, later from
+        // anywhere in it.
+        hand_over_music_on(0, 1, 20, 1, 0.6f, 500, c04_music_started ? -1 : 0);
         c04_music_started = 1;
     }
     if (room_c04_state < 2) {

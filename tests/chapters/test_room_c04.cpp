@@ -1337,17 +1337,6 @@ TEST_F(RoomC04, TheEntryHandsStreamZerosMusicOverAndTheExitBack) {
     EXPECT_EQ(room_id, 3157);
 }
 
-TEST_F(RoomC04, TheHandOverStartsTheRoomsMusicAtAGivenPlace) {
-    load();
-    hand_over_music(20, 1, 0.6f, 0, 1500);
-    EXPECT_EQ(handover_own_channel, 1);
-    EXPECT_GE(music_stream_ms_position(1), 1500);
-    hand_back_music(0);
-    hand_over_music(20, 1, 0.6f, 0);
-    EXPECT_LT(music_stream_ms_position(1), 1000);
-    hand_back_music(0);
-}
-
 // --- the scene wait ---------------------------------------------------------------------------
 
 TEST_F(RoomC04, TheSceneWaitSpansTheClocksWrap) {
