@@ -1197,6 +1197,9 @@ void c04_leave() {
         c04_play_exit_walk();
         if (!room_unchanged(id)) return;
     }
+    // The room's music is stream 1's, also when this visit started none
+    // (phase 1, a resumed game): that stream fades, no other.
+    if (handover_own_channel == 255) handover_own_channel = 1;
     hand_back_music(500);
     room_id = kRoomC15FromHut;
 }

@@ -1335,6 +1335,15 @@ TEST_F(RoomC04, TheEntryHandsStreamZerosMusicOverAndTheExitBack) {
     c04_leave();
     EXPECT_EQ(handover_saved_channel, 255);
     EXPECT_EQ(room_id, 3157);
+    // Without a hand-over (phase 1) only stream 1 fades; stream 0 plays on.
+    room_id = kRoomC04Id;
+    clear_music_handover();
+    play_music(0, 3, 0, 0.6f, 0.6f, 0);
+    play_music(1, 20, 0, 0.6f, 0.6f, 0);
+    events.clear();
+    c04_leave();
+    EXPECT_EQ(count(events, "fade music 1"), 1);
+    EXPECT_EQ(count(events, "fade music 0"), 0);
 }
 
 // --- the scene wait ---------------------------------------------------------------------------
