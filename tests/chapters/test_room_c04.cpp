@@ -975,8 +975,8 @@ TEST_F(RoomC04, CuttingNeedsTheUntiedEndAndGivesTheCable) {
     room_c04_refresh_objects(11);
     add_inventory_object(13);
     run(315);
-    EXPECT_TRUE(in_order(events, {"say 1 15 1", "sequence 18 80", "say 1 15 2", "inventory add 3", "sequence 20 55",
-                                  "sequence 5 68"}));
+    EXPECT_TRUE(in_order(events, {"say 1 15 1", "sequence 18 80", "say 1 15 2", "inventory add 3", "say 1 15 3",
+                                  "sequence 20 55", "sequence 5 68"}));
     EXPECT_EQ(c04_cable_cut, 1);
     EXPECT_EQ(zone_hotspot_table[zone_of_hotspot(3)], 0);
     EXPECT_EQ(zone_hotspot_table[zone_of_hotspot(4)], 0);
