@@ -8,6 +8,7 @@
 #include "chapters/c/room_c02.h"
 #include "chapters/c/room_c01.h"
 #include "chapters/c/room_c10.h"
+#include "chapters/c/room_c04.h"
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
 #include "interludes/interlude_rooms.h"
@@ -36,6 +37,7 @@ bool fill_room_mains() {
     room_mains[ROOM_C02] = room_c02_main;
     room_mains[ROOM_C01] = room_c01_main;
     room_mains[ROOM_C10] = room_c10_main;
+    room_mains[ROOM_C04] = room_c04_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

@@ -14,6 +14,7 @@
 #include "tools/forge/room_a05.h"
 #include "tools/forge/room_c01.h"
 #include "tools/forge/room_a09.h"
+#include "tools/forge/room_c04.h"
 #include "tools/forge/room_a11.h"
 #include "tools/forge/room_c10.h"
 #include "tools/forge/room_c02.h"
@@ -96,6 +97,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_c02_phrases(lines);
     add_room_c01_phrases(lines);
     add_room_c10_phrases(lines);
+    add_room_c04_phrases(lines);
     return lines;
 }
 
