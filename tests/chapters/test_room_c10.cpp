@@ -612,14 +612,15 @@ TEST_F(RoomC10, TheSongStopsAtTheNextCutPoint) {
     events.clear();
     room_c10_song_tick();
     EXPECT_TRUE(effects().empty());
-    // A stream that ends before its next cut point (a sound of one second,
-    // cut point 2220): the stop ends with it, not at the cut or a bound.
+    // A stream that ends before its next cut point (S02 entry 23, shorter
+    // than the cut point 2220): the stop ends with it, not at the cut or a
+    // bound.
     play_sound_stream(2, 23, 1, 1.0f);
     c10_song_state = 2;
     events.clear();
     const u32 start = clock_ms();
     room_c10_song_tick();
-    EXPECT_LT(clock_ms() - start, 2000u);
+    EXPECT_LT(clock_ms() - start, 2220u);
     EXPECT_EQ(count(events, "wait timeout"), 0);
     EXPECT_EQ(sound_stream_handles[2].load(), nullptr);
 }

@@ -185,7 +185,7 @@ void add_room_c10_phrases(std::vector<PhraseLine>& lines) {
     for (const Phrase& p : kPhrases)
         for (u8 variant = 0; variant <= p.last; ++variant)
             lines.push_back({room_line(p.phrase, variant), "Hoher Strand, Satz " + std::to_string(p.phrase) + "/" +
-                                                                std::to_string(variant) + ": Sand bis zum Himmel."});
+                                                                std::to_string(variant) + ": Sand bis \xfc" "ber den Himmel."});
     const i32 globals[] = {20 * 100 + 30, 32 * 100 + 10, 150 * 100, 150 * 100 + 10};
     for (i32 id : globals) {
         if (std::any_of(lines.begin(), lines.end(), [&](const PhraseLine& l) { return l.id == id; })) continue;
