@@ -65,6 +65,8 @@ void BM_RoomA09AnimationsStep(benchmark::State& state) {
         redraw_request = 1;
         room_a09_render();
     }
+    // Only the changed rectangles are blitted: the view did not scroll.
+    state.counters["whole_view"] = view_redrawn;
 }
 BENCHMARK(BM_RoomA09AnimationsStep);
 

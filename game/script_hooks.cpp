@@ -18,8 +18,9 @@ u8 room_main_running;
 bool game_waits_for_input() {
     bool in_room = room_main_running && !menu_shown && !cutscene_running && !help_scene_running;
     if (!in_room && !inventory_shown) return false;
+    // A click put off while the player was busy is still to come.
     return cursor_visible && !speech_active && !other_speech_active && !player_walking && !action_active &&
-           handler_depth == 0;
+           handler_depth == 0 && !deferred_click;
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "scene/cursor.h"
 #include "scene/head_effect.h"
 #include "scene/hooks.h"
+#include "scene/player_actions.h"
 #include "scene/player_tick.h"
 #include "scene/skip_input.h"
 #include "scene/speech.h"
@@ -932,7 +933,9 @@ void run_inventory_screen() {
     char saved_text[kStatusTextBytes] = {};
     if (status_label_frozen) std::memcpy(saved_text, status_text, sizeof saved_text);
     status_label_frozen = 0;
-    // 2.
+    // 2. A fidget of the player stops here: the screen's speech waits would
+    // otherwise wait for the player's line without end.
+    end_player_action_now();
     inventory_shown = 1;
     build_inventory_zones();
     inventory_open = 1;

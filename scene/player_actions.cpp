@@ -219,6 +219,12 @@ void turn_head(void (*callback)()) {
 
 }  // namespace
 
+void end_player_action_now() {
+    if (!action_active) return;
+    end_action_now();
+    redraw_request = 1;
+}
+
 u8 start_player_action(u8 kind, u8 n) {
     if (kind < 1 || kind > 12) return 0;
     action_byte = kind;

@@ -38,6 +38,11 @@ void append_action_step();
 // A click while acting: the queue is rebuilt so that the action ends early
 // (kinds 1-3; the others play out).
 void cancel_player_action();
+// The running action ends at once, the player standing as when it started
+// (nothing when none runs): the inventory screen opening over it, whose
+// waits neither play the action on nor let the player's line advance while
+// one runs.
+void end_player_action_now();
 // Once per room-loop pass, on the 60 ms tick: plays the running action, or
 // starts the idle behaviour (the turn toward the viewer after 30 quiet
 // seconds, the fidgets).

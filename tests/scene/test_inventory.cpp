@@ -22,6 +22,9 @@
 #include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
+#include "scene/player_actions.h"
+#include "scene/player_draw.h"
+#include "scene/walk.h"
 #include "engine/sound.h"
 #include "scene/phrases.h"
 #include "scene/player_tick.h"
@@ -484,6 +487,23 @@ TEST_F(Inventory, ClosingRedrawsTheRoomOnlyWhenAntiAliasingChanged) {
     }
     EXPECT_TRUE(has_line("inventory open"));
     EXPECT_TRUE(has_line("inventory close"));
+}
+
+// A fidget running when the screen opens ends there, the player standing as
+// before it: the screen's speech waits do not play it on, and the player's
+// line would wait for it without end.
+TEST_F(Inventory, OpeningEndsARunningFidget) {
+    start();
+    carry(1);
+    action_step = player_step;
+    action_step.x = static_cast<i16>(player_step.x + 7);
+    action_active = 1;
+    point(500, 300);
+    tab_latch = 1;
+    run_inventory_screen();
+    EXPECT_EQ(action_active, 0);
+    EXPECT_EQ(player_step.x, action_step.x);
+    EXPECT_TRUE(has_line("inventory open"));
 }
 
 TEST_F(Inventory, ZoneValuesAndModesBeyondTheTablesNameNothing) {

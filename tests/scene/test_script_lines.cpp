@@ -6,9 +6,11 @@
 
 #include "game/script_hooks.h"
 #include "engine/game_state.h"
+#include "engine/present.h"
 #include "engine/window.h"
 #include "engine/trace.h"
 #include "platform/headless.h"
+#include "scene/clicks.h"
 #include "scene/hooks.h"
 #include "scene/room_file.h"
 #include "engine/view.h"
@@ -125,6 +127,23 @@ TEST_F(ScriptedVisit, ClicksComeWhenTheGameWaitsForThem) {
     EXPECT_NE(t.find("script timeout 9\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("script timeout 3\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("script timeout 7\n"), std::string::npos) << t;
+}
+
+}  // namespace
+
+namespace {
+
+// The game waits for input only when nothing is still to come of the last
+// click: a click put off while the player was busy keeps an idle line waiting.
+TEST_F(ScriptedVisit, AClickPutOffWhileThePlayerWasBusyIsNotIdle) {
+    cursor_visible = 1;
+    deferred_click = 0;
+    const bool before = game_waits_for_input();
+    ASSERT_TRUE(before);
+    deferred_click = 1;
+    EXPECT_FALSE(game_waits_for_input());
+    deferred_click = 0;
+    EXPECT_EQ(game_waits_for_input(), before);
 }
 
 }  // namespace

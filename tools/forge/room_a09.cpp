@@ -158,19 +158,26 @@ void add_room_a09_phrases(std::vector<PhraseLine>& lines) {
 namespace {
 
 std::string n(int v) { return std::to_string(v); }
+// The pointer leaves the hotspots first, so that the verb starts from the
+// hotspot's own each time it comes onto one.
+std::string onto(int h) { return "move 1000 40\nwait 10\nmove @" + n(h) + "\nwait 20\n"; }
 // The hotspot's own verb (look, or exit for the exits).
-std::string click(int h) { return "move @" + n(h) + "\nwait 20\nclick @" + n(h) + "\nidle 30000\n"; }
+std::string click(int h) { return onto(h) + "click @" + n(h) + "\nidle 30000\n"; }
 // The other verb of its pair: take or use.
-std::string use(int h) {
-    return "move @" + n(h) + "\nwait 20\nrclick @" + n(h) + "\nwait 10\nclick @" + n(h) + "\nidle 30000\n";
-}
+std::string use(int h) { return onto(h) + "rclick @" + n(h) + "\nwait 10\nclick @" + n(h) + "\nidle 30000\n"; }
 // An exit, then the next room's arrival.
 std::string leave(int h, int next) {
-    return "move @" + n(h) + "\nwait 20\nclick @" + n(h) + "\nuntil 60000 room " + n(next) + "\nidle 60000\n";
+    return onto(h) + "click @" + n(h) + "\nuntil 60000 room " + n(next) + "\nidle 60000\n";
+}
+// A walk to a point of the view (screen coordinates), where the camera follows.
+std::string walk(int x, int y) {
+    return "move " + n(x) + " " + n(y) + "\nwait 10\nclick " + n(x) + " " + n(y) + "\nidle 30000\n";
 }
 std::string open_inventory() { return "key tab\nuntil 300 inventory open\nwait 30\n"; }
 std::string close_inventory() { return "key tab\nuntil 300 inventory close\nwait 30\n"; }
-std::string take(int o) { return "move #" + n(o) + "\nwait 30\nclick #" + n(o) + "\nuntil 300 inventory hold " + n(o) + "\nwait 30\n"; }
+std::string take(int o) {
+    return "move #" + n(o) + "\nwait 30\nclick #" + n(o) + "\nuntil 300 inventory hold " + n(o) + "\nwait 30\n";
+}
 // A right click puts back what a handler left in hand (and does nothing else).
 std::string put_back() { return "rclick 1000 40\nwait 30\n"; }
 std::string object_on(int o, int h) {
@@ -179,7 +186,7 @@ std::string object_on(int o, int h) {
 }
 std::string combine(int a, int b) {
     return open_inventory() + take(a) + "move #" + n(b) + "\nwait 30\nclick #" + n(b) + "\nidle 30000\n" +
-           put_back() + close_inventory();
+           close_inventory() + put_back();
 }
 std::string look_in_inventory(int o) {
     return open_inventory() + "move #" + n(o) + "\nwait 30\nrclick #" + n(o) + "\nwait 10\nclick #" + n(o) +
@@ -192,10 +199,13 @@ std::string chapter_a_walkthrough() {
     std::string s = "# Chapter A's story path, from the arrival in A10 (--start-room 1103) into chapter C.\n";
     // 1. The opening, the take-off and the return play through.
     s += "until 60000 room 1103\nuntil 200000 room 1081\nuntil 200000 room 1102\nidle 100000\n";
-    s += use(6) + use(4) + use(5) + leave(2, 1080);
+    // The boxes and the shard lie at the cabin's far end: a walk there
+    // first, and back toward the cockpit door after.
+    s += use(6) + walk(1000, 560) + use(4) + use(5) + walk(40, 560) + walk(40, 560) + leave(2, 1080);
     // 2. The cockpit: the compartments, the lever twice and object 15 on it.
-    s += use(2) + use(8) + use(9) + use(11) + use(6) + "wait 1500\nidle 30000\n" + use(6) + object_on(15, 6);
-    s += leave(1, 1104) + leave(1, 1051);
+    s += use(2) + use(8) + use(9) + use(11) + use(6) + "until 60000 say 1 22\nidle 30000\n" + use(6) +
+         object_on(15, 6);
+    s += leave(1, 1102) + leave(1, 1051);
     // 3. The beach.
     s += click(6) + object_on(18, 7) + combine(17, 18) + object_on(18, 7) + combine(6, 8) + leave(3, 1111);
     // 4. The jungle.
