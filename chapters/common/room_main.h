@@ -97,6 +97,10 @@ struct RoomDesc {
     const struct RoomLayer* layers = nullptr;
     u8 layer_count = 0;
     bool shared_render = false;
+
+    // The walking form's loop runs run_player_tick(1) (false: a view in
+    // which the player stands and nothing is walked to, C05B).
+    bool runs_player_tick = true;
 };
 
 // Slots 301-370 := do_nothing, then the room's hooks, then its slots.

@@ -45,6 +45,11 @@ struct RoomLayer {
     // Drawn only while this holds (null: always); for
     // LAYER_PLAYER_OCCLUDERS, whether the player draw uses the bank.
     bool (*shown)() = nullptr;
+    // A sprite layer whose frame needs more than a byte reads this instead
+    // of `frame` (null: `frame`).
+    const u16* frame_wide = nullptr;
+    // The layer's y offset for a vertical scroll position (null: none).
+    i16 (*parallax_y)(i16 scroll) = nullptr;
 };
 
 // The longest list the render keeps track of; entries past it are not drawn.

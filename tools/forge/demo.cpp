@@ -24,6 +24,7 @@
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_c05.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/title.h"
@@ -187,6 +188,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error, Dem
     for (u32 chapter = 1; chapter <= 6; ++chapter)
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
     if (!write_room_a11(chapter_folder, error)) return false;
+    if (!write_room_c05(chapter_folder, error)) return false;
     return write_demo_room_files(folder, error);
 }
 
