@@ -204,12 +204,12 @@ RoomFilePlan room_c05_plan() {
         switch (bank) {
             case 4: data = patch(800, 600, 200, 16, rgb565(40, 90, 40)); break;
             case 18: data = occluders(500, 240, 40, 20); break;
-            case 19: data = patch(665, 400, 30, 12, rgb565(225, 205, 150)); break;
-            case 20: data = patch(560, 385, 24, 8, rgb565(225, 205, 150)); break;
+            case 19: data = patch(665, 400, 30, 12, rgb565(205, 185, 130)); break;
+            case 20: data = patch(560, 385, 24, 8, rgb565(205, 185, 130)); break;
             case 23: data = patch(300, 560, 120, 10, rgb565(150, 120, 70)); break;
             case 26: data = occluders(550, 400, 80, 30); break;
             case 27: data = patch(560, 372, 40, 8, rgb565(40, 30, 20)); break;
-            case 28: data = patch(780, 400, 20, 10, rgb565(225, 205, 150)); break;
+            case 28: data = patch(780, 400, 20, 10, rgb565(205, 185, 130)); break;
             default:
                 data = kFrames[bank] ? sprite_set(bank, kFrames[bank], place_of(bank)) : data_block("C05", bank);
                 break;

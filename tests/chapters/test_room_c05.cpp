@@ -1,0 +1,613 @@
+// Rooms C05 (the bay) and C05B (the talk on the beach): their constants and
+// hooks, the loaders on the forged files, the refresh, the render's layers,
+// the animations and the partner's machine, the sequences, every handler
+// branch, the entries, the conversation and the music kept through the
+// talk; then whole headless runs on the demo data.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chapters/c/common_block.h"
+#include "chapters/c/room_c05.h"
+#include "chapters/common/conversation.h"
+#include "chapters/common/depth.h"
+#include "chapters/common/phrase_handlers.h"
+#include "chapters/common/room_frame.h"
+#include "chapters/common/room_render.h"
+#include "chapters/common/sequence.h"
+#include "chapters/common/snaps.h"
+#include "engine/archive.h"
+#include "engine/display.h"
+#include "engine/game_state.h"
+#include "engine/memory.h"
+#include "engine/random.h"
+#include "engine/sound.h"
+#include "engine/timer.h"
+#include "engine/trace.h"
+#include "engine/view.h"
+#include "engine/window.h"
+#include "game/archive_pictures.h"
+#include "platform/headless.h"
+#include "scene/camera.h"
+#include "scene/clicks.h"
+#include "scene/dialogue.h"
+#include "scene/hooks.h"
+#include "scene/inventory.h"
+#include "scene/phrases.h"
+#include "scene/particles.h"
+#include "scene/player_draw.h"
+#include "scene/player_scale.h"
+#include "scene/player_tick.h"
+#include "scene/room_file.h"
+#include "scene/speech.h"
+#include "scene/sprites.h"
+#include "scene/stock_replies.h"
+#include "scene/text_tables.h"
+#include "scene/walk.h"
+#include "shell/chapter_start.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/demo_data.h"
+#include "tests/support/random_draws.h"
+#include "tests/support/text_sets.h"
+#include "tools/forge/room_c05.h"
+
+namespace {
+
+std::vector<std::string> events;
+void listen(const char* line) { events.push_back(line); }
+
+bool starts(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
+
+::testing::AssertionResult in_order(const std::vector<std::string>& lines, const std::vector<std::string>& heads) {
+    size_t at = 0;
+    for (const std::string& line : lines)
+        if (at < heads.size() && starts(line, heads[at])) ++at;
+    if (at == heads.size()) return ::testing::AssertionSuccess();
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return ::testing::AssertionFailure() << "missing \"" << heads[at] << "\" (after " << at << " found) in:\n"
+                                         << all;
+}
+int count(const std::vector<std::string>& lines, const std::string& head) {
+    int n = 0;
+    for (const std::string& line : lines) n += starts(line, head);
+    return n;
+}
+// The lines said, as "mode p/v".
+std::vector<std::string> said() {
+    std::vector<std::string> out;
+    for (const std::string& line : events) {
+        unsigned mode, key1, key2;
+        if (std::sscanf(line.c_str(), "say %u %u %u", &mode, &key1, &key2) == 3)
+            out.push_back(std::to_string(mode) + " " + std::to_string(key1) + "/" + std::to_string(key2));
+    }
+    return out;
+}
+std::vector<std::string> room_lines() {
+    std::vector<std::string> out;
+    for (const std::string& s : said())
+        if (starts(s, "1 ")) out.push_back(s.substr(2));
+    return out;
+}
+
+using test::Draw;
+using test::force;
+Draw below(int p) {
+    return [p](int r) { return r % 100 < p; };
+}
+Draw at_least(int p) {
+    return [p](int r) { return r % 100 >= p; };
+}
+Draw mod_is(int m, int v) {
+    return [m, v](int r) { return r % m == v; };
+}
+
+u8& flag(u8 index) { return c05b_flags[index]; }
+
+void hold(u8 object) {
+    held_object_slot = object_slot[object];
+    held_object.store(object);
+    take_object_from_slot(held_object_slot);
+}
+
+// Every room tick consumer due once.
+void all_ticks_due() {
+    for (auto& t : room_tick_flags) t.store(2);
+}
+
+class RoomC05 : public test::EngineTest {
+   protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(test::demo_data(data_root(), &error)) << error;
+        start_display("565");
+        if (!plat::timer_running()) {
+            ASSERT_TRUE(plat::start_timer(timer_callback));
+        }
+        ASSERT_EQ(read_archive_head(), 1);
+        build_blend_tables();
+        forget_inventory_sets();
+        room_id = 3050;
+        loaded_chapter = 2;
+        load_chapter_background(2);
+        load_panel_pictures();
+        volume_setting = 100;
+        app_active = 1;
+        ASSERT_EQ(start_sound(), 1u);
+        load_chapter_sound(2);
+        ASSERT_TRUE(load_phrase_table());
+        std::memset(inventory_slots, 0, sizeof inventory_slots);
+        std::memset(object_slot, 0, sizeof object_slot);
+        inventory_count = 0;
+        inventory_pending_object = 0;
+        held_object.store(0);
+        held_object_slot = 0;
+        reset_chapter_c_state();
+        load_chapter_c_set();
+        reset_room_hooks();
+        events.clear();
+        set_trace_listener(listen);
+    }
+    void TearDown() override {
+        set_trace_listener(nullptr);
+        stop_sound();
+        plat::stop_timer();
+        EngineTest::TearDown();
+    }
+    void load(u16 id = 3050, i16 x = 584, i16 y = 580, u8 facing = 5) {
+        room_id = id;
+        ASSERT_TRUE(room_c05_load());
+        walk_to(x, y, facing, 0, -1);
+        drawn_scroll_x = 32767;
+        room_render_hook();
+        events.clear();
+    }
+    void load_c05b() {
+        room_id = kRoomC05B;
+        ASSERT_TRUE(room_c05b_load());
+        walk_to(283, 490, 1, 0, -1);
+        drawn_scroll_x = 32767;
+        room_render_hook();
+        events.clear();
+    }
+    void run(u16 slot) {
+        call_handler(slot);
+        wait_while_speaking();
+    }
+};
+
+// --- constants, hooks, slots ------------------------------------------------------------------
+
+TEST_F(RoomC05, ConstantsHooksAndSlots) {
+    load();
+    EXPECT_EQ(room_width, 1124);
+    EXPECT_EQ(room_height, 728);
+    EXPECT_EQ(scroll_min_x, 100);
+    EXPECT_EQ(scroll_max_x, 100);
+    EXPECT_EQ(scroll_anchor_x, 0);
+    EXPECT_FLOAT_EQ(scroll_factor_x, 0.0f);
+    EXPECT_EQ(scroll_min_y, 0);
+    EXPECT_EQ(scroll_max_y, 128);
+    EXPECT_EQ(scroll_anchor_y, 490);
+    EXPECT_FLOAT_EQ(scroll_factor_y, 0.9846154f);
+    EXPECT_EQ(depth_split_y_a[0], 427);
+    EXPECT_EQ(depth_scale_at_a[0], 200);
+    EXPECT_EQ(depth_split_y_b[0], 450);
+    EXPECT_EQ(depth_scale_at_b[0], 215);
+    EXPECT_EQ(depth_split_y_a[1], 450);
+    EXPECT_EQ(depth_scale_at_a[1], 215);
+    EXPECT_EQ(depth_split_y_b[1], 500);
+    EXPECT_EQ(depth_scale_at_b[1], 230);
+    EXPECT_FLOAT_EQ(depth_slope_1, 0.65217394f);
+    EXPECT_FLOAT_EQ(depth_offset_1, -78.47826f);
+    EXPECT_FLOAT_EQ(depth_slope_2, 0.3f);
+    EXPECT_FLOAT_EQ(depth_offset_2, 80.0f);
+    // Through depth_scale_split_b: the first line above row 450, the second from it.
+    EXPECT_EQ(room_depth_hook(0, 449), static_cast<u16>(449 * 0.65217394f + -78.47826f));
+    EXPECT_EQ(room_depth_hook(0, 450), static_cast<u16>(450 * 0.3f + 80.0f));
+    const u8 tint[4] = {80, 80, 80, 50};
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(light_tints[1][c], tint[c]);
+    EXPECT_EQ(zone_shadow_colours[1], 620);
+    EXPECT_EQ(particle_group_count, 0);
+
+    EXPECT_EQ(room_wait_hook, room_c05_wait);
+    EXPECT_EQ(room_render_hook, room_c05_render);
+    EXPECT_EQ(room_depth_hook, depth_scale_split_b);
+    EXPECT_EQ(room_shear_hook, return_zero_float);
+    EXPECT_EQ(room_walk_hook, walk_via_zone_graph);
+    EXPECT_EQ(room_walk_snap_hook, snap_click_to_walkable_727);
+    EXPECT_EQ(room_sound_detail_hook, do_nothing);
+    for (u16 slot = 301; slot <= 333; ++slot) EXPECT_NE(handler_table[slot], do_nothing) << slot;
+    EXPECT_EQ(handler_table[334], do_nothing);
+    const std::pair<u16, void (*)()> shared[] = {
+        {303, say_room_phrase_3_rand2}, {307, say_room_phrase_7_rand2},  {309, say_room_phrase_9_rand2},
+        {315, say_room_phrase_15_rand3}, {317, say_room_phrase_17_rand2}, {324, say_room_phrase_24},
+        {326, say_room_phrase_26},      {327, say_room_phrase_27},       {328, say_room_phrase_31_rand2},
+        {330, say_room_phrase_28},      {331, say_room_phrase_29},       {332, say_stock_reply_28}};
+    for (auto [slot, fn] : shared) EXPECT_EQ(handler_table[slot], fn) << slot;
+
+    struct Record {
+        u8 h;
+        i16 wx, wy, fx, fy;
+        u8 facing, verb, label, arrow, quick;
+    };
+    const Record records[] = {
+        {1, 578, 427, 655, 400, 1, 1, 4, 1, 0},  {2, 413, 328, 470, 270, 0, 4, 4, 1, 1},
+        {3, 584, 580, 460, 580, 5, 1, 1, 0, 0},  {4, 272, 441, 360, 420, 1, 1, 2, 0, 0},
+        {5, 1044, 432, 990, 410, 7, 1, 2, 0, 0}, {6, 0, 394, 0, 394, 0, 1, 4, 4, 1},
+        {7, 679, 423, 680, 412, 0, 1, 1, 0, 0},  {8, 0, 0, 640, 140, 0, 1, 1, 0, 0},
+        {9, 0, 0, 970, 410, 0, 1, 1, 0, 0},      {10, 570, 396, 575, 385, 0, 1, 1, 0, 0},
+        {11, 0, 0, 770, 415, 0, 1, 1, 0, 0},
+    };
+    for (const Record& r : records) {
+        SCOPED_TRACE(int(r.h));
+        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
+        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
+        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
+        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
+        EXPECT_EQ(hotspot_facing[r.h], r.facing);
+        EXPECT_EQ(hotspot_verb[r.h], r.verb);
+        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
+        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
+        // Hotspot 1's quick exit is the refresh's (off while the character stays).
+        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
+    }
+}
+
+TEST_F(RoomC05, ActionTablesWithEveryHeldObjectEntry) {
+    load();
+    struct Cell {
+        u8 a, b;
+        u16 slot, approach;
+    };
+    const Cell cells[] = {
+        {0, 0, 1, 2},      {1, 1, 301, 0},   {1, 4, 302, 0},   {2, 1, 303, 0},   {2, 4, 304, 3},
+        {3, 1, 305, 0},    {3, 2, 306, 0},   {4, 1, 307, 0},   {4, 3, 308, 1},   {5, 1, 309, 0},
+        {5, 3, 310, 65535}, {6, 1, 311, 0},  {6, 4, 312, 65535}, {7, 1, 313, 65535}, {7, 2, 314, 1},
+        {8, 1, 315, 0},    {8, 2, 316, 0},   {9, 1, 317, 0},   {9, 2, 318, 0},   {10, 1, 319, 65535},
+        {10, 2, 320, 0},   {11, 1, 328, 0},  {11, 2, 329, 0},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(hotspot_actions[c.a][c.b].slot, c.slot) << int(c.a) << "/" << int(c.b);
+        EXPECT_EQ(hotspot_actions[c.a][c.b].approach_mode, c.approach) << int(c.a) << "/" << int(c.b);
+    }
+    const Cell held[] = {
+        {1, 4, 330, 0},  {2, 3, 321, 0},  {2, 8, 332, 0},  {3, 8, 332, 0},  {12, 8, 332, 0}, {6, 4, 325, 0},
+        {6, 5, 325, 0},  {10, 4, 325, 0}, {10, 5, 325, 0}, {21, 4, 325, 0}, {21, 5, 325, 0}, {7, 5, 333, 0},
+        {8, 4, 326, 0},  {8, 5, 326, 0},  {11, 5, 322, 0}, {16, 4, 331, 0}, {16, 5, 324, 0}, {17, 5, 323, 0},
+        {20, 3, 327, 0},
+    };
+    for (u8 object = 1; object <= 21; ++object)
+        for (u8 h = 0; h <= 11; ++h) {
+            HotspotAction want = h == 0 ? HotspotAction{1, 2} : HotspotAction{1, 0};
+            for (const Cell& e : held)
+                if (e.a == object && e.b == h) want = {e.slot, e.approach};
+            EXPECT_EQ(item_hotspot_actions[object][h].slot, want.slot) << int(object) << " on " << int(h);
+            EXPECT_EQ(item_hotspot_actions[object][h].approach_mode, want.approach_mode)
+                << int(object) << " on " << int(h);
+        }
+}
+
+// --- the loaders ------------------------------------------------------------------------------
+
+TEST_F(RoomC05, TheLoaderReads25BanksAndClosesEveryAreaBut2To10And15) {
+    load();
+    for (u8 bank = 4; bank <= 28; ++bank) EXPECT_NE(sprite_pool_offsets[bank], kNoBank) << int(bank);
+    EXPECT_EQ(sprite_pool_offsets[29], kNoBank);
+    for (u8 bank : {4, 19, 20, 23, 27, 28}) EXPECT_EQ(room_bank_kinds[bank], BANK_RUN_LIST) << int(bank);
+    for (u8 bank : {5, 7, 9, 11, 13, 15, 21, 24}) {
+        EXPECT_EQ(room_bank_kinds[bank], BANK_SPRITE_SET) << int(bank);
+        EXPECT_EQ(room_bank_frames(bank), forge::room_c05_frames(bank)) << int(bank);
+    }
+    for (u8 bank : {6, 8, 10, 12, 14, 16, 17, 18, 22, 25, 26})
+        EXPECT_EQ(room_bank_kinds[bank], BANK_DATA) << int(bank);
+    for (int zone = 1; zone < 256; ++zone) {
+        const u8 area = zone_walkable_table_saved[zone];
+        const bool open = (area >= 2 && area <= 10) || area == 15;
+        EXPECT_EQ(zone_walkable_table[zone], open ? area : 0) << zone;
+        EXPECT_EQ(zone_walkable_table_initial[zone], zone_walkable_table[zone]) << zone;
+    }
+    EXPECT_EQ(zone_walkable_table_saved[16], 16);
+    EXPECT_EQ(zone_walkable_table_saved[1], 1);
+    EXPECT_EQ(player_occluder_bank, -1);
+}
+
+TEST_F(RoomC05, AFileWithTooFewBlocksIsRefused) {
+    forge::RoomFilePlan plan = forge::room_c05_plan();
+    plan.banks.resize(20);
+    plan.table_entries = 24;
+    ASSERT_TRUE(forge::write_file(data_root() + "/RESOURCE/RESOURCE.C05", forge::build_room_file(plan)));
+    room_id = 3050;
+    EXPECT_FALSE(room_c05_load());
+    EXPECT_EQ(room_id, kRoomFailedId);
+}
+
+TEST_F(RoomC05, ClosedAreasRefuseClicksButWalksCrossThem) {
+    load();
+    // A click into the area in front of the hut snaps below it.
+    i16 x = 590, y = 445;
+    snap_click_to_walkable_727(&x, &y);
+    EXPECT_EQ(x, 590);
+    EXPECT_EQ(y, 456);
+    EXPECT_EQ(walk_area_at(x, y), 2);
+    // The walk from the turtle to the hut crosses area 16.
+    start_scripted_walk(578, 427, 1, 0);
+    EXPECT_EQ(player_step.x, 578);
+    EXPECT_EQ(player_step.y, 427);
+    // The walk from the boat crosses area 1.
+    walk_to(0, 394, 3, 0, -1);
+    start_scripted_walk(260, 480, 3, 0);
+    EXPECT_EQ(player_step.x, 260);
+    EXPECT_EQ(player_step.y, 480);
+}
+
+TEST_F(RoomC05, ASnapInAColumnWithoutGroundLeavesThePlayerStanding) {
+    load();
+    for (int zone = 0; zone < 256; ++zone) zone_walkable_table[zone] = 0;
+    i16 x = 700, y = 300;
+    snap_click_to_walkable_727(&x, &y);
+    EXPECT_EQ(x, 584);
+    EXPECT_EQ(y, 580);
+}
+
+TEST_F(RoomC05, TheC05bLoaderReadsBanksFrom3UntilTheEmptyOne) {
+    flag(kC05PowderTaken) = 1;
+    load_c05b();
+    for (u8 bank = 3; bank <= 7; ++bank) EXPECT_NE(sprite_pool_offsets[bank], kNoBank) << int(bank);
+    EXPECT_EQ(sprite_pool_offsets[8], kNoBank);
+    EXPECT_EQ(room_bank_kinds[3], BANK_RUN_LIST);
+    EXPECT_EQ(room_bank_kinds[4], BANK_RUN_LIST);
+    EXPECT_EQ(room_bank_frames(5), 1);
+    EXPECT_EQ(room_bank_frames(7), 34);
+    EXPECT_EQ(room_width, 1024);
+    EXPECT_EQ(room_height, 600);
+    EXPECT_EQ(scroll_max_y, 0);
+    EXPECT_EQ(room_wait_hook, room_c05b_wait);
+    EXPECT_EQ(room_render_hook, room_c05b_render);
+    EXPECT_EQ(room_depth_hook, room_c05b_depth);
+    EXPECT_EQ(room_walk_snap_hook, do_nothing_snap);
+    for (i16 y : {0, 300, 599}) EXPECT_EQ(room_depth_hook(100, y), 350);
+    for (u16 slot = 301; slot <= 370; ++slot) EXPECT_EQ(handler_table[slot], do_nothing) << slot;
+    for (u8 h = 1; h <= 30; ++h) EXPECT_EQ(hotspot_verb[h], 0) << int(h);
+}
+
+// --- the refresh --------------------------------------------------------------------------------
+
+struct TableState {
+    u8 hotspots[256];
+    u8 quick[31];
+    u8 verbs[31];
+    std::string names[31];
+    std::string sentences[31][6];
+    std::vector<u16> background;
+};
+TableState snapshot() {
+    TableState s;
+    std::memcpy(s.hotspots, zone_hotspot_table, 256);
+    for (int h = 0; h < 31; ++h) {
+        s.quick[h] = hotspot_quick_exit[h];
+        s.verbs[h] = hotspot_verb[h];
+        s.names[h] = hotspot_names[h];
+        for (int m = 0; m < 6; ++m) s.sentences[h][m] = hotspot_verb_texts[h][m];
+    }
+    s.background.assign(background_pixels, background_pixels + static_cast<size_t>(room_width) * room_height);
+    return s;
+}
+bool same(const TableState& a, const TableState& b) {
+    if (std::memcmp(a.hotspots, b.hotspots, 256) || std::memcmp(a.quick, b.quick, 31) ||
+        std::memcmp(a.verbs, b.verbs, 31) || a.background != b.background)
+        return false;
+    for (int h = 0; h < 31; ++h) {
+        if (a.names[h] != b.names[h]) return false;
+        for (int m = 0; m < 6; ++m)
+            if (a.sentences[h][m] != b.sentences[h][m]) return false;
+    }
+    return true;
+}
+// The zone values the file gives a hotspot.
+std::vector<int> zones_of(u8 hotspot) {
+    std::vector<int> out;
+    for (int z = 0; z < 256; ++z)
+        if (zone_hotspot_table_saved[z] == hotspot) out.push_back(z);
+    return out;
+}
+u16 background_at(int x, int y) { return background_pixels[static_cast<size_t>(y) * room_width + x]; }
+
+TEST_F(RoomC05, EveryRefreshIndexInEachState) {
+    load();
+    const u16 sand = background_at(670, 405);
+    const u16 rope_sand = background_at(565, 388);
+    // Nothing happened yet: the character answers, the hammock is the quay.
+    for (int z : zones_of(4)) EXPECT_EQ(zone_hotspot_table[z], 4);
+    for (int z : zones_of(9)) EXPECT_EQ(zone_hotspot_table[z], 5);
+    EXPECT_EQ(hotspot_quick_exit[1], 0);
+    EXPECT_EQ(hotspot_verb[6], 1);
+    EXPECT_STREQ(hotspot_names[7], "PLASTIKDOSE");
+
+    flag(kC05CharacterGone) = 1;
+    c09_conversation_block = 1;
+    room_c05_refresh_objects(1);
+    EXPECT_EQ(hotspot_quick_exit[1], 0);
+    for (int z : zones_of(4)) EXPECT_EQ(zone_hotspot_table[z], 0);
+    c09_conversation_block = 0;
+    room_c05_refresh_objects(1);
+    EXPECT_EQ(hotspot_quick_exit[1], 1);
+
+    flag(kC05HammockFlag) = 1;
+    room_c05_refresh_objects(3);
+    for (int z : zones_of(9)) EXPECT_EQ(zone_hotspot_table[z], 9);
+
+    flag(kC05BoatLooked) = 1;
+    room_c05_refresh_objects(5);
+    EXPECT_EQ(hotspot_verb[6], 4);
+    EXPECT_STREQ(hotspot_verb_texts[6][1], hotspot_verb_texts[20][1]);
+    EXPECT_STREQ(hotspot_verb_texts[6][4], hotspot_verb_texts[20][4]);
+
+    flag(kC05BoxLooked) = 1;
+    room_c05_refresh_objects(6);
+    EXPECT_STREQ(hotspot_names[7], "TALKPUDER");
+
+    flag(kC05PowderTaken) = 1;
+    room_c05_refresh_objects(7);
+    for (int z : zones_of(7)) EXPECT_EQ(zone_hotspot_table[z], 1);
+    EXPECT_NE(background_at(670, 405), sand);
+
+    flag(kC05HammockLooked) = 1;
+    room_c05_refresh_objects(8);
+    EXPECT_STREQ(hotspot_verb_texts[9][2], hotspot_verb_texts[22][2]);
+
+    flag(kC05RopeTaken) = 1;
+    room_c05_refresh_objects(10);
+    for (int z : zones_of(10)) EXPECT_EQ(zone_hotspot_table[z], 0);
+    EXPECT_NE(background_at(565, 388), rope_sand);
+    // Other indexes change nothing.
+    TableState before = snapshot();
+    for (u8 index : {0, 2, 4, 9, 11, 254}) room_c05_refresh_objects(index);
+    EXPECT_TRUE(same(before, snapshot()));
+}
+
+TEST_F(RoomC05, Refresh255TwiceEqualsOnce) {
+    for (int state = 0; state < 2; ++state) {
+        SCOPED_TRACE(state);
+        for (u8 i : {kC05CharacterGone, kC05HammockFlag, kC05BoatLooked, kC05BoxLooked, kC05PowderTaken,
+                     kC05HammockLooked, kC05RopeTaken})
+            flag(i) = static_cast<u8>(state);
+        load();
+        TableState once = snapshot();
+        room_c05_refresh_objects(255);
+        EXPECT_TRUE(same(once, snapshot()));
+    }
+}
+
+TEST_F(RoomC05, TheQuayRefreshPaintsTheTakenThingsInC05b) {
+    load_c05b();
+    const u16 rope = background_at(610, 432), box = background_at(670, 432);
+    room_c05c_refresh_objects(0);
+    EXPECT_EQ(background_at(610, 432), rope);
+    EXPECT_EQ(background_at(670, 432), box);
+    flag(kC05RopeTaken) = 1;
+    room_c05c_refresh_objects(7);
+    EXPECT_NE(background_at(610, 432), rope);
+    EXPECT_EQ(background_at(670, 432), box);
+    flag(kC05PowderTaken) = 1;
+    room_c05c_refresh_objects(255);
+    EXPECT_NE(background_at(670, 432), box);
+    // Once per read: a second call paints nothing again.
+    const u16 painted = background_at(670, 432);
+    room_c05c_refresh_objects(255);
+    EXPECT_EQ(background_at(670, 432), painted);
+}
+
+// --- the render ---------------------------------------------------------------------------------
+
+TEST_F(RoomC05, Block4SitsAtTruncatedHalvesOfTheScroll) {
+    load();
+    const std::pair<i16, i16> cases[] = {{0, 64}, {1, 64}, {2, 63}, {3, 63}, {88, 20}, {127, 1}, {128, 0}};
+    for (auto [scroll, offset] : cases) EXPECT_EQ(room_c05_block4_offset(scroll), offset) << scroll;
+}
+
+TEST_F(RoomC05, TheFrontLayerMovesWithTheVerticalScroll) {
+    load(3050, 584, 580);
+    // The strip of block 4 (rows 600-615 of its own, x 800-999) in the work picture.
+    auto strip_row = [] {
+        for (int row = 380; row < room_height; ++row)
+            if (room_view_picture[static_cast<size_t>(row) * room_width + 900] != background_at(900, row)) return row;
+        return -1;
+    };
+    EXPECT_EQ(strip_row(), 600 + room_c05_block4_offset(scroll_y));
+    walk_to(578, 427, 5, 0, -1);
+    room_render_hook();
+    EXPECT_EQ(scroll_y, 0);
+    EXPECT_EQ(strip_row(), 664);
+}
+
+TEST_F(RoomC05, TheFigureVariantDrawsTheBankFrameAndForgetsThePlayer) {
+    load(3053, 578, 427);
+    room_c05_render_figure(13, 13);
+    EXPECT_EQ(render_variant_count(), 1);
+    clear_render_variant();
+    room_c05_render();
+    EXPECT_EQ(render_variant_count(), 0);
+}
+
+// --- the animations ---------------------------------------------------------------------------
+
+TEST_F(RoomC05, TheFourAnimations) {
+    load();
+    struct Step {
+        u8 phase;
+        u16 frame;
+        u8 next_phase;
+        u16 next_frame;
+    };
+    const Step loop7[] = {{1, 1, 1, 2}, {1, 244, 1, 245}, {1, 245, 2, 246}, {2, 410, 2, 411}, {2, 411, 1, 1},
+                          {0, 0, 0, 0}, {0, 17, 0, 17}};
+    for (const Step& s : loop7) {
+        c05_loop7_phase = s.phase;
+        c05_loop7_frame = s.frame;
+        all_ticks_due();
+        room_c05_tick_loop7();
+        EXPECT_EQ(c05_loop7_phase, s.next_phase) << s.frame;
+        EXPECT_EQ(c05_loop7_frame, s.next_frame) << s.frame;
+    }
+    // Nothing moves without the tick.
+    c05_loop7_phase = 1;
+    c05_loop7_frame = 5;
+    for (auto& t : room_tick_flags) t.store(1);
+    room_c05_tick_loop7();
+    EXPECT_EQ(c05_loop7_frame, 5);
+
+    const std::pair<u16, u16> loop5[] = {{1, 2}, {32, 33}, {33, 1}};
+    c05_loop5_state = 1;
+    for (auto [from, to] : loop5) {
+        c05_loop5_frame = from;
+        all_ticks_due();
+        room_c05_tick_loop5();
+        EXPECT_EQ(c05_loop5_frame, to);
+    }
+    c05_loop5_state = 0;
+    c05_loop5_frame = 7;
+    all_ticks_due();
+    room_c05_tick_loop5();
+    EXPECT_EQ(c05_loop5_frame, 7);
+
+    const std::pair<u16, u16> loop15[] = {{0, 1}, {121, 122}, {122, 0}};
+    for (auto [from, to] : loop15) {
+        c05_loop15_frame = from;
+        all_ticks_due();
+        room_c05_tick_loop15();
+        EXPECT_EQ(c05_loop15_frame, to);
+    }
+
+    const std::pair<u16, u16> anim21[] = {{0, 0}, {18, 19}, {79, 80}, {80, 0}, {94, 95}, {180, 181}, {181, 0}};
+    for (auto [from, to] : anim21) {
+        c05_anim21_frame = from;
+        all_ticks_due();
+        room_c05_tick_anim21();
+        EXPECT_EQ(c05_anim21_frame, to) << from;
+    }
+}
+
+TEST_F(RoomC05, AFreshEntryStartsTheLoopsByTheFlags) {
+    for (int gone = 0; gone < 2; ++gone) {
+        SCOPED_TRACE(gone);
+        flag(kC05CharacterGone) = static_cast<u8>(gone);
+        flag(kC05HammockFlag) = static_cast<u8>(gone);
+        c05_loop15_frame = 40;
+        c05_anim21_frame = 50;
+        room_id = 3050;
+        // The quit ends the frame loop before its first pass.
+        quit_requested.store(1);
+        room_c05_main();
+        quit_requested.store(0);
+        EXPECT_EQ(c05_loop7_phase, gone ? 0 : 2);
+        EXPECT_EQ(c05_loop5_state, gone ? 0 : 1);
+        EXPECT_EQ(c05_anim21_frame, 0);
+    }
+}
+
+}  // namespace
