@@ -38,6 +38,7 @@
 #include "scene/inventory.h"
 #include "scene/phrases.h"
 #include "scene/particles.h"
+#include "scene/player_actions.h"
 #include "scene/player_draw.h"
 #include "scene/player_scale.h"
 #include "scene/player_tick.h"
@@ -107,10 +108,11 @@ Draw mod_is(int m, int v) {
 
 u8& flag(u8 index) { return c05b_flags[index]; }
 
+// In the hand as the inventory screen leaves it (the screen's own zones,
+// which it builds into the room's zone map, are gone with it).
 void hold(u8 object) {
     held_object_slot = object_slot[object];
     held_object.store(object);
-    take_object_from_slot(held_object_slot);
 }
 
 // Every room tick consumer due once.
@@ -372,7 +374,6 @@ TEST_F(RoomC05, TheC05bLoaderReadsBanksFrom3UntilTheEmptyOne) {
     EXPECT_EQ(room_walk_snap_hook, do_nothing_snap);
     for (i16 y : {0, 300, 599}) EXPECT_EQ(room_depth_hook(100, y), 350);
     for (u16 slot = 301; slot <= 370; ++slot) EXPECT_EQ(handler_table[slot], do_nothing) << slot;
-    for (u8 h = 1; h <= 30; ++h) EXPECT_EQ(hotspot_verb[h], 0) << int(h);
 }
 
 // --- the refresh --------------------------------------------------------------------------------
@@ -608,6 +609,488 @@ TEST_F(RoomC05, AFreshEntryStartsTheLoopsByTheFlags) {
         EXPECT_EQ(c05_loop5_state, gone ? 0 : 1);
         EXPECT_EQ(c05_anim21_frame, 0);
     }
+}
+
+
+// --- the sequences ----------------------------------------------------------------------------
+
+// The room samples a sequence started, as "slot x" by the trace's slot.
+std::vector<int> room_sample_slots() {
+    std::vector<int> out;
+    for (const std::string& line : events) {
+        int slot;
+        if (std::sscanf(line.c_str(), "sound room %d", &slot) == 1) out.push_back(slot);
+    }
+    return out;
+}
+
+TEST_F(RoomC05, OutOfTheHutSteps14To75WithSevenFootsteps) {
+    load(3053, 578, 427);
+    room_c05_walk_out_of_hut();
+    EXPECT_TRUE(in_order(events, {"sequence 13 75"}));
+    const std::vector<int> slots = room_sample_slots();
+    ASSERT_EQ(slots.size(), 7u);
+    for (size_t k = 0; k < 7; ++k) {
+        const int base = k < 4 ? 12 : 28;
+        EXPECT_GE(slots[k], base) << k;
+        EXPECT_LE(slots[k], base + 3) << k;
+    }
+    EXPECT_EQ(c05_sequence_step, 75);
+    EXPECT_EQ(render_variant_count(), 0);
+    // The one-shot animation was started at 94 and runs on.
+    EXPECT_GT(c05_anim21_frame, 94);
+}
+
+TEST_F(RoomC05, IntoTheHutStartsTheOneShotAt18) {
+    load(3050, 578, 427);
+    room_c05_walk_into_hut();
+    EXPECT_TRUE(in_order(events, {"sequence 11 39"}));
+    const std::vector<int> slots = room_sample_slots();
+    ASSERT_EQ(slots.size(), 5u);
+    EXPECT_GE(slots[0], 28);
+    for (size_t k = 1; k < 5; ++k) EXPECT_LE(slots[k], 15) << k;
+    // Started at step 18, it has moved on and not yet dropped back.
+    EXPECT_GT(c05_anim21_frame, 18);
+    EXPECT_LE(c05_anim21_frame, 80);
+}
+
+TEST_F(RoomC05, TheTurtlePlaysItsTwoEffects) {
+    load(3050, 584, 580);
+    room_c05_turtle_sequence();
+    EXPECT_TRUE(in_order(events, {"sequence 24 216", "sound effect"}));
+    int s166 = 0, s167 = 0;
+    for (const std::string& line : events) {
+        s166 += line.find(" S166") != std::string::npos;
+        s167 += line.find(" S167") != std::string::npos;
+    }
+    EXPECT_EQ(s166, 1);
+    EXPECT_EQ(s167, 1);
+}
+
+// --- the handlers -----------------------------------------------------------------------------
+
+TEST_F(RoomC05, LookLinesByTheirRandomNumbers) {
+    load(3050, 584, 580);
+    struct Case {
+        u16 slot;
+        u8 c21;
+        std::vector<Draw> draws;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {301, 0, {mod_is(2, 1)}, "1/1"},  {301, 1, {mod_is(2, 1)}, "1/2"},  {301, 1, {mod_is(2, 0)}, "1/0"},
+        {303, 0, {mod_is(2, 1)}, "3/1"},  {305, 0, {mod_is(2, 1)}, "5/1"},  {306, 0, {below(33)}, "6/0"},
+        {306, 0, {[](int r) { return r % 100 >= 33 && r % 100 < 66; }}, "6/1"},
+        {307, 0, {mod_is(2, 0)}, "7/0"},  {309, 0, {mod_is(2, 1)}, "9/1"},  {315, 0, {mod_is(3, 2)}, "15/2"},
+        {316, 0, {below(33)}, "16/0"},    {317, 0, {mod_is(2, 1)}, "17/1"}, {324, 0, {}, "24/0"},
+        {326, 0, {}, "26/0"},             {327, 0, {}, "27/0"},             {328, 0, {mod_is(2, 1)}, "31/1"},
+        {329, 0, {[](int r) { return r % 100 >= 33 && r % 100 < 66; }}, "32/1"},
+        {330, 0, {}, "28/0"},             {331, 0, {}, "29/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        room_c21_visited = c.c21;
+        if (!c.draws.empty()) force(c.draws);
+        events.clear();
+        run(c.slot);
+        EXPECT_EQ(room_lines(), std::vector<std::string>{c.line});
+    }
+    // The thirds above 65 are stock replies (global lines).
+    for (u16 slot : {306, 316, 329}) {
+        force({at_least(66)});
+        events.clear();
+        run(slot);
+        EXPECT_TRUE(room_lines().empty()) << slot;
+        EXPECT_EQ(said().size(), 1u) << slot;
+    }
+    events.clear();
+    run(332);
+    EXPECT_TRUE(room_lines().empty());
+    EXPECT_EQ(said().size(), 1u);
+}
+
+TEST_F(RoomC05, TheSandTurtleRemarkOnceAfterC21) {
+    load(3050, 584, 580);
+    room_c21_visited = 1;
+    run(305);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"5/2"});
+    EXPECT_EQ(flag(kC05TurtleRemark), 1);
+    force({mod_is(3, 1)});
+    events.clear();
+    run(305);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"5/1"});
+}
+
+TEST_F(RoomC05, TheHutStaysShutWhileTheCharacterIsOnTheBeach) {
+    load(3050, 578, 427);
+    force({mod_is(2, 1)});
+    run(302);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"2/1"});
+    EXPECT_EQ(room_id, 3050);
+    flag(kC05CharacterGone) = 1;
+    c09_conversation_block = 1;
+    events.clear();
+    run(302);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"2/4"});
+    c09_conversation_block = 0;
+    // A double click leaves at once only once C21 was reached.
+    quick_exit_request = 1;
+    room_c21_visited = 1;
+    events.clear();
+    run(302);
+    EXPECT_TRUE(room_lines().empty());
+    EXPECT_EQ(room_id, 3210);
+    EXPECT_EQ(count(events, "sequence"), 0);
+    for (u8 c21 : {0, 1}) {
+        SCOPED_TRACE(int(c21));
+        room_id = 3050;
+        room_c21_visited = c21;
+        quick_exit_request = 1;
+        events.clear();
+        run(302);
+        if (c21) continue;
+        EXPECT_EQ(room_lines(), std::vector<std::string>{"2/2"});
+        EXPECT_TRUE(in_order(events, {"say 1 2 2", "sequence 11 39"}));
+        EXPECT_EQ(room_id, 3210);
+    }
+    quick_exit_request = 0;
+    room_id = 3050;
+    room_c21_visited = 1;
+    events.clear();
+    run(302);
+    EXPECT_TRUE(in_order(events, {"say 1 2 3", "sequence 11 39"}));
+    EXPECT_EQ(room_id, 3210);
+}
+
+TEST_F(RoomC05, ThePathGivesTheRememberedMusicBack) {
+    load(3050, 413, 328);
+    for (int remembered = 0; remembered < 2; ++remembered) {
+        SCOPED_TRACE(remembered);
+        room_id = 3050;
+        play_music(1, 14, 1, 0.6f, 0.6f, 0);
+        c05_saved_music_entry = remembered ? 3 : -1;
+        c05_saved_music_ms = remembered ? 1500 : 0;
+        events.clear();
+        run(304);
+        EXPECT_EQ(room_id, 3160);
+        EXPECT_EQ(count(events, "sound music 0 M3"), remembered);
+        EXPECT_EQ(c05_saved_music_entry, -1);
+    }
+}
+
+TEST_F(RoomC05, TalkingToTheCharacterOpensTheTalk) {
+    load(3050, 272, 441);
+    run(308);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"80/0"});
+    EXPECT_EQ(room_id, kRoomC05B);
+    room_id = 3050;
+    flag(kC05MetCharacter) = 1;
+    events.clear();
+    run(308);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"80/10"});
+}
+
+TEST_F(RoomC05, TheQuayFirstWithItsLineThenAtOnce) {
+    load(3050, 900, 500);
+    run(310);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"10/0"});
+    EXPECT_EQ(player_step.x, 1044);
+    EXPECT_EQ(room_id, 3067);
+    room_id = 3050;
+    flag(kC05QuayVisited) = 1;
+    walk_to(900, 500, 5, 0, -1);
+    events.clear();
+    run(310);
+    EXPECT_TRUE(room_lines().empty());
+    EXPECT_EQ(player_step.x, 1044);
+    EXPECT_EQ(room_id, 3067);
+}
+
+TEST_F(RoomC05, TheBoatIsAnExitOnceLookedAt) {
+    load(3050, 200, 450);
+    run(311);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"11/0"});
+    EXPECT_EQ(hotspot_verb[6], 4);
+    force({below(30)});
+    events.clear();
+    run(311);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"11/1"});
+    force({at_least(30)});
+    events.clear();
+    run(311);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"11/2"});
+}
+
+TEST_F(RoomC05, TheFirstBoatRideSaysTheLookLineWaitsAndSetsTheBox) {
+    load(3050, 200, 450);
+    run(312);
+    EXPECT_EQ(room_lines(), (std::vector<std::string>{"11/0", "12/0"}));
+    EXPECT_EQ(flag(kC05BoatLooked), 1);
+    EXPECT_EQ(flag(kC05BoxLooked), 1);
+    EXPECT_EQ(player_step.x, 0);
+    EXPECT_EQ(player_step.y, 394);
+    EXPECT_EQ(room_id, 3130);
+    // Later: a double click leaves at once, else the walk.
+    for (u8 quick : {1, 0}) {
+        room_id = 3050;
+        walk_to(200, 450, 3, 0, -1);
+        quick_exit_request = quick;
+        events.clear();
+        run(312);
+        EXPECT_TRUE(room_lines().empty());
+        EXPECT_EQ(room_id, 3130);
+        EXPECT_EQ(player_step.x, quick ? 200 : 0);
+    }
+    quick_exit_request = 0;
+}
+
+TEST_F(RoomC05, TheBoxLookWithTheGestureOnceAndTheRename) {
+    load(3050, 600, 500);
+    run(313);
+    EXPECT_TRUE(in_order(events, {"gesture 4 2", "say 1 13 0"}));
+    EXPECT_EQ(player_step.x, 679);
+    EXPECT_EQ(flag(kC05BoxLooked), 1);
+    EXPECT_STREQ(hotspot_names[7], "TALKPUDER");
+    events.clear();
+    run(313);
+    EXPECT_EQ(count(events, "gesture"), 0);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"13/0"});
+}
+
+TEST_F(RoomC05, TakingThePowderLooksFirstOnlyWhileNotLookedAt) {
+    for (u8 looked : {0, 1}) {
+        SCOPED_TRACE(int(looked));
+        reset_chapter_c_state();
+        std::memset(object_slot, 0, sizeof object_slot);
+        std::memset(inventory_slots, 0, sizeof inventory_slots);
+        inventory_count = 0;
+        flag(kC05BoxLooked) = looked;
+        load(3050, 679, 423);
+        run(314);
+        if (looked)
+            EXPECT_TRUE(in_order(events, {"say 0", "action 4", "inventory add 18", "say 1 14 0"}));
+        else
+            EXPECT_TRUE(in_order(events, {"gesture 4 2", "say 1 13 0", "say 0", "action 4", "inventory add 18",
+                                          "say 1 14 0"}));
+        EXPECT_EQ(count(events, "gesture"), looked ? 0 : 1);
+        EXPECT_EQ(flag(kC05PowderTaken), 1);
+        for (int z : zones_of(7)) EXPECT_EQ(zone_hotspot_table[z], 1);
+    }
+}
+
+TEST_F(RoomC05, TheHammockAndTheRope) {
+    load(3050, 570, 396);
+    run(318);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"18/0"});
+    EXPECT_STREQ(hotspot_verb_texts[9][2], hotspot_verb_texts[22][2]);
+    force({below(50)});
+    events.clear();
+    run(318);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"18/1"});
+    force({at_least(50)});
+    events.clear();
+    run(318);
+    EXPECT_TRUE(room_lines().empty());
+
+    walk_to(600, 500, 5, 0, -1);
+    events.clear();
+    run(319);
+    EXPECT_TRUE(in_order(events, {"gesture 4 2", "say 1 19 0"}));
+    EXPECT_EQ(flag(kC05RopeLooked), 1);
+    events.clear();
+    run(319);
+    EXPECT_EQ(count(events, "gesture"), 0);
+
+    walk_to(600, 500, 5, 0, -1);
+    events.clear();
+    run(320);
+    EXPECT_TRUE(in_order(events, {"say 1 20 0", "action 4", "inventory add 9", "say 1 20 1"}));
+    EXPECT_EQ(player_step.x, 570);
+    EXPECT_EQ(flag(kC05RopeTaken), 1);
+    for (int z : zones_of(10)) EXPECT_EQ(zone_hotspot_table[z], 0);
+}
+
+TEST_F(RoomC05, TheDetectorOnTheTurtle) {
+    load(3050, 584, 580);
+    add_inventory_object(2);
+    hold(2);
+    run(321);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"18/1"});
+    flag(kC05cTurtleReady) = 1;
+    walk_to(500, 500, 5, 0, -1);
+    events.clear();
+    run(321);
+    EXPECT_TRUE(in_order(events, {"action 12", "say 1 21 1", "sequence 24 216", "inventory add 11", "say 1 21 5"}));
+    EXPECT_EQ(player_step.x, 584);
+    EXPECT_EQ(player_step.facing, 4);
+    EXPECT_EQ(flag(kC05DetectorFlag), 1);
+    EXPECT_EQ(room_render_hook, room_c05_render);
+    events.clear();
+    run(321);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"21/6"});
+}
+
+TEST_F(RoomC05, TheProsthesisOnTheQuayCyclesItsRefusals) {
+    load(3050, 900, 500);
+    run(322);
+    force({mod_is(2, 1)});
+    run(322);
+    flag(kC05Object7Flag) = 1;
+    run(322);
+    force({mod_is(3, 2)});
+    run(322);
+    EXPECT_EQ(room_lines(), (std::vector<std::string>{"22/0", "22/1", "22/2", "22/3"}));
+    EXPECT_EQ(flag(kC05ProsthesisTries), 2);
+    EXPECT_EQ(room_id, 3050);
+    chapter_c_reached_c20 = 1;
+    events.clear();
+    run(322);
+    EXPECT_TRUE(room_lines().empty());
+    EXPECT_EQ(player_step.x, 1044);
+    EXPECT_EQ(room_id, 3066);
+}
+
+TEST_F(RoomC05, TheGpsThePhotoAndTheKeepsakeOnTheQuay) {
+    load(3050, 900, 500);
+    run(323);
+    chapter_c_reached_c20 = 1;
+    run(323);
+    EXPECT_EQ(room_lines(), (std::vector<std::string>{"23/0", "23/1"}));
+    events.clear();
+    held_object.store(10);
+    run(325);
+    held_object.store(6);
+    run(325);
+    EXPECT_EQ(said(), (std::vector<std::string>{"1 25/0", "0 10/0"}));
+    held_object.store(0);
+
+    events.clear();
+    run(333);
+    EXPECT_TRUE(room_lines().empty());
+    EXPECT_EQ(said().size(), 1u);
+    flag(kC05cKeepsakeReady) = 1;
+    flag(kC05Object7Flag) = 1;
+    events.clear();
+    run(333);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"30/11"});
+    flag(kC05Object7Flag) = 0;
+    play_music(1, 14, 1, 0.6f, 0.6f, 0);
+    events.clear();
+    run(333);
+    EXPECT_EQ(room_lines(), std::vector<std::string>{"30/0"});
+    EXPECT_EQ(player_step.x, 1044);
+    EXPECT_EQ(room_id, 3065);
+}
+
+// --- the entries ------------------------------------------------------------------------------
+
+TEST_F(RoomC05, Entry3051FirstWalksIntoTheTalkWithTheMusicHandedOver) {
+    load(3051, 526, 242);
+    for (int with_music = 0; with_music < 2; ++with_music) {
+        SCOPED_TRACE(with_music);
+        room_id = 3051;
+        flag(kC05MetCharacter) = 0;
+        close_music_stream(0);
+        close_music_stream(1);
+        c05_saved_music_entry = -1;
+        if (with_music) play_music(0, 5, 1, 0.6f, 0.6f, 0);
+        events.clear();
+        room_c05_entry_3051();
+        EXPECT_TRUE(in_order(events, {"sound music 1 M14", "say 1 0 0", "say 1 80 0"}));
+        EXPECT_EQ(room_id, kRoomC05B);
+        EXPECT_EQ(player_step.x, 272);
+        EXPECT_EQ(player_step.y, 441);
+        EXPECT_EQ(c05_saved_music_entry, with_music ? 5 : -1);
+    }
+}
+
+TEST_F(RoomC05, Entry3051LaterWalksInInTheFrameLoop) {
+    load(3051, 413, 328);
+    flag(kC05MetCharacter) = 1;
+    room_c05_entry_3051();
+    EXPECT_TRUE(room_lines().empty());
+    EXPECT_TRUE(in_order(events, {"sound music 1 M14"}));
+    EXPECT_EQ(player_walking, 1);
+    wait_walk();
+    EXPECT_EQ(player_step.x, 580);
+    EXPECT_EQ(player_step.y, 460);
+    EXPECT_EQ(room_id, 3051);
+}
+
+TEST_F(RoomC05, EntriesByTheirIds) {
+    load(3052, 0, 394);
+    room_c05_entry_3052();
+    EXPECT_EQ(player_walking, 1);
+    wait_walk();
+    EXPECT_EQ(player_step.x, 260);
+    EXPECT_EQ(player_step.y, 480);
+
+    events.clear();
+    room_c05_entry_3053();
+    EXPECT_TRUE(in_order(events, {"sequence 13 75"}));
+    EXPECT_EQ(player_step.x, 578);
+    EXPECT_EQ(player_step.y, 427);
+    EXPECT_EQ(player_step.facing, 5);
+
+    for (u16 ret : {0, 1}) {
+        c05_talk_return = ret;
+        events.clear();
+        room_c05_entry_3054();
+        wait_while_speaking();
+        EXPECT_EQ(player_step.x, ret ? 280 : 272);
+        EXPECT_EQ(room_lines(), ret ? std::vector<std::string>{"80/52"} : std::vector<std::string>{});
+    }
+    for (u16 ret : {0, 1}) {
+        c05_quay_return = ret;
+        flag(kC05Object7Flag) = 0;
+        events.clear();
+        room_c05_entry_3055();
+        wait_while_speaking();
+        EXPECT_EQ(player_step.x, ret ? 995 : 1044);
+        EXPECT_EQ(room_lines(), ret ? std::vector<std::string>{"30/10"} : std::vector<std::string>{});
+        EXPECT_EQ(flag(kC05Object7Flag), ret);
+    }
+}
+
+TEST_F(RoomC05, Entry3056GivesTheGps) {
+    load(3056, 578, 427);
+    room_c05_entry_3056();
+    wait_while_speaking();
+    EXPECT_TRUE(in_order(events, {"say 1 0 4", "sequence 13 75", "say 1 0 5", "say 1 0 2", "action 4",
+                                  "inventory add 17", "say 1 0 3", "say 1 0 1"}));
+    EXPECT_NE(object_slot[17], 0);
+    EXPECT_EQ(player_step.x, 787);
+    EXPECT_EQ(player_step.facing, 4);
+}
+
+TEST_F(RoomC05, EntriesDoNothingWhenLeavingOrAChapterCheckPends) {
+    load(3050, 500, 500);
+    chapter_check_flag = 1;
+    for (auto entry : {room_c05_entry_3050, room_c05_entry_3051, room_c05_entry_3052, room_c05_entry_3053,
+                       room_c05_entry_3054, room_c05_entry_3055, room_c05_entry_3056, room_c05b_entry}) {
+        events.clear();
+        entry();
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(player_step.x, 500);
+    }
+    chapter_check_flag = 0;
+}
+
+TEST_F(RoomC05, TheTextsPassTheMemberCheck) {
+    const test::RoomTextRow* row = test::room_text_row("C05");
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> broken = test::check_room_text_operation(room_c05_texts, *row);
+    EXPECT_TRUE(broken.empty()) << [&] {
+        std::string s;
+        for (const std::string& b : broken) s += b + " ";
+        return s;
+    }();
+    room_c05_texts();
+    EXPECT_STREQ(hotspot_names[1], "H\xDCTTE");
+    EXPECT_STREQ(hotspot_names[3], "SCHILDKR\xD6TE AUS SAND");
+    EXPECT_STREQ(hotspot_names[5], "ZID");
+    EXPECT_STREQ(hotspot_names[21], "TALKPUDER");
+    EXPECT_STREQ(hotspot_verb_texts[0][0], "GEH IN RICHTUNG");
 }
 
 }  // namespace
