@@ -1221,21 +1221,6 @@ bool is(const ConversationTurn& turn, u8 partner, u8 page, u8 option) {
     return turn.partner == partner && turn.page == page && turn.option == option;
 }
 
-void adjust() {
-    if (flag(kC05bTopic0Said) && game_rand() % 100 < 75) conversation_option(0, 0, 0).answer_key2 = 16;
-    if (flag(kC05bStageTalkDone)) {
-        if (c03_flags[30] == 0) {
-            conversation_option(0, 0, 3).enabled = 1;
-        } else {
-            conversation_option(0, 0, 4).enabled = 1;
-            if (c10_flags[kC10ChapterProgress] == 3) conversation_option(0, 0, 4).next_partner = 255;
-        }
-    }
-    if (flag(kC05bTopic4Said)) conversation_option(1, 0, 1).enabled = 0;
-    if (c05b_extra_topic_flag) conversation_option(1, 0, 2).enabled = 1;
-    if (c03_flags[30] && c10_flags[kC10ChapterProgress] < 2) conversation_option(2, 0, 0).next_partner = 255;
-}
-
 void exchange(u8 variant) {
     player_says(variant);
     partner_says(variant);
@@ -1298,7 +1283,7 @@ void on_end() {
 ConversationDesc conversation_desc() {
     ConversationDesc d;
     d.options_template = kTemplate.records;
-    d.adjust = adjust;
+    d.adjust = room_c05b_adapt_options;
     d.wait_pass = partner_speech;
     d.before_answer = before_answer;
     d.say_answer = say_answer;
@@ -1310,6 +1295,21 @@ ConversationDesc conversation_desc() {
 }
 
 }  // namespace
+
+void room_c05b_adapt_options() {
+    if (flag(kC05bTopic0Said) && game_rand() % 100 < 75) conversation_option(0, 0, 0).answer_key2 = 16;
+    if (flag(kC05bStageTalkDone)) {
+        if (c03_flags[30] == 0) {
+            conversation_option(0, 0, 3).enabled = 1;
+        } else {
+            conversation_option(0, 0, 4).enabled = 1;
+            if (c10_flags[kC10ChapterProgress] == 3) conversation_option(0, 0, 4).next_partner = 255;
+        }
+    }
+    if (flag(kC05bTopic4Said)) conversation_option(1, 0, 1).enabled = 0;
+    if (c05b_extra_topic_flag) conversation_option(1, 0, 2).enabled = 1;
+    if (c03_flags[30] && c10_flags[kC10ChapterProgress] < 2) conversation_option(2, 0, 0).next_partner = 255;
+}
 
 const DialogueOption* const c05b_option_template = kTemplate.records;
 

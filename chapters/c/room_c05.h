@@ -83,6 +83,8 @@ void room_c05b_wait_dialogue();
 u16 room_c05b_depth(i16 x, i16 y);
 void room_c05b_register();
 void room_c05b_entry();
+// The start's changes of the copied template, by the story bytes.
+void room_c05b_adapt_options();
 void room_c05b_conversation();
 void room_c05b_main();
 bool room_c05b_load();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,7 +59,10 @@
 namespace {
 
 std::vector<std::string> events;
-void listen(const char* line) { events.push_back(line); }
+void listen(const char* line) {
+    if (std::getenv("C05_TRACE")) std::fprintf(stderr, "T %s\n", line);
+    events.push_back(line);
+}
 
 bool starts(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
 
@@ -1091,6 +1095,311 @@ TEST_F(RoomC05, TheTextsPassTheMemberCheck) {
     EXPECT_STREQ(hotspot_names[5], "ZID");
     EXPECT_STREQ(hotspot_names[21], "TALKPUDER");
     EXPECT_STREQ(hotspot_verb_texts[0][0], "GEH IN RICHTUNG");
+}
+
+
+// --- room C05B ----------------------------------------------------------------------------------
+
+constexpr int kMenu = -1;
+std::vector<int> picks;
+// The conversation's room routine in tests: the partner's tick, and the
+// next scripted choice once the menu waits for one.
+void choose() {
+    room_c05b_partner_tick();
+    if (!conversation_on || dialogue_choice_made || dialogue_panel_opening || picks.empty()) return;
+    const int pick = picks.front();
+    picks.erase(picks.begin());
+    if (pick == kMenu)
+        menu_request = 1;
+    else
+        dialogue_row = static_cast<u8>(pick);
+    dialogue_choice_made = 1;
+}
+
+class RoomC05b : public RoomC05 {
+   protected:
+    void SetUp() override {
+        RoomC05::SetUp();
+        picks.clear();
+    }
+    void talk(std::vector<int> choices) {
+        load_c05b();
+        room_wait_extra = choose;
+        // As the fresh entry leaves him: turning in.
+        actor_start(c05b_partner, 0, 0);
+        c05b_blink = 0;
+        dialogue_choice_made = 1;
+        picks = std::move(choices);
+        room_c05b_entry();
+        EXPECT_TRUE(picks.empty()) << "choices left";
+    }
+    std::vector<std::string> dialogue_lines() {
+        std::vector<std::string> out;
+        for (const std::string& e : events)
+            if (starts(e, "dialogue")) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(RoomC05b, TheTemplateHoldsTheRowsAndNothingElse) {
+    struct Row {
+        int index;
+        DialogueOption r;
+    };
+    const Row rows[] = {
+        {0, {1, 0, 0, 80, 15, 90, 15, 1, 0}},   {1, {1, 1, 0, 80, 17, 90, 17, 1, 0}},
+        {2, {1, 0, 0, 80, 18, 90, 18, 1, 0}},   {3, {0, 0, 0, 80, 19, 90, 19, 1, 0}},
+        {4, {0, 0, 0, 80, 20, 90, 20, 1, 0}},   {5, {1, 1, 1, 80, 22, 90, 22, 1, 0}},
+        {6, {1, 255, 0, 80, 23, 90, 23, 0, 0}}, {100, {1, 1, 0, 80, 30, 90, 30, 1, 0}},
+        {101, {1, 2, 0, 80, 31, 90, 31, 1, 0}}, {102, {0, 1, 0, 80, 32, 90, 32, 1, 0}},
+        {103, {1, 0, 0, 80, 34, 90, 34, 0, 0}}, {110, {1, 1, 1, 80, 40, 90, 40, 1, 0}},
+        {111, {1, 1, 1, 80, 41, 90, 41, 1, 0}}, {112, {1, 1, 1, 80, 42, 90, 42, 1, 0}},
+        {113, {1, 1, 1, 80, 43, 90, 43, 1, 0}}, {114, {1, 0, 0, 80, 44, 90, 44, 0, 0}},
+        {200, {1, 2, 0, 80, 50, 90, 50, 1, 0}}, {201, {1, 2, 0, 80, 53, 90, 53, 1, 0}},
+        {202, {1, 2, 0, 80, 55, 90, 55, 1, 0}}, {203, {1, 1, 0, 80, 56, 90, 56, 0, 0}},
+    };
+    for (int i = 0; i < kDialogueOptionRecords; ++i) {
+        DialogueOption want{};
+        for (const Row& r : rows)
+            if (r.index == i) want = r.r;
+        EXPECT_EQ(std::memcmp(&c05b_option_template[i], &want, sizeof want), 0) << i;
+    }
+}
+
+TEST_F(RoomC05b, ThePartnerTurnsInBlinksOneIn25AndTurnsAway) {
+    load_c05b();
+    actor_start(c05b_partner, 0, 0);
+    for (u16 f = 1; f <= 11; ++f) {
+        actor_step(c05b_partner);
+        EXPECT_EQ(c05b_partner.state, 0);
+        EXPECT_EQ(c05b_partner.frame, f);
+    }
+    actor_step(c05b_partner);
+    EXPECT_EQ(c05b_partner.state, 1);
+    EXPECT_EQ(c05b_partner.frame, 11);
+    force({mod_is(25, 3)});
+    actor_step(c05b_partner);
+    EXPECT_EQ(c05b_blink, 0u);
+    force({mod_is(25, 0)});
+    actor_step(c05b_partner);
+    EXPECT_EQ(c05b_blink, 1u);
+    // A blink shows one step and ends without a draw.
+    actor_step(c05b_partner);
+    EXPECT_EQ(c05b_blink, 0u);
+    c05b_blink = 1;
+    room_c05b_partner_turn_away();
+    EXPECT_EQ(c05b_blink, 0u);
+    EXPECT_EQ(c05b_partner.state, 2);
+    EXPECT_EQ(c05b_partner.frame, 22);
+    for (int k = 0; k < 12; ++k) actor_step(c05b_partner);
+    EXPECT_EQ(c05b_partner.state, 3);
+    EXPECT_EQ(c05b_partner.frame, 33);
+    actor_step(c05b_partner);
+    EXPECT_EQ(c05b_partner.frame, 33);
+}
+
+TEST_F(RoomC05b, TheReadyWaitEndsOnceHeHasTurnedAway) {
+    load_c05b();
+    actor_start(c05b_partner, 1, 11);
+    events.clear();
+    room_c05b_wait_partner_ready();
+    EXPECT_EQ(count(events, "wait timeout"), 0);
+    room_c05b_partner_turn_away();
+    room_c05b_wait_partner_ready();
+    EXPECT_EQ(count(events, "wait timeout"), 1);
+    EXPECT_EQ(c05b_partner.state, 3);
+}
+
+TEST_F(RoomC05b, ThePartnersMouthFollowsHisLine) {
+    load_c05b();
+    actor_start(c05b_partner, 1, 11);
+    say_phrase_other(1, 90, 10, 31, 1.0f, 0.5f);
+    std::vector<u16> frames;
+    WaitSpec wait;
+    wait.done = [] { return !other_speech_active; };
+    wait.steps[0] = [] { room_c05b_advance_partner_speech(1); };
+    // Frames seen while he speaks: 11 and 11 + mouth codes 1-5 of the track.
+    static std::vector<u16>* seen;
+    seen = &frames;
+    wait.steps[1] = [] { seen->push_back(c05b_partner.frame); };
+    run_wait(wait);
+    ASSERT_FALSE(frames.empty());
+    bool moved = false;
+    for (u16 f : frames) {
+        EXPECT_GE(f, 11);
+        EXPECT_LE(f, 16);
+        moved |= f > 11;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(c05b_partner.frame, 11);
+}
+
+TEST_F(RoomC05b, TheFirstMeetingAlternatesWithTheThirdVoice) {
+    talk({kMenu});
+    std::vector<std::string> want;
+    for (int k = 0; k <= 9; ++k) {
+        want.push_back("1 90/" + std::to_string(k));
+        if (k == 9) break;
+        want.push_back("1 80/" + std::to_string(k + 1));
+        if (k == 2) want.push_back("1 70/3");
+    }
+    for (const char* s : {"1 80/23", "1 90/23", "1 90/24"}) want.push_back(s);
+    EXPECT_EQ(said(), want);
+    EXPECT_TRUE(in_order(events, {"dialogue 0 0 0 1 2 5 6", "dialogue end menu", "actor c05b_partner 2 22"}));
+    EXPECT_EQ(flag(kC05MetCharacter), 1);
+    EXPECT_EQ(room_id, 3054);
+    EXPECT_EQ(c05_talk_return, 0);
+    EXPECT_EQ(player_step.x, 283);
+    EXPECT_EQ(player_step.y, 490);
+}
+
+TEST_F(RoomC05b, LaterMeetingsStartWith90Slash10AndEndWithoutTheFarewell) {
+    flag(kC05MetCharacter) = 1;
+    talk({0, kMenu});
+    EXPECT_EQ(said(), (std::vector<std::string>{"1 90/10", "1 80/15", "1 90/15", "1 80/23", "1 90/23"}));
+    EXPECT_TRUE(in_order(events, {"dialogue 0 0 0 1 2 5 6", "dialogue 0 0 1 2 5 6"}));
+    EXPECT_EQ(flag(kC05bTopic0Said), 1);
+    EXPECT_EQ(room_id, 3054);
+}
+
+TEST_F(RoomC05b, TheAdaptationsOfTheTemplate) {
+    struct Case {
+        u8 topic0, stage, topic4, extra, c03, c10;
+        bool on3, on4;
+        u8 next4, next200;
+        bool on101, on102;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, 0, 0, true, false, 0, 2, false, true},
+        {0, 1, 0, 0, 1, 3, false, true, 255, 2, true, false},
+        {0, 1, 0, 0, 1, 1, false, true, 0, 255, true, false},
+        {0, 0, 0, 0, 1, 1, false, false, 0, 255, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(&c - cases));
+        flag(kC05bTopic0Said) = c.topic0;
+        flag(kC05bStageTalkDone) = c.stage;
+        flag(kC05bTopic4Said) = c.topic4;
+        c05b_extra_topic_flag = c.extra;
+        c03_flags[30] = c.c03;
+        c10_flags[4] = c.c10;
+        std::memcpy(dialogue_options, c05b_option_template, sizeof dialogue_options);
+        if (c.topic0) force({below(75)});
+        room_c05b_adapt_options();
+        EXPECT_EQ(conversation_option(0, 0, 0).answer_key2, c.topic0 ? 16 : 15);
+        EXPECT_EQ(conversation_option(0, 0, 3).enabled != 0, c.on3);
+        EXPECT_EQ(conversation_option(0, 0, 4).enabled != 0, c.on4);
+        EXPECT_EQ(conversation_option(0, 0, 4).next_partner, c.next4);
+        EXPECT_EQ(conversation_option(2, 0, 0).next_partner, c.next200);
+        EXPECT_EQ(conversation_option(1, 0, 1).enabled != 0, c.on101);
+        EXPECT_EQ(conversation_option(1, 0, 2).enabled != 0, c.on102);
+    }
+    // A topic said before answers 15 again one time in four.
+    flag(kC05bTopic0Said) = 1;
+    std::memcpy(dialogue_options, c05b_option_template, sizeof dialogue_options);
+    force({at_least(75)});
+    room_c05b_adapt_options();
+    EXPECT_EQ(conversation_option(0, 0, 0).answer_key2, 15);
+}
+
+TEST_F(RoomC05b, TheDepartureEndsTheTalkForC10) {
+    flag(kC05MetCharacter) = 1;
+    flag(kC05bStageTalkDone) = 1;
+    c03_flags[30] = 1;
+    c10_flags[4] = 3;
+    play_music(1, 14, 1, 0.6f, 0.6f, 0);
+    // Page 0.0 offers 0, 1, 2, 4, 5, 6: the departure is row 3.
+    talk({3});
+    EXPECT_EQ(said(), (std::vector<std::string>{"1 90/10", "1 80/20", "1 90/20", "1 80/57"}));
+    EXPECT_TRUE(in_order(events, {"dialogue end next", "actor c05b_partner 2 22"}));
+    EXPECT_EQ(flag(kC05CharacterGone), 1);
+    EXPECT_EQ(c10_flags[2], 1);
+    EXPECT_EQ(flag(kC05bTopic4Said), 1);
+    EXPECT_EQ(room_id, 3103);
+}
+
+TEST_F(RoomC05b, WithoutTheStageTheSameOptionOnlyTalks) {
+    flag(kC05MetCharacter) = 1;
+    flag(kC05bStageTalkDone) = 1;
+    c03_flags[30] = 1;
+    c10_flags[4] = 2;
+    talk({3, kMenu});
+    EXPECT_EQ(said(), (std::vector<std::string>{"1 90/10", "1 80/20", "1 90/20", "1 80/21", "1 90/21", "1 80/23",
+                                                "1 90/23"}));
+    EXPECT_EQ(flag(kC05bTopic4Said), 1);
+    EXPECT_EQ(flag(kC05CharacterGone), 0);
+    EXPECT_EQ(room_id, 3054);
+}
+
+TEST_F(RoomC05b, TheStageTalkSendsThePlayerBackWithTheClosingLine) {
+    flag(kC05MetCharacter) = 1;
+    c03_flags[30] = 1;
+    c10_flags[4] = 1;
+    // 0.0.1 to page 1.0 (options 0, 1, 3), 1.0.1 to page 2.0, 2.0.0 ends.
+    talk({1, 1, 0});
+    EXPECT_EQ(said(), (std::vector<std::string>{"1 90/10", "1 80/17", "1 90/17", "1 80/31", "1 90/31", "1 80/50",
+                                                "1 90/50", "1 80/51", "1 90/51"}));
+    EXPECT_EQ(c10_flags[4], 2);
+    EXPECT_EQ(c05_talk_return, 1);
+    EXPECT_EQ(flag(kC05bStageTalkDone), 1);
+    EXPECT_EQ(room_id, 3054);
+}
+
+TEST_F(RoomC05b, TheLastOptionOfAPageIsSaidWithoutTheMenu) {
+    flag(kC05MetCharacter) = 1;
+    // 0.0.5 (row 3) to page 1.1; its four once-options in turn; the way
+    // back (1.1.4) alone is said at once and leads to page 0.0, where 0.0.5
+    // is gone.
+    talk({3, 0, 0, 0, 0, kMenu});
+    EXPECT_EQ(flag(kC05bTopic11Said), 1);
+    EXPECT_TRUE(in_order(events, {"dialogue 1 1 0 1 2 3 4", "dialogue 1 1 1 2 3 4", "dialogue 1 1 2 3 4",
+                                  "dialogue 1 1 3 4", "dialogue 1 1 4", "say 1 80 44", "say 1 90 44",
+                                  "dialogue 0 0 0 1 2 6"}));
+}
+
+TEST_F(RoomC05b, AResumedTalkGoesBackToTheBeach) {
+    room_id = kRoomC05B;
+    chapter_check_flag = 1;
+    room_c05b_main();
+    EXPECT_TRUE(in_order(events, {"enter 3060 resumed", "leave 3060 3054"}));
+    EXPECT_EQ(count(events, "dialogue"), 0);
+    EXPECT_EQ(room_id, 3054);
+    EXPECT_EQ(chapter_check_flag, 0);
+}
+
+TEST_F(RoomC05b, TheMusicOf3051StaysThroughTheTalkAndComesBackByThePath) {
+    load(3051, 526, 242);
+    play_music(0, 5, 1, 0.6f, 0.6f, 0);
+    wait_ms(300);
+    flag(kC05MetCharacter) = 1;
+    room_c05_entry_3051();
+    EXPECT_EQ(c05_saved_music_entry, 5);
+    // The talk and the return to the beach keep it.
+    flag(kC05MetCharacter) = 1;
+    talk({kMenu});
+    EXPECT_EQ(room_id, 3054);
+    quit_requested.store(1);
+    room_c05_main();
+    quit_requested.store(0);
+    EXPECT_EQ(c05_saved_music_entry, 5);
+    walk_to(413, 328, 4, 0, -1);
+    events.clear();
+    run(304);
+    EXPECT_TRUE(in_order(events, {"sound music 0 M5"}));
+    EXPECT_EQ(c05_saved_music_entry, -1);
+    // Another fresh entry forgets it; so does a resumed one.
+    c05_saved_music_entry = 5;
+    c05_saved_music_ms = 100;
+    room_id = 3050;
+    quit_requested.store(1);
+    room_c05_main();
+    EXPECT_EQ(c05_saved_music_entry, -1);
+    c05_saved_music_entry = 5;
+    room_id = 3054;
+    chapter_check_flag = 1;
+    room_c05_main();
+    quit_requested.store(0);
+    EXPECT_EQ(c05_saved_music_entry, -1);
 }
 
 }  // namespace
