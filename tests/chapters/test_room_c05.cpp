@@ -1402,4 +1402,74 @@ TEST_F(RoomC05b, TheMusicOf3051StaysThroughTheTalkAndComesBackByThePath) {
     EXPECT_EQ(c05_saved_music_entry, -1);
 }
 
+
+// --- the rooms' mains on the demo data --------------------------------------------------------
+
+class RoomC05Game : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir;
+        std::string error;
+        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::vector<std::string> run(const std::string& name, const std::string& options,
+                                        const std::string& script, int max_ticks = 300000) {
+        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return r.trace;
+    }
+    static test::TempDir* dir_;
+};
+test::TempDir* RoomC05Game::dir_ = nullptr;
+
+// A hotspot's box on the screen (row 260 lies in every box at any scroll).
+std::string box(u8 hotspot) { return std::to_string(forge::room_c05_box_x(hotspot) - 100) + " 260"; }
+std::string look_then_use(u8 hotspot) {
+    return "move " + box(hotspot) + "\nwait 20\nrclick " + box(hotspot) + "\nwait 20\nclick " + box(hotspot) + "\n";
+}
+
+TEST_F(RoomC05Game, From3051TheFirstMeetingTheMenuAndBackToTheBeach) {
+    // Row 0 of the raised band (screen rows 600-627), then Esc.
+    std::vector<std::string> trace =
+        run("meeting", "--start-room 3051 --seed 4",
+            "until 250000 dialogue 0 0 0\nwait 150\nmove 500 614\nwait 20\nclick 500 614\n"
+            "until 30000 dialogue 0 0 1\nwait 150\nkey esc\nuntil 30000 entry 3054\nidle 200\n");
+    std::vector<std::string> heads = {"enter 3051 fresh", "entry 3051", "sound music 1 M14", "say 1 0 0",
+                                      "say 1 80 0",       "leave 3051 3060", "enter 3060 fresh", "entry 3060",
+                                      "say 1 90 0",       "say 1 80 1", "say 1 70 3", "say 1 90 9",
+                                      "dialogue 0 0 0 1 2 5 6", "dialogue choice 0", "say 1 80 15", "say 1 90 15",
+                                      "dialogue 0 0 1 2 5 6", "say 1 80 23", "say 1 90 23", "say 1 90 24",
+                                      "leave 3060 3054", "enter 3054 fresh", "entry 3054"};
+    EXPECT_TRUE(in_order(trace, heads));
+    EXPECT_EQ(count(trace, "wait timeout"), 0);
+    // A resumed talk has nothing to offer: back on the beach at once.
+    trace = run("resumed", "--start-room 3060 --resume --seed 4", "until 20000 enter 3054\nidle 200\n");
+    EXPECT_TRUE(in_order(trace, {"enter 3060 resumed", "leave 3060 3054", "enter 3054 fresh"}));
+    EXPECT_EQ(count(trace, "dialogue"), 0);
+}
+
+TEST_F(RoomC05Game, From3050TheBoxTheRopeAndTheBoat) {
+    std::vector<std::string> trace =
+        run("bay", "--start-room 3050 --seed 4",
+            "idle 3000\n" + look_then_use(7) + "until 30000 inventory add 18\nidle 4000\n" + look_then_use(10) +
+                "until 30000 say 1 20 1\nidle 4000\nmove " + box(6) + "\nwait 20\nclick " + box(6) +
+                "\nuntil 10000 say 1 11 0\nidle 4000\n" + look_then_use(6) + "until 30000 leave 3050\n");
+    EXPECT_TRUE(in_order(trace, {"entry 3050", "handler 314", "gesture 4", "say 1 13 0", "say 0", "action 4",
+                                 "inventory add 18", "handler 320", "say 1 20 0", "inventory add 9", "say 1 20 1",
+                                 "handler 311", "say 1 11 0", "handler 312", "say 1 12 0", "leave 3050 3130"}));
+}
+
+TEST_F(RoomC05Game, From3056TheGpsAndThePath) {
+    std::vector<std::string> trace =
+        run("hut", "--start-room 3056 --seed 4",
+            "until 60000 say 1 0 1\nidle 5000\nmove " + box(2) + "\nwait 20\nclick " + box(2) +
+                "\nuntil 30000 leave 3056\n");
+    EXPECT_TRUE(in_order(trace, {"entry 3056", "say 1 0 4", "sequence 13", "say 1 0 5", "say 1 0 2",
+                                 "inventory add 17", "say 1 0 3", "say 1 0 1", "handler 304", "leave 3056 3160"}));
+}
+
 }  // namespace
