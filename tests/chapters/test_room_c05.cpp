@@ -530,6 +530,36 @@ TEST_F(RoomC05, TheFrontLayerMovesWithTheVerticalScroll) {
     EXPECT_EQ(strip_row(), 664);
 }
 
+u16 view_at(int x, int y) { return room_view_picture[static_cast<size_t>(y) * room_width + x]; }
+
+TEST_F(RoomC05, TheLayersAroundThePlayerAtTheBoundaryRows) {
+    load();
+    // The character (block 9, frame 0 at 250-289, 360-373): behind the
+    // player from row 411 on, in front of him above it.
+    walk_to(255, 410, 5, 0, -1);
+    const u16 tile = view_at(262, 366);
+    walk_to(255, 411, 5, 0, -1);
+    EXPECT_NE(view_at(262, 366), tile);
+    walk_to(255, 410, 5, 0, -1);
+    EXPECT_EQ(view_at(262, 366), tile);
+    // Occluder 18 (500-539, 240-259) over the player above row 270 only.
+    walk_to(520, 275, 5, 0, -1);
+    EXPECT_NE(view_at(512, 250), background_at(512, 250));
+    walk_to(520, 269, 5, 0, -1);
+    EXPECT_EQ(view_at(512, 250), background_at(512, 250));
+    // Occluder 26 (550-629, 400-429) over him while his step is in area 16.
+    auto player_under_26 = [] {
+        int shown = 0;
+        for (int y = 400; y < 430; ++y)
+            for (int x = 550; x < 630; ++x) shown += view_at(x, y) != background_at(x, y);
+        return shown;
+    };
+    walk_to(590, 445, 5, 0, 2);
+    EXPECT_GT(player_under_26(), 0);
+    walk_to(590, 445, 5, 0, 16);
+    EXPECT_EQ(player_under_26(), 0);
+}
+
 TEST_F(RoomC05, TheFigureVariantDrawsTheBankFrameAndForgetsThePlayer) {
     load(3053, 578, 427);
     room_c05_render_figure(13, 13);
@@ -1343,6 +1373,19 @@ TEST_F(RoomC05b, TheStageTalkSendsThePlayerBackWithTheClosingLine) {
     EXPECT_EQ(c05_talk_return, 1);
     EXPECT_EQ(flag(kC05bStageTalkDone), 1);
     EXPECT_EQ(room_id, 3054);
+}
+
+TEST_F(RoomC05b, TheExtraExchangesOf102And201) {
+    flag(kC05MetCharacter) = 1;
+    c05b_extra_topic_flag = 1;
+    // 0.0.1 to 1.0 (0, 1, 2, 3), 1.0.2 back to 1.0 (0, 1, 3), 1.0.1 to 2.0,
+    // 2.0.1 back to 2.0, Esc.
+    talk({1, 2, 1, 1, kMenu});
+    EXPECT_EQ(said(), (std::vector<std::string>{"1 90/10", "1 80/17", "1 90/17", "1 80/32", "1 90/32", "1 80/33",
+                                                "1 90/33", "1 80/31", "1 90/31", "1 80/53", "1 90/53", "1 80/54",
+                                                "1 90/54", "1 80/23", "1 90/23"}));
+    EXPECT_TRUE(in_order(events, {"dialogue 1 0 0 1 2 3", "dialogue 1 0 0 1 3", "dialogue 2 0 0 1 2 3",
+                                  "dialogue 2 0 0 2 3"}));
 }
 
 TEST_F(RoomC05b, TheLastOptionOfAPageIsSaidWithoutTheMenu) {
