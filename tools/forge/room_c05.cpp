@@ -251,17 +251,18 @@ void add_room_c05_phrases(std::vector<PhraseLine>& lines) {
             lines.push_back({section * 100000 + phrase * 1000 + v * 10,
                              std::string(what) + " " + std::to_string(phrase) + "/" + std::to_string(v) + "."});
     };
+    // Each line with a German letter, as the phrase tables' lines have.
     // Section 305: the bay. Phrase -> its last variant.
     static const std::pair<u16, u8> kBay[] = {
         {0, 5},  {1, 2},  {2, 4},  {3, 1},  {5, 2},  {6, 1},  {7, 1},  {9, 1},  {10, 0}, {11, 2}, {12, 0},
         {13, 0}, {14, 0}, {15, 2}, {16, 1}, {17, 1}, {18, 1}, {19, 0}, {20, 1}, {21, 6}, {22, 3}, {23, 1},
         {24, 0}, {25, 0}, {26, 0}, {27, 0}, {28, 0}, {29, 0}, {30, 11}, {31, 1}, {32, 1}, {80, 52},
     };
-    for (const auto& [phrase, last] : kBay) add(305, phrase, last, "Bucht, Satz");
+    for (const auto& [phrase, last] : kBay) add(305, phrase, last, "Bucht, S\xe4tze");
     // Section 306: the talk. The player 80, the partner 90, the third voice 70.
-    add(306, 80, 57, "Ich sage");
-    add(306, 90, 57, "Der Mann sagt");
-    add(306, 70, 3, "Eine dritte Stimme sagt");
+    add(306, 80, 57, "Ich \xe4u\xdf" "ere");
+    add(306, 90, 57, "Der Mann erw\xe4hnt");
+    add(306, 70, 3, "Eine dritte Stimme f\xe4llt ein");
 }
 
 bool room_c05b_line_has_mouth_track(i32 id) { return id >= 30690000 && id < 30691000; }
