@@ -6,6 +6,7 @@
 #include "chapters/a/room_a09.h"
 #include "chapters/a/room_a11.h"
 #include "chapters/c/room_c02.h"
+#include "chapters/c/room_c05.h"
 #include "chapters/c/room_c01.h"
 #include "chapters/c/room_c10.h"
 #include "chapters/c/room_c04.h"
@@ -35,6 +36,8 @@ bool fill_room_mains() {
     room_mains[ROOM_A09] = room_a09_main;
     room_mains[ROOM_A11] = room_a11_main;
     room_mains[ROOM_C02] = room_c02_main;
+    room_mains[ROOM_C05] = room_c05_main;
+    room_mains[ROOM_C05B] = room_c05b_main;
     room_mains[ROOM_C01] = room_c01_main;
     room_mains[ROOM_C10] = room_c10_main;
     room_mains[ROOM_C04] = room_c04_main;

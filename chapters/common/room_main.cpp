@@ -189,7 +189,7 @@ bool room_frame_pass(const RoomDesc& room) {
             handle_play_input();
         update_hotspot_under_cursor();
         animate_bar_icons(0, room.bar_icons_inventory, 1);
-        run_player_tick(1);
+        if (room.runs_player_tick) run_player_tick(1);
         update_player_speech(1);
         update_player_idle();
     }

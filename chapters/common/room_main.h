@@ -102,6 +102,9 @@ struct RoomDesc {
     // menu's load or quit, a refused load, an entry that left): what the
     // room must not leave running into the next room (null: nothing).
     void (*on_leave)() = nullptr;
+    // The walking form's loop runs run_player_tick(1) (false: a view in
+    // which the player stands and nothing is walked to, C05B).
+    bool runs_player_tick = true;
 };
 
 // Slots 301-370 := do_nothing, then the room's hooks, then its slots.

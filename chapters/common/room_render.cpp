@@ -25,6 +25,7 @@ struct Placement {
     u32 offset = kNoBank;
     u16 frame = 0;
     i16 dx = 0;
+    i16 dy = 0;
     bool operator==(const Placement&) const = default;
 };
 
@@ -64,7 +65,7 @@ u32 bank_offset(u8 bank) { return bank < kSpritePoolBanks ? sprite_pool_offsets[
 
 // A sprite set's frame as it would be drawn: nothing when the bank is not
 // loaded, or when the frame lies beyond the set (traced once per load).
-Placement place_frame(u8 bank, u16 frame, i16 dx, bool* traced) {
+Placement place_frame(u8 bank, u16 frame, i16 dx, i16 dy, bool* traced) {
     Placement p;
     u32 offset = bank_offset(bank);
     if (offset == kNoBank) return p;
@@ -81,6 +82,7 @@ Placement place_frame(u8 bank, u16 frame, i16 dx, bool* traced) {
     p.offset = offset;
     p.frame = frame;
     p.dx = dx;
+    p.dy = dy;
     return p;
 }
 
@@ -90,26 +92,28 @@ Placement place_layer(u8 i, i16 scroll) {
     if (layer.kind != LAYER_SPRITE && layer.kind != LAYER_RUN_LIST) return {};
     if (layer.shown && !layer.shown()) return {};
     i16 dx = layer.parallax_x ? layer.parallax_x(scroll) : 0;
+    i16 dy = layer.parallax_y ? layer.parallax_y(scroll_y) : 0;
     if (layer.kind == LAYER_SPRITE) {
         const u16 frame = layer.frame16 ? *layer.frame16 : layer.frame ? *layer.frame : 0;
-        return place_frame(layer.bank, frame, dx, &frame_traced[i]);
+        return place_frame(layer.bank, frame, dx, dy, &frame_traced[i]);
     }
     Placement p;
     p.offset = bank_offset(layer.bank);
     if (p.offset == kNoBank) return p;
     p.shown = true;
     p.dx = dx;
+    p.dy = dy;
     return p;
 }
 
 void place_variant() {
     for (u8 k = 0; k < 2; ++k)
-        variant_wanted[k] = k < variant_count ? place_frame(variant[k].bank, variant[k].frame, 0, &variant_traced[k])
+        variant_wanted[k] = k < variant_count ? place_frame(variant[k].bank, variant[k].frame, 0, 0, &variant_traced[k])
                                               : Placement{};
 }
 
 // The box of a run list moved by dx, blitted (cut to the view).
-void blit_run_list(u32 offset, i16 dx) {
+void blit_run_list(u32 offset, i16 dx, i16 dy) {
     u32 bytes = sprite_data_bytes(sprite_pool, offset);
     if (bytes < 2) return;
     le::Reader list(sprite_pool + offset, bytes);
@@ -130,31 +134,31 @@ void blit_run_list(u32 offset, i16 dx) {
         if (y > last_row) last_row = y;
     }
     if (right < left) return;
-    blit_room_box(left + dx, right - left + 1, top, last_row);
+    blit_room_box(left + dx, right - left + 1, top + dy, last_row + dy);
 }
 
 void erase_placement(RoomLayerKind kind, const Placement& p) {
     if (!p.shown) return;
     if (kind == LAYER_RUN_LIST)
-        erase_run_list_at(p.offset, p.dx, 0);
+        erase_run_list_at(p.offset, p.dx, p.dy);
     else
-        erase_frame_at(sprite_pool, p.offset, p.frame, p.dx, 0);
+        erase_frame_at(sprite_pool, p.offset, p.frame, p.dx, p.dy);
 }
 
 void draw_placement(RoomLayerKind kind, const Placement& p) {
     if (!p.shown) return;
     if (kind == LAYER_RUN_LIST)
-        draw_run_list_at(p.offset, p.dx, 0);
+        draw_run_list_at(p.offset, p.dx, p.dy);
     else
-        draw_frame_at(sprite_pool, p.offset, p.frame, p.dx, 0);
+        draw_frame_at(sprite_pool, p.offset, p.frame, p.dx, p.dy);
 }
 
 void blit_placement(RoomLayerKind kind, const Placement& p) {
     if (!p.shown) return;
     if (kind == LAYER_RUN_LIST)
-        blit_run_list(p.offset, p.dx);
+        blit_run_list(p.offset, p.dx, p.dy);
     else
-        blit_frame_rect_at(sprite_pool, p.offset, p.frame, p.dx, 0);
+        blit_frame_rect_at(sprite_pool, p.offset, p.frame, p.dx, p.dy);
 }
 
 bool head_effect_behind_player() {

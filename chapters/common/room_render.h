@@ -48,6 +48,8 @@ struct RoomLayer {
     // The sprite layer's frame as a 16-bit counter, for sets of more than
     // 256 frames; when set it is read in place of `frame`.
     const u16* frame16 = nullptr;
+    // The layer's y offset for a vertical scroll position (null: none).
+    i16 (*parallax_y)(i16 scroll) = nullptr;
 };
 
 // The longest list the render keeps track of; entries past it are not drawn.

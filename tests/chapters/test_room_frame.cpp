@@ -7,6 +7,7 @@
 
 #include "chapters/common/room_frame.h"
 #include "chapters/common/room_main.h"
+#include "engine/timer.h"
 #include "engine/game_state.h"
 #include "engine/trace.h"
 #include "engine/view.h"
@@ -416,6 +417,21 @@ TEST_F(RoomFrame, TheExitTestLeavesOutsideTheLoopsRangeOrAfterALoad) {
         EXPECT_EQ(cursor_visible != 0, c.goes_on) << c.id;
     }
     chapter_check_flag = 0;
+}
+
+TEST_F(RoomFrame, AWalkingRoomWithoutThePlayerTickLeavesItsTickAlone) {
+    room_render_hook = render_double;
+    for (bool ticks : {true, false}) {
+        SCOPED_TRACE(ticks);
+        RoomDesc room{9900, 9903};
+        room.per_frame = do_nothing;
+        room.runs_player_tick = ticks;
+        room_id = 9900;
+        chapter_check_flag = 0;
+        anim_tick_player.store(2);
+        EXPECT_TRUE(room_frame_pass(room));
+        EXPECT_EQ(anim_tick_player.load(), ticks ? 1 : 2);
+    }
 }
 
 }  // namespace

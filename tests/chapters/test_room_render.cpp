@@ -343,6 +343,38 @@ TEST_F(RoomRender, ParallaxLayersAreErasedWhereTheyWereDrawnAfterAForcedRedraw) 
     }
 }
 
+u16 wide_frame;
+i16 half_scroll_down(i16 scroll) { return static_cast<i16>(64 - scroll / 2); }
+const RoomLayer kWideAndVertical[] = {
+    {LAYER_SPRITE, kAnimBank, &anim_frame, nullptr, nullptr, nullptr, &wide_frame},
+    {LAYER_RUN_LIST, kRunListBank, nullptr, nullptr, nullptr, nullptr, nullptr, half_scroll_down},
+};
+
+TEST_F(RoomRender, AWideFrameAndAVerticalOffsetFollowTheirValues) {
+    room_height = 700;
+    room_render_use(kWideAndVertical, 2);
+    // The wide frame is read, not the byte.
+    anim_frame = 0;
+    wide_frame = 2;
+    room_render();
+    EXPECT_EQ(view(145, 105), kAnimColour[2]);
+    EXPECT_EQ(view(105, 105), background_at(105, 105));
+    // At scroll 0 the list stands 64 rows lower; at scroll 100, 14.
+    EXPECT_EQ(view(505, 366), kRunListColour);
+    wide_frame = 1;
+    scroll_y = 100;
+    room_render();
+    EXPECT_EQ(view(125, 105), kAnimColour[1]);
+    EXPECT_EQ(view(145, 105), background_at(145, 105));
+    EXPECT_EQ(view(505, 366), background_at(505, 366));
+    EXPECT_EQ(view(505, 316), kRunListColour);
+    EXPECT_EQ(screen(505, 316), kRunListColour);
+    // A frame beyond the set draws nothing.
+    wide_frame = 300;
+    room_render();
+    EXPECT_EQ(view(125, 105), background_at(125, 105));
+}
+
 const RoomLayer kHeadAndPlayer[] = {
     {LAYER_HEAD_EFFECT},
     {LAYER_PLAYER},

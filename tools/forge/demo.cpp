@@ -25,6 +25,7 @@
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
 #include "tools/forge/room_c02.h"
+#include "tools/forge/room_c05.h"
 #include "tools/forge/room_c01.h"
 #include "tools/forge/room_a09.h"
 #include "tools/forge/room_c10.h"
@@ -196,6 +197,7 @@ bool write_demo(const std::string& folder, bool partial, std::string* error, Dem
         if (!write_chapter_archives(chapter_folder, chapter, error)) return false;
     if (!write_room_a11(chapter_folder, error)) return false;
     if (!write_room_c04(chapter_folder, error)) return false;
+    if (!write_room_c05(chapter_folder, error)) return false;
     return write_demo_room_files(folder, error);
 }
 

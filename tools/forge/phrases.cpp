@@ -9,6 +9,7 @@
 #include "tools/forge/demo_chapter_a.h"
 #include "tools/forge/demo_chapter_c.h"
 #include "tools/forge/demo_stock_phrases.h"
+#include "tools/forge/room_c05.h"
 #include "tools/forge/room_a10.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_a05.h"
@@ -95,6 +96,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a09_phrases(lines);
     add_room_a11_phrases(lines);
     add_room_c02_phrases(lines);
+    add_room_c05_phrases(lines);
     add_room_c01_phrases(lines);
     add_room_c10_phrases(lines);
     add_room_c04_phrases(lines);
@@ -126,6 +128,7 @@ Bytes demo_lipsync_file() {
         if (lines[i].id == kDemoScreenLineId) line = demo_screen_lipsync(i);
         if (interlude_line_has_mouth_track(lines[i].id)) line.mouth = interlude_mouth_track();
         if (room_c10_line_has_mouth_track(lines[i].id)) line.mouth = room_c10_mouth_track();
+        if (room_c05b_line_has_mouth_track(lines[i].id)) line.mouth = room_c05b_mouth_track();
         records.push_back(line);
     }
     return build_lipsync_file(records);
