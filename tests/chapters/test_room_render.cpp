@@ -493,19 +493,19 @@ TEST_F(RoomRender, AFrameBeyondItsSetDrawsNothingAndIsTracedOncePerLoad) {
 
 // A layer whose frame is a 16-bit counter reads it in place of the byte: a
 // value past 255 is a frame of its own, never that value cut to a byte.
-u16 wide_frame;
+u16 counter_frame;
 const RoomLayer kWide[] = {
-    {LAYER_SPRITE, kAnimBank, &anim_frame, nullptr, nullptr, nullptr, &wide_frame},
+    {LAYER_SPRITE, kAnimBank, &anim_frame, nullptr, nullptr, nullptr, &counter_frame},
     {LAYER_PLAYER},
 };
 TEST_F(RoomRender, ASixteenBitFrameCounterTakesThePlaceOfTheByte) {
     room_render_use(kWide, 2);
     anim_frame = 0;
-    wide_frame = 1;
+    counter_frame = 1;
     first_render();
     EXPECT_EQ(view(125, 105), kAnimColour[1]);
     // 256 + 1: beyond the set of three, traced, not drawn as frame 1.
-    wide_frame = 257;
+    counter_frame = 257;
     redraw_request = 1;
     render_on_black();
     EXPECT_EQ(std::count(traced.begin(), traced.end(), "layer 4 frame 257 beyond its 3 frames"), 1);
