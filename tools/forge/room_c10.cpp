@@ -190,7 +190,7 @@ void add_room_c10_phrases(std::vector<PhraseLine>& lines) {
     for (i32 id : globals) {
         if (std::any_of(lines.begin(), lines.end(), [&](const PhraseLine& l) { return l.id == id; })) continue;
         lines.push_back({id, "Globale Zeile " + std::to_string(id / 100) + "/" + std::to_string(id % 100 / 10) +
-                                 ": Lieber nicht, dr\xfcben ist es besser."});
+                                 ": Lieber nicht, dr\xfc" "ben ist es besser."});
     }
 }
 
