@@ -174,8 +174,12 @@ TEST(DemoRoomProgram, HeadlessFromTheCommandLineOnTheDemoData) {
     std::string error;
     ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
     std::string shot = dir / "take.png";
-    ASSERT_TRUE(forge::write_text(dir / "script.txt", std::string(kLookAtTheBox) + kTalkToTheFigure + kTakeTheBox +
-                                                            "wait 250\nshot " + shot + "\nwait 300\nclose\n"));
+    // The shot half a second into the take's line (a forged voice lasts a
+    // second at least), however long the player's earlier line kept the
+    // click waiting.
+    std::string script = std::string(kLookAtTheBox) + kTalkToTheFigure + kTakeTheBox +
+                         "until 3000 say 0 8101\nwait 50\nshot " + shot + "\nwait 300\nclose\n";
+    ASSERT_TRUE(forge::write_text(dir / "script.txt", script));
     std::string command = "env XDG_CONFIG_HOME='" + (dir / "config") + "' ZEFARON2_ADAPTER_CHOICE=0 '" ZEF_GAME
                           "' --backend headless --data '" + (dir / "demo") + "' --seed 0 --start-room 8100 --script '" +
                           (dir / "script.txt") + "' --trace '" + (dir / "trace.txt") + "' --max-ticks 20000 " +
