@@ -44,7 +44,7 @@
 #include "scene/text_tables.h"
 #include "scene/walk.h"
 #include "shell/chapter_start.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/chapters/room_fixture.h"
 #include "tests/support/random_draws.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/text_sets.h"
@@ -108,37 +108,12 @@ void carry(std::initializer_list<u8> objects) {
     for (u8 o : objects) add_inventory_object(o);
 }
 
-class RoomA05 : public test::EngineTest {
+class RoomA05 : public test::RoomTest {
    protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        // The demo data set: the archive with the panel, the phrases with
-        // section 105, chapter A's sounds and videos, RESOURCE.SP1 and
-        // RESOURCE.A05 (forged once for the program, then linked in).
-        std::string error;
-        ASSERT_TRUE(test::demo_data(data_root(), &error)) << error;
-        start_display("565");
-        if (!plat::timer_running()) {
-            ASSERT_TRUE(plat::start_timer(timer_callback));
-        }
-        ASSERT_EQ(read_archive_head(), 1);
-        build_blend_tables();
-        forget_inventory_sets();
-        room_id = 1051;
-        loaded_chapter = 1;
-        load_chapter_background(1);
-        load_panel_pictures();
-        volume_setting = 100;
-        app_active = 1;
-        ASSERT_EQ(start_sound(), 1u);
-        load_chapter_sound(1);
-        ASSERT_TRUE(load_phrase_table());
-        std::memset(inventory_slots, 0, sizeof inventory_slots);
-        std::memset(object_slot, 0, sizeof object_slot);
-        inventory_count = 0;
-        inventory_pending_object = 0;
-        held_object.store(0);
-        held_object_slot = 0;
+        RoomTest::SetUp();
+        start_room(1051, 1);
+        if (HasFatalFailure()) return;
         reset_chapter_a_state();
         load_chapter_a_set();
         clear_handler_table();

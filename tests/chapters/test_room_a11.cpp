@@ -42,7 +42,7 @@
 #include "scene/text_tables.h"
 #include "scene/walk.h"
 #include "shell/chapter_start.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/chapters/room_fixture.h"
 #include "tests/support/random_draws.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/text_sets.h"
@@ -105,35 +105,12 @@ Draw roll_below(int p) { return [=](int r) { return r % 100 < p; }; }
 Draw roll_at_least(int p) { return [=](int r) { return r % 100 >= p; }; }
 Draw odd() { return [](int r) { return (r & 1) == 1; }; }
 
-class RoomA11 : public test::EngineTest {
+class RoomA11 : public test::RoomTest {
    protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        // The demo data: the room's file, the character set, the phrases and
-        // the chapter's sounds, forged once for the whole program.
-        std::string error;
-        ASSERT_TRUE(test::demo_data(data_root(), &error)) << error;
-        start_display("565");
-        if (!plat::timer_running()) {
-            ASSERT_TRUE(plat::start_timer(timer_callback));
-        }
-        ASSERT_EQ(read_archive_head(), 1);
-        build_blend_tables();
-        forget_inventory_sets();
-        room_id = 1110;
-        loaded_chapter = 1;
-        load_chapter_background(1);
-        load_panel_pictures();
-        volume_setting = 100;
-        app_active = 1;
-        ASSERT_EQ(start_sound(), 1u);
-        load_chapter_sound(1);
-        ASSERT_TRUE(load_phrase_table());
-        std::memset(inventory_slots, 0, sizeof inventory_slots);
-        std::memset(object_slot, 0, sizeof object_slot);
-        inventory_count = 0;
-        held_object.store(0);
-        held_object_slot = 0;
+        RoomTest::SetUp();
+        start_room(1110, 1);
+        if (HasFatalFailure()) return;
         reset_chapter_a_state();
         load_chapter_a_set();
         chapter_a_init_objects();

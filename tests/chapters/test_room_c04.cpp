@@ -50,7 +50,7 @@
 #include "scene/text_tables.h"
 #include "scene/walk.h"
 #include "shell/chapter_start.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/chapters/room_fixture.h"
 #include "tests/support/demo_data.h"
 #include "tests/support/random_draws.h"
 #include "tests/support/support.h"
@@ -97,34 +97,12 @@ void reset_c04_story() {
     c04_board_drawn = c04_board_looked = c04_answer_variant = c04_exit_looked = 0;
 }
 
-class RoomC04 : public test::EngineTest {
+class RoomC04 : public test::RoomTest {
    protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(test::demo_data(data_root(), &error)) << error;
-        start_display("565");
-        if (!plat::timer_running()) {
-            ASSERT_TRUE(plat::start_timer(timer_callback));
-        }
-        ASSERT_EQ(read_archive_head(), 1);
-        build_blend_tables();
-        forget_inventory_sets();
-        room_id = kRoomC04Id;
-        loaded_chapter = 2;
-        load_chapter_background(2);
-        load_panel_pictures();
-        volume_setting = 100;
-        app_active = 1;
-        ASSERT_EQ(start_sound(), 1u);
-        load_chapter_sound(2);
-        ASSERT_TRUE(load_phrase_table());
-        std::memset(inventory_slots, 0, sizeof inventory_slots);
-        std::memset(object_slot, 0, sizeof object_slot);
-        inventory_count = 0;
-        inventory_pending_object = 0;
-        held_object.store(0);
-        held_object_slot = 0;
+        RoomTest::SetUp();
+        start_room(kRoomC04Id, 2);
+        if (HasFatalFailure()) return;
         reset_chapter_c_state();
         load_chapter_c_set();
         clear_handler_table();

@@ -1,0 +1,50 @@
+#include "tests/chapters/room_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/archive.h"
+#include "engine/game_state.h"
+#include "engine/sound.h"
+#include "engine/timer.h"
+#include "engine/window.h"
+#include "game/archive_pictures.h"
+#include "platform/platform.h"
+#include "scene/clicks.h"
+#include "scene/inventory.h"
+#include "scene/phrases.h"
+#include "scene/sprites.h"
+#include "tests/support/demo_data.h"
+
+namespace test {
+
+void RoomTest::start_room(u16 room, u8 chapter) {
+    std::string error;
+    ASSERT_TRUE(demo_data(data_root(), &error)) << error;
+    start_display("565");
+    if (!plat::timer_running()) {
+        ASSERT_TRUE(plat::start_timer(timer_callback));
+    }
+    ASSERT_EQ(read_archive_head(), 1);
+    build_blend_tables();
+    forget_inventory_sets();
+    room_id = room;
+    loaded_chapter = chapter;
+    load_chapter_background(chapter);
+    load_panel_pictures();
+    volume_setting = 100;
+    app_active = 1;
+    ASSERT_EQ(start_sound(), 1u);
+    load_chapter_sound(chapter);
+    ASSERT_TRUE(load_phrase_table());
+    std::memset(inventory_slots, 0, sizeof inventory_slots);
+    std::memset(object_slot, 0, sizeof object_slot);
+    inventory_count = 0;
+    inventory_pending_object = 0;
+    held_object.store(0);
+    held_object_slot = 0;
+}
+
+}  // namespace test

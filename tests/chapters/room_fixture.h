@@ -1,0 +1,18 @@
+// The set-up every room's tests share: the demo data set, the display at
+// 5-6-5, the timer, the archive head, the chapter's background, panel
+// pictures, sounds and the phrase table, and an empty inventory.
+#pragma once
+
+#include "platform/types.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace test {
+
+class RoomTest : public EngineTest {
+   protected:
+    // Fails the test (fatally) when a step cannot be done; the caller
+    // returns on HasFatalFailure().
+    void start_room(u16 room, u8 chapter);
+};
+
+}  // namespace test
