@@ -37,9 +37,13 @@ const SetPlace* place_of(u8 bank) {
     return nullptr;
 }
 
+u16 fill_of(u8 bank, u32 number) {
+    return rgb565(40 + (number * 37) % 200, 60 + bank * 7, 220 - (number * 13) % 160);
+}
+
 // One opaque frame: a tile whose colour and number follow the frame.
 SpriteFrame tile_frame(const SetPlace& s, u32 number) {
-    const u16 fill = rgb565(40 + (number * 37) % 200, 60 + s.bank * 7, 220 - (number * 13) % 160);
+    const u16 fill = fill_of(s.bank, number);
     Picture tile(s.w, s.h, fill);
     tile.frame_rect(0, 0, s.w, s.h, rgb565(255, 255, 255));
     tile.text(2, 2, std::to_string(number), rgb565(0, 0, 0));
@@ -82,6 +86,16 @@ u16 room_c03_frames(u8 bank) {
     const SetPlace* s = place_of(bank);
     return s ? s->frames : 0;
 }
+
+bool room_c03_fill_point(u8 bank, u16* x, u16* y) {
+    const SetPlace* s = place_of(bank);
+    if (!s) return false;
+    *x = static_cast<u16>(s->x + s->w - 3);
+    *y = static_cast<u16>(s->y + s->h - 3);
+    return true;
+}
+
+u16 room_c03_fill(u8 bank, u16 frame) { return fill_of(bank, frame); }
 
 RoomFilePlan room_c03_plan() {
     RoomFilePlan plan;

@@ -20,6 +20,10 @@ namespace forge {
 RoomFilePlan room_c03_plan();
 // The frame count of a sprite set of the room's file (0: not a set).
 u16 room_c03_frames(u8 bank);
+// A room point inside every frame of a set where the frame's own fill
+// shows (false: not a set), and that fill.
+bool room_c03_fill_point(u8 bank, u16* x, u16* y);
+u16 room_c03_fill(u8 bank, u16 frame);
 // Every room line of C03 and of the videos it plays (section 303); lines
 // already given for the section are replaced.
 void add_room_c03_phrases(std::vector<PhraseLine>& lines);
