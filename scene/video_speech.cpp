@@ -46,18 +46,33 @@ void show_region_codes(i32 index) {
 // `follow_on_colour`, the end at the voice's or the timeline's end. The
 // video forms count the ended lines (the plain one) and draw the mouth (the
 // lip-sync ones); the room ticks outside videos do neither.
-void update(u32 allow_skip, LipsyncTarget target, bool count_lines, i32 follow_on_colour, bool in_video) {
+// A sprite speaker's mouth: the code at a timeline index, 0 at a part's end.
+void (*sprite_mouth)(u8 code);
+void show_sprite_mouth(i32 index) {
+    sprite_mouth(index < 0 ? 0 : timeline_code(mouth_timeline_other, static_cast<u32>(index)));
+}
+
+bool update(u32 allow_skip, LipsyncTarget target, bool count_lines, i32 follow_on_colour, bool in_video,
+            void (*mouth)(u8 code) = nullptr) {
     if (allow_skip && other_speech_active && consume_input()) skip_speech_part(1);
-    if (!take_tick(mouth_tick[1])) return;
-    if (!other_speech_active) return;
+    if (!take_tick(mouth_tick[1])) return false;
+    if (!other_speech_active) return false;
     lipsync_target = target;
-    u8 ended = advance_speech(1, 1, target == LipsyncTarget::None ? nullptr : show_region_codes, follow_on_colour);
+    void (*show)(i32) = target == LipsyncTarget::None ? nullptr : show_region_codes;
+    void (*outer_mouth)(u8) = sprite_mouth;
+    if (mouth) {
+        sprite_mouth = mouth;
+        show = show_sprite_mouth;
+    }
+    u8 ended = advance_speech(1, 1, show, follow_on_colour);
+    sprite_mouth = outer_mouth;
     lipsync_target = LipsyncTarget::None;
-    if (!ended || !in_video) return;
+    if (!ended || !in_video) return ended != 0;
     trace_line("video line end %u", current_video_frame);
-    if (!count_lines) return;
+    if (!count_lines) return true;
     ++video_lines_done;
     video_line_end_time = current_video_frame;
+    return true;
 }
 
 }  // namespace
@@ -74,6 +89,10 @@ void update_video_speech_lipsync(u32 allow_skip) {
 
 void advance_other_speech(u32 allow_skip, u8 follow_on_colour) {
     update(allow_skip, LipsyncTarget::None, false, follow_on_colour, false);
+}
+
+bool advance_other_speech_mouth(u32 allow_skip, u8 follow_on_colour, void (*mouth)(u8 code)) {
+    return update(allow_skip, LipsyncTarget::None, false, follow_on_colour, false, mouth);
 }
 
 void resume_npc_line() {

@@ -31,6 +31,10 @@ void update_video_speech_lipsync(u32 allow_skip);
 // The same step outside videos: the following parts in the given colour,
 // no mouth drawn, no line counted. The rooms' speaker ticks are built on it.
 void advance_other_speech(u32 allow_skip, u8 follow_on_colour);
+// The same step for a speaker drawn as a room sprite: `mouth` (null: none)
+// gets the mouth code of each step, and 0 at a part's end. True when the
+// line ended on this call.
+bool advance_other_speech_mouth(u32 allow_skip, u8 follow_on_colour, void (*mouth)(u8 code));
 
 // The other speaker's line goes on after an interruption: its subtitles
 // drawn again (subtitles on) and its voice resumed (voice on).

@@ -33,12 +33,29 @@ struct ActorState {
     void (*step)(Actor& actor) = nullptr;  // ACTOR_STEP
 };
 
-// Fired when a step of `state` reaches `frame` (any state: state 0xFFFF).
+// What an event does: the callback (the default), an effect
+// play_effect(id, x, y, z, volume, 1), or a room sample
+// start_room_sample(id + rand() % choices, x, y).
+enum ActorEventKind : u8 {
+    ACTOR_EVENT_CALLBACK,
+    ACTOR_EVENT_EFFECT,
+    ACTOR_EVENT_ROOM_SAMPLE,
+};
+
+// Fired when a step of `state` reaches `frame` by a count (or a step
+// function's frame change) within the state; entering a state fires
+// nothing. State 0xFFFF: any state.
 struct ActorEvent {
     u16 state = 0;
     u16 frame = 0;
     void (*fire)(Actor& actor) = nullptr;
+    ActorEventKind kind = ACTOR_EVENT_CALLBACK;
+    i32 id = 0;
+    u8 choices = 1;
+    f32 x = 0.0f, y = 0.0f, z = 0.0f;
+    f32 volume = 1.0f;
 };
+constexpr u16 kActorAnyState = 0xFFFF;
 
 struct ActorMachine {
     const char* name;  // the trace name, e.g. "c01_partner"
@@ -64,13 +81,18 @@ void actor_bind(Actor& actor, const ActorMachine& machine, u32 period_ms = 80);
 // false); traced.
 void actor_start(Actor& actor, u16 state, u16 frame, bool dirty = true);
 // One step when the actor's consumer has a tick pending; the state's step,
-// the events of the frame reached. Returns whether it stepped.
+// the events of the frame reached. Returns whether it stepped. An actor
+// without a consumer (not bound) steps every call.
+// A count: up, frame + 1 while frame < limit, else the next state at its
+// first frame; down, frame - 1 while frame > limit, else likewise. A state
+// beyond the table holds.
 bool actor_tick(Actor& actor);
 // One step now, without the consumer (a step function's own use, tests).
 void actor_step(Actor& actor);
 
 // Room frames (the services' wait_until_state, so the rest of the room goes
-// on) until the actor's state is one of `accepted`. At the bound, `rest`
+// on: room_wait_frame, with the room's room_wait_extra ticking its machines)
+// until the actor's state is one of `accepted` (tested before each frame). At the bound, `rest`
 // (the resting state of the move under way) and `rest_frame` are forced and
 // the wait ends with WAIT_TIMED_OUT.
 WaitEnd wait_actor_state(Actor& actor, std::initializer_list<u16> accepted, u16 rest, u16 rest_frame,

@@ -11,7 +11,13 @@
 // as the conversation ends, before on_menu and on_end: next (an option led to
 // partner 255, or past the table), menu (the menu request during the choice),
 // none (a page without an enabled option), top (a fall-back from partner 0),
-// extras (the extras hook ended it).
+// extras (the extras hook ended it). A quit or room_id 255 while it runs
+// ends it at once (CONVERSATION_END_LEFT), without a trace and without on_end.
+//
+// Mends every room shares: a page with no enabled option ends the
+// conversation ("none"); one enabled option is always row 0; the fall-back
+// from partner 0 ends it ("top"); a next partner or page past the table
+// (above 9) ends it as partner 255 does, without reading a record.
 #pragma once
 
 #include "platform/types.h"
@@ -53,11 +59,14 @@ struct ConversationDesc {
     // choice made and no panel slide, in room frames with the option tracking
     // and the panel slide).
     void (*wait)() = nullptr;
-    // The room's own routines of one pass of the default wait (its machines,
-    // the other speaker's tick, ...); null: none.
+    // The other speaker's tick in one pass of the default wait (a sprite
+    // speaker's mouth tick, a room's own speech tick); null:
+    // advance_other_speech(1, answer_colour). The pass also runs the room's
+    // room_wait_extra (its machines) and update_player_speech(0).
     void (*wait_pass)() = nullptr;
-    // The row the turn uses after the choice (default: dialogue_row; one
-    // enabled option: row 0).
+    // The row the turn uses after a choice from the menu (default:
+    // dialogue_row; a row past the shown ones is row 0). Not called for a
+    // page of one enabled option, which is row 0.
     u8 (*pick_row)() = nullptr;
     // The player's line (default: say_phrase (1, bytes 3-4)).
     void (*say_line)(ConversationTurn& turn) = nullptr;
@@ -78,8 +87,8 @@ struct ConversationDesc {
     // Bytes 7 and 8 after the turn (default: mark 1 switches the option off).
     void (*marks)(ConversationTurn& turn) = nullptr;
     // A page whose one enabled option led back to itself: that option is off,
-    // then this (default: page 0 of partner - 1; from partner 0 the
-    // conversation ends, "top").
+    // then this, which sets dialogue_partner and dialogue_page (default: page
+    // 0 of partner - 1; from partner 0 the conversation ends, "top").
     bool (*fall_back)(ConversationTurn& turn) = nullptr;  // false: end
     // The menu request during the choice: the leave lines (default: none).
     void (*on_menu)() = nullptr;

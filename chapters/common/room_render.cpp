@@ -90,7 +90,10 @@ Placement place_layer(u8 i, i16 scroll) {
     if (layer.kind != LAYER_SPRITE && layer.kind != LAYER_RUN_LIST) return {};
     if (layer.shown && !layer.shown()) return {};
     i16 dx = layer.parallax_x ? layer.parallax_x(scroll) : 0;
-    if (layer.kind == LAYER_SPRITE) return place_frame(layer.bank, layer.frame ? *layer.frame : 0, dx, &frame_traced[i]);
+    if (layer.kind == LAYER_SPRITE) {
+        const u16 frame = layer.frame_wide ? *layer.frame_wide : layer.frame ? *layer.frame : 0;
+        return place_frame(layer.bank, frame, dx, &frame_traced[i]);
+    }
     Placement p;
     p.offset = bank_offset(layer.bank);
     if (p.offset == kNoBank) return p;

@@ -45,6 +45,9 @@ struct RoomLayer {
     // Drawn only while this holds (null: always); for
     // LAYER_PLAYER_OCCLUDERS, whether the player draw uses the bank.
     bool (*shown)() = nullptr;
+    // A sprite layer's frame as a 16-bit value, for sets of more than 256
+    // frames (null: `frame`).
+    const u16* frame_wide = nullptr;
 };
 
 // The longest list the render keeps track of; entries past it are not drawn.

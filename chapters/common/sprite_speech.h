@@ -17,6 +17,7 @@ using SpriteMouth = void (*)(u8 code);
 // the action line.
 void advance_sprite_speaker_speech(u8 slot, i32 allow_skip, u8 colour, SpriteMouth mouth);
 
-// The player's line through update_player_speech (slot 0), with `mouth`
-// setting a figure's frame instead of the player's mouth.
-void advance_player_sprite_speech(SpriteMouth mouth);
+// The player's line through update_player_speech (slot 0, with its label
+// update; 0: none), with `mouth` setting a figure's frame instead of the
+// player's mouth: called with mouth_code after each step (0 at a part's end).
+void advance_player_sprite_speech(SpriteMouth mouth, u8 update_label = 0);

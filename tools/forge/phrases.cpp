@@ -10,6 +10,7 @@
 #include "tools/forge/demo_chapter_c.h"
 #include "tools/forge/demo_stock_phrases.h"
 #include "tools/forge/room_a10.h"
+#include "tools/forge/room_c03.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_a05.h"
 #include "tools/forge/room_a11.h"
@@ -89,6 +90,8 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a08_phrases(lines);
     add_room_a05_phrases(lines);
     add_room_a11_phrases(lines);
+    add_room_c03_phrases(lines);
+    // After the room's own lines: they replace the section, these add to it.
     add_room_c03_talk_phrases(lines);
     return lines;
 }
