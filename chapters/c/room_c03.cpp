@@ -5,7 +5,9 @@
 #include "chapters/c/ambience.h"
 #include "chapters/c/common_block.h"
 #include "chapters/c/cut_scenes.h"
+#include "chapters/common/conversation.h"
 #include "chapters/common/depth.h"
+#include "chapters/common/phrase_handlers.h"
 #include "chapters/common/room_data.h"
 #include "chapters/common/room_main.h"
 #include "chapters/common/room_render.h"
@@ -27,6 +29,7 @@
 #include "engine/window.h"
 #include "scene/camera.h"
 #include "scene/clicks.h"
+#include "scene/dialogue.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
 #include "scene/player_actions.h"
@@ -35,9 +38,11 @@
 #include "scene/room_file.h"
 #include "scene/speech.h"
 #include "scene/sprites.h"
+#include "scene/stock_replies.h"
 #include "scene/text_tables.h"
 #include "scene/walk.h"
 #include "scene/zone_map.h"
+#include "shell/chapter_start.h"
 
 namespace c03 {
 
@@ -1612,18 +1617,745 @@ void c03::call_barkeeper_over() {
 }
 
 // ===============================================================================================
-// The hotspot handlers of slots 301-344 and the conversation with the barkeeper (the handlers'
-// own work): until they come, every slot of the room is do_nothing, and the conversation is a
-// stand-in that returns at once.
+// The hotspot handlers of slots 301-344 and the conversation with the barkeeper.
 // ===============================================================================================
 
-void room_c03_slots() {
-    // Slots 301-308, 310-321, 324-332 and 335-344 (309, 322, 323, 333 and
-    // 334 stay do_nothing).
+// --- hotspot handlers ----------------------------------------------------------------------------
+
+namespace {
+
+// Objects of chapter C the handlers name.
+constexpr u8 kBoardObject = 5;
+constexpr u8 kBeerBottle = 8;
+constexpr u8 kCigarTube = 14;
+// object_story_state entries: the chalk mould exists; the tube's filling
+// (1: resin).
+constexpr u8 kMouldState = 2;
+constexpr u8 kTubeState = 3;
+constexpr u8 kTubeHoldsResin = 1;
+// The barkeeper's mouth frames while she stands at the customer.
+constexpr u16 kLipAtCustomer = 190;
+// Ids the handlers leave for.
+constexpr u16 kWestBeachId = 3153;
+constexpr u16 kEastBeachId = 3158;
+constexpr u16 kPhotoSceneId = 3143;
+// The bird's phrase.
+constexpr u16 kBirdPhrase = 9;
+
+u8 rand2() { return rand_below(2); }
+u32 rand100() { return static_cast<u32>(game_rand() % 100); }
+
+// The player's line: started, then waited for.
+void say_waited(u16 phrase, u8 variant) {
+    say_phrase(1, phrase, variant);
+    room_c03_wait();
+}
+// The barkeeper called over, her answer at the customer (lip 190).
+void barkeeper_answers(u16 phrase, u8 variant) {
+    call_barkeeper_over();
+    barkeeper_says(phrase, variant);
+    wait_barkeeper_line(kLipAtCustomer);
+}
+// The player asks, the barkeeper answers: the first talk's pairs.
+void player_and_barkeeper(u16 phrase, u8 variant, u16 answer, u8 answer_variant) {
+    say_waited(phrase, variant);
+    barkeeper_answers(answer, answer_variant);
+}
+void bird_line(u8 variant) {
+    bird_says(kBirdPhrase, variant);
+    wait_bird_line();
+}
+// A bird line of a variant not yet used in a conversation.
+void random_bird_line() { bird_line(draw_bird_line_variant()); }
+
+// Turns on the spot towards a point.
+void turn_towards(i16 x, i16 y) { turn_in_place(direction_to(player_step.x, player_step.y, x, y)); }
+void turn_towards_face_point(u8 hotspot) {
+    turn_towards(hotspot_face_points[hotspot].x, hotspot_face_points[hotspot].y);
+}
+void walk_to_walk_point(u8 hotspot, u8 facing) {
+    start_scripted_walk(hotspot_walk_points[hotspot].x, hotspot_walk_points[hotspot].y, facing, 0);
+}
+void receive_object(u8 object, u16 phrase, u8 variant) {
+    run_inventory_reaction(object, 1, phrase, variant, 0, 3, 0, 0, 0, 1, 0, 1, 0);
+}
+void run_player_action(u8 kind, u8 n) {
+    start_player_action(kind, n);
+    room_c03_wait_action();
 }
 
-// Filled in later: the conversation with the barkeeper.
-void c03::talk_to_barkeeper() {}
+// Both beach exits: the room's sounds end, its music fades, the music
+// remembered on entry comes back where it was.
+void leave_for_beach(u16 next_id) {
+    close_sound_stream(2);
+    close_voice_stream(1);
+    other_speech_active = 0;
+    if (music_stream_status(1) == SOUND_STATUS_PLAYING) fade_music_stream(1, 0.6f, 0.0f, 200, 1);
+    if (c03_saved_music_pos > 0) play_music_from(0, c03_saved_music_entry, 1, 0.0f, 0.6f, 200, c03_saved_music_pos);
+    close_voice_stream(1);
+    room_id = next_id;
+}
+
+// 302, 304: the beach exits.
+void leave_c03_west() { leave_for_beach(kWestBeachId); }
+void leave_c03_east() { leave_for_beach(kEastBeachId); }
+
+// 303: the east beach, by how far the story of the hut has come.
+void look_at_east_beach() {
+    u8 variant = 3;
+    if (c04_music_started == 0)
+        variant = 0;
+    else if (c04_name_known == 0)
+        variant = 1;
+    else if (room_c04_state != 1)
+        variant = 2;
+    say_phrase(1, 3, variant);
+}
+
+// 305: the barkeeper; with the bird still there a running count of looks
+// brings the longer remarks.
+void look_at_barkeeper() {
+    if (c03_flags[1]) {
+        say_phrase(1, 5, rand100() >= 50 ? 5 : 1);
+        return;
+    }
+    const u32 r = rand100();
+    if (r < 33) {
+        say_phrase(1, 5, 0);
+    } else if (r < 66) {
+        say_phrase(1, 5, 1);
+    } else if (c03_look_barkeeper_count >= 6) {
+        say_phrase(1, 5, 4);
+        c03_look_barkeeper_count = 0;
+    } else {
+        say_phrase(1, 5, c03_look_barkeeper_count < 3 ? 2 : 3);
+        ++c03_look_barkeeper_count;
+    }
+}
+
+// 307: the bird.
+void look_at_bird() {
+    if (c03_flags[2] == 0) {
+        say_phrase(1, 7, 0);
+        c03_flags[2] = 1;
+        return;
+    }
+    say_phrase(1, 7, rand2());
+}
+
+// 308: the bird (approach 65535: the handler walks itself).
+void talk_to_bird() {
+    const RoomPoint face = hotspot_face_points[kBird];
+    if (c03_flags[3]) {
+        if (player_step.x < 431)
+            turn_towards(face.x, face.y);
+        else
+            walk_to_walk_point(kBird, 7);
+        say_waited(8, 3);
+        random_bird_line();
+        return;
+    }
+    turn_towards(face.x, face.y);
+    say_waited(8, 0);
+    if (player_step.x > 430) walk_to_walk_point(kBird, 7);
+    say_waited(8, 1);
+    random_bird_line();
+    say_phrase(1, 8, 2);
+    c03_flags[3] = 1;
+}
+
+// 311: the bottles.
+void take_bottles() {
+    if (c03_flags[9] == 0) {
+        say_phrase(1, 11, 0);
+        c03_flags[9] = 1;
+        return;
+    }
+    say_phrase(1, 11, rand2());
+}
+
+// 312: the ashtray; the first look notices the cigar tube.
+void look_at_ashtray() {
+    say_phrase(1, 12, c03_flags[5] ? 1 : 0);
+    if (c03_flags[4] == 0) {
+        c03_flags[4] = 1;
+        room_c03_refresh_objects(4);
+    }
+}
+
+// 313: the cigar tube out of the ashtray.
+void take_from_ashtray() {
+    if (c03_flags[5]) {
+        say_phrase(1, 13, 2);
+        return;
+    }
+    if (c03_flags[4] == 0) {
+        play_player_gesture(4, 1, room_c03_gesture_frame);
+        say_waited(12, 0);
+        c03_flags[4] = 1;
+    }
+    say_waited(13, 0);
+    run_player_action(4, 0);
+    c03_flags[5] = 1;
+    room_c03_refresh_objects(4);
+    chapter_c_refresh_objects(3);
+    receive_object(kCigarTube, 13, 1);
+}
+
+// 317: the board; the barkeeper lets it go.
+void take_board() {
+    say_waited(17, c04_first_talk_done ? 0 : 4);
+    walk_to_walk_point(kBoard, 7);
+    say_waited(17, 1);
+    if (barkeeper_state >= 1 && barkeeper_state <= 3) {
+        barkeeper_says(17, 2);
+        wait_other_line_24();
+    } else {
+        barkeeper_answers(17, 2);
+    }
+    walk_to_walk_point(kBoard, 0);
+    run_player_action(5, 2);
+    c03_flags[7] = 1;
+    room_c03_refresh_objects(7);
+    receive_object(kBoardObject, 17, 3);
+}
+
+// 320: the napkin dispenser.
+void look_at_napkin_dispenser() {
+    if (c03_flags[6] == 0) {
+        say_phrase(1, 39, 0);
+        c03_flags[6] = 1;
+        return;
+    }
+    say_phrase(1, 39, rand2());
+}
+
+// 325: the pet shown to the barkeeper.
+void show_pet_to_barkeeper() { say_phrase(1, 28, c03_flags[1] ? 0 : 1); }
+
+// 328: a photo held over the barkeeper; the conversation must have led to it.
+void give_photo_to_barkeeper() {
+    if (c03_flags[27] == 0) {
+        turn_towards_face_point(kBarkeeper);
+        say_stock_reply_30();
+        return;
+    }
+    // The object in the hand now: drop_held_object empties the hand.
+    const u8 photo = held_object.load();
+    walk_to_walk_point(kBarkeeper, 7);
+    if (c03_flags[11] == 0) {
+        barkeeper_busy = 1;
+        say_waited(23, 0);
+        play_player_clip_20();
+        prop_b_frame = 1;
+        prop_b_dirty = 1;
+        call_barkeeper_over();
+        barkeeper_move_with_line(23, 1);
+        say_waited(23, 2);
+        barkeeper_answers(23, 30);
+        barkeeper_busy = 0;
+        c03_flags[11] = 1;
+        drop_held_object(1);
+        remove_inventory_object(photo);
+        room_c03_refresh_objects(20);
+        return;
+    }
+    if (c03_flags[11] != 1) return;
+    barkeeper_busy = 1;
+    cutscene_running = 1;
+    skip_flag = 0;
+    say_waited(23, 3);
+    if (!skip_flag) play_player_clip_20();
+    if (!skip_flag) {
+        prop_b_frame = 1;
+        prop_b_dirty = 1;
+    }
+    if (!skip_flag) say_waited(23, 4);
+    if (!skip_flag) call_barkeeper_over();
+    if (!skip_flag) {
+        barkeeper_says(23, 5);
+        wait_barkeeper_line(kLipAtCustomer);
+    }
+    if (!skip_flag) barkeeper_move_with_line(23, 6);
+    if (!skip_flag) say_waited(23, 7);
+    if (!skip_flag) {
+        barkeeper_says(23, 8);
+        wait_barkeeper_line(kLipAtCustomer);
+    }
+    if (!skip_flag) say_waited(23, 9);
+    barkeeper_busy = 0;
+    c03_flags[11] = 2;
+    drop_held_object(1);
+    remove_inventory_object(photo);
+    room_c03_refresh_objects(20);
+    fade_out(50);
+    if (skip_flag) restore_gamma();
+    close_sound_stream(2);
+    close_voice_stream(1);
+    // cutscene_running stays set: the next room's scene reads it.
+    room_id = kPhotoSceneId;
+}
+
+// 332: any other object offered to her.
+void offer_object_to_barkeeper() { say_phrase(1, 29, rand2()); }
+
+// 338: the cigar tube on the perch; with resin in it the bird's perch gets
+// sticky.
+void use_tube_on_perch() {
+    if (object_story_state[kTubeState] != kTubeHoldsResin) {
+        call_handler(pick_random_stock_reply());
+        return;
+    }
+    run_player_action(12, 0);
+    say_waited(38, 0);
+    turn_towards_face_point(kBarkeeper);
+    room_c03_wait_ms(800);
+    say_phrase(1, 38, 1);
+}
+
+// 341: the cigar tube on the ashtray.
+void use_tube_on_ashtray() {
+    if (object_story_state[kMouldState]) {
+        say_phrase(1, 31, 0);
+        return;
+    }
+    say_stock_reply_05();
+}
+
+// 343: the steel cable or the rope on the swordfish.
+void use_line_on_swordfish() {
+    if (c03_flags[8]) {
+        say_phrase(1, 32, 2);
+        return;
+    }
+    say_waited(32, 0);
+    turn_in_place(4);
+    say_phrase(1, 32, 1);
+    c03_flags[8] = 1;
+    room_c03_refresh_objects(8);
+}
+
+}  // namespace
+
+// --- the barkeeper conversation --------------------------------------------------------------
+
+namespace {
+
+// A row of the conversation's template: level.page.option, whether the
+// template offers it, where it leads (level 255: the end), the player's
+// line, the answer, and whether it is offered once.
+struct BarkeeperOption {
+    u8 level, page, option;
+    u8 on;
+    u8 next_level, next_page;
+    u8 line_phrase, line_variant;
+    u8 answer_phrase, answer_variant;
+    u8 once;
+};
+constexpr u8 kEnd = 255;
+
+const BarkeeperOption kBarkeeperOptions[] = {
+    {0, 0, 0, 1, 1, 0, 80, 13, 90, 13, 1},
+    {0, 0, 1, 1, 1, 1, 80, 14, 90, 14, 1},
+    {0, 0, 2, 0, 1, 2, 80, 15, 90, 15, 1},
+    {0, 0, 3, 0, 1, 3, 80, 16, 90, 16, 1},
+    {0, 0, 4, 0, 0, 0, 80, 81, 90, 81, 1},
+    {0, 0, 5, 0, 0, 0, 80, 19, 90, 19, 1},
+    {0, 0, 6, 0, 1, 5, 80, 20, 90, 20, 1},
+    {0, 0, 7, 0, 1, 5, 80, 26, 90, 26, 1},
+    {0, 0, 8, 0, 1, 4, 80, 28, 90, 28, 1},
+    {0, 0, 9, 1, kEnd, 0, 80, 29, 90, 29, 0},
+    {1, 0, 0, 1, 1, 0, 80, 30, 90, 30, 1},
+    {1, 0, 1, 1, 2, 0, 80, 32, 90, 32, 1},
+    {1, 0, 2, 1, 2, 1, 80, 33, 90, 33, 1},
+    {1, 0, 3, 1, 2, 2, 80, 34, 90, 34, 1},
+    {1, 0, 4, 1, 0, 0, 80, 36, 90, 36, 0},
+    {1, 1, 0, 1, 1, 1, 80, 37, 90, 37, 1},
+    {1, 1, 1, 1, 1, 1, 80, 39, 90, 39, 1},
+    {1, 1, 2, 1, 2, 3, 80, 40, 90, 40, 0},
+    {1, 2, 0, 1, 1, 2, 80, 41, 90, 41, 1},
+    {1, 2, 1, 1, 1, 2, 80, 42, 90, 42, 1},
+    {1, 3, 0, 1, 1, 3, 80, 43, 90, 43, 1},
+    {1, 3, 1, 1, 1, 3, 80, 44, 90, 44, 1},
+    {1, 4, 0, 1, kEnd, 0, 80, 47, 90, 47, 0},
+    {1, 4, 1, 1, kEnd, 0, 80, 48, 90, 48, 0},
+    {1, 4, 2, 1, kEnd, 0, 80, 49, 90, 49, 0},
+    {1, 5, 0, 1, kEnd, 0, 81, 3, 91, 5, 0},
+    {1, 5, 1, 1, kEnd, 0, 81, 2, 91, 5, 0},
+    {1, 5, 2, 1, kEnd, 0, 81, 5, 91, 5, 0},
+    {1, 5, 3, 1, kEnd, 0, 81, 1, 91, 5, 0},
+    {1, 5, 4, 1, kEnd, 0, 81, 4, 91, 5, 0},
+    {1, 5, 5, 1, 2, 4, 81, 6, 91, 6, 0},
+    {2, 0, 0, 1, 2, 0, 80, 50, 90, 50, 1},
+    {2, 0, 1, 1, 2, 0, 80, 51, 90, 51, 1},
+    {2, 0, 2, 1, 2, 0, 80, 52, 90, 52, 1},
+    {2, 1, 0, 1, 2, 1, 80, 53, 90, 53, 1},
+    {2, 1, 1, 1, 3, 0, 80, 55, 90, 55, 1},
+    {2, 1, 2, 1, 1, 0, 80, 57, 90, 57, 0},
+    {2, 2, 0, 1, 2, 2, 80, 59, 90, 59, 1},
+    {2, 2, 1, 1, 2, 2, 80, 61, 90, 61, 1},
+    {2, 2, 2, 1, 2, 2, 80, 62, 90, 62, 1},
+    {2, 2, 3, 1, 1, 0, 80, 63, 90, 63, 0},
+    {2, 3, 0, 1, 2, 3, 80, 64, 90, 64, 1},
+    {2, 3, 1, 1, 3, 1, 80, 66, 90, 66, 1},
+    {2, 3, 2, 1, 2, 3, 80, 67, 90, 67, 1},
+    {2, 3, 3, 1, 0, 0, 80, 69, 90, 69, 0},
+    {2, 4, 0, 1, kEnd, 0, 81, 8, 91, 5, 0},
+    {2, 4, 1, 1, kEnd, 0, 81, 9, 91, 5, 0},
+    {2, 4, 2, 1, 3, 2, 81, 12, 91, 12, 0},
+    {2, 4, 3, 1, kEnd, 0, 81, 11, 91, 5, 0},
+    {2, 4, 4, 1, kEnd, 0, 81, 7, 91, 5, 0},
+    {2, 4, 5, 1, kEnd, 0, 81, 10, 91, 5, 0},
+    {3, 0, 0, 1, 3, 0, 80, 70, 90, 70, 1},
+    {3, 0, 1, 1, 3, 0, 80, 71, 90, 71, 1},
+    {3, 0, 2, 1, 2, 1, 80, 72, 90, 72, 0},
+    {3, 1, 0, 1, 3, 1, 80, 74, 90, 74, 1},
+    {3, 1, 1, 1, 3, 1, 80, 75, 90, 75, 1},
+    {3, 1, 2, 0, 3, 1, 80, 77, 90, 77, 1},
+    {3, 1, 3, 1, 2, 3, 80, 80, 90, 80, 0},
+    {3, 2, 0, 1, kEnd, 0, 81, 17, 91, 5, 0},
+    {3, 2, 1, 1, kEnd, 0, 81, 15, 91, 5, 0},
+    {3, 2, 2, 1, kEnd, 0, 81, 13, 91, 5, 0},
+    {3, 2, 3, 1, 4, 0, 81, 18, 91, 18, 0},
+    {3, 2, 4, 1, kEnd, 0, 81, 16, 91, 5, 0},
+    {3, 2, 5, 1, kEnd, 0, 81, 14, 91, 5, 0},
+    {4, 0, 0, 1, kEnd, 0, 81, 25, 91, 5, 0},
+    {4, 0, 1, 1, kEnd, 0, 81, 27, 91, 5, 0},
+    {4, 0, 2, 1, kEnd, 0, 81, 23, 91, 5, 0},
+    {4, 0, 3, 1, kEnd, 0, 81, 24, 91, 5, 0},
+    {4, 0, 4, 1, kEnd, 0, 81, 28, 91, 28, 0},
+    {4, 0, 5, 1, kEnd, 0, 81, 26, 91, 5, 0},
+};
+
+}  // namespace
+
+// The 1000 records the conversation starts from: the rows above, every
+// other record zero.
+const DialogueOption* c03::barkeeper_conversation_template() {
+    static DialogueOption records[kDialogueOptionRecords];
+    static bool built = false;
+    if (!built) {
+        for (const BarkeeperOption& o : kBarkeeperOptions) {
+            DialogueOption& r =
+                records[(o.level * kDialoguePages + o.page) * kDialogueOptionsPerPage + o.option];
+            r = DialogueOption{o.on,          o.next_level,     o.next_page,  o.line_phrase, o.line_variant,
+                               o.answer_phrase, o.answer_variant, o.once, 0};
+        }
+        built = true;
+    }
+    return records;
+}
+
+namespace {
+
+DialogueOption& option(u8 level, u8 page, u8 number) { return conversation_option(level, page, number); }
+
+bool conversation_wait_done() {
+    return speech_active == 0 && other_speech_active == 0 && dialogue_choice_made != 0 &&
+           dialogue_panel_opening == 0 && dialogue_panel_closing == 0;
+}
+// The bird keeps still meanwhile: no random lines in a conversation.
+void quiet_bird_and_barkeeper_tick() {
+    animate_bird(0);
+    advance_barkeeper_speech(1, barkeeper_talk_base);
+}
+void quiet_bird_and_bird_tick() {
+    animate_bird(0);
+    advance_bird_speech(0);
+}
+void options_and_render() {
+    track_dialogue_option();
+    slide_dialogue_panel();
+    room_c03_render();
+}
+// Until both lines have ended, a choice is made and the panel stands;
+// then she listens a while before her idle moves.
+void run_dialogue_wait(void (*speaker_tick)()) {
+    run(conversation_wait_done, {animate_barkeeper, player_speech, speaker_tick, loops, options_and_render}, false);
+    barkeeper_pause_count = static_cast<u8>(8 + rand_below(5));
+}
+
+}  // namespace
+
+void c03::wait_dialogue_c03() { run_dialogue_wait(quiet_bird_and_barkeeper_tick); }
+void c03::wait_dialogue_c03_bird() { run_dialogue_wait(quiet_bird_and_bird_tick); }
+
+namespace {
+
+// An extra exchange: the player's line, the barkeeper called over and her
+// answer.
+void exchange(u16 phrase, u8 variant, u16 answer, u8 answer_variant) {
+    clear_text_layer();
+    say_phrase(1, phrase, variant);
+    wait_dialogue_c03();
+    call_barkeeper_over();
+    barkeeper_says(answer, answer_variant);
+    wait_dialogue_c03();
+}
+// The player's line inside the conversation.
+void talk_line(u16 phrase, u8 variant) {
+    say_phrase(1, phrase, variant);
+    wait_dialogue_c03();
+}
+// An exchange the first time only, marked in c03_flags[flag].
+void exchange_once(u8 flag, u16 phrase, u8 variant, u16 answer, u8 answer_variant) {
+    if (c03_flags[flag]) return;
+    exchange(phrase, variant, answer, answer_variant);
+    c03_flags[flag] = 1;
+}
+
+}  // namespace
+
+// The switch-ons and -offs of a start, from the story so far.
+void c03::barkeeper_conversation_setup() {
+    barkeeper_talk_base = kLipAtCustomer;
+    if (c03_flags[24]) {
+        DialogueOption& o = option(0, 0, 1);
+        o.next_partner = 3;
+        o.next_page = 1;
+        o.line_key1 = 80;
+        o.line_key2 = 18;
+        o.answer_key1 = 90;
+        o.answer_key2 = 18;
+        option(1, 1, 2).enabled = 0;
+        option(3, 1, 3).next_partner = 0;
+        option(3, 1, 3).next_page = 0;
+    }
+    if (c09_topic_flag) option(3, 1, 2).enabled = 1;
+    if (c04_story_stage == 1 && object_story_state[kMouldState] == 0)
+        option(0, 0, 4).enabled = 1;
+    else if (c03_topic5_gate && room_c14_long_scene_done == 0)
+        option(0, 0, 5).enabled = 1;
+    if (c11_platform_object1_done && object_slot[kBeerBottle] == 0) {
+        if (c03_flags[20]) {
+            option(0, 0, 7).enabled = 1;
+            option(0, 0, 0).enabled = 0;
+            option(0, 0, 1).enabled = 0;
+        } else {
+            option(0, 0, 6).enabled = 1;
+        }
+    } else if (c11_behind_board_seen && c11_object10_received == 0) {
+        option(0, 0, 2).enabled = 1;
+    }
+    if (c10_flags[0] && c10_flags[kC10ChapterProgress] < 2) option(0, 0, 3).enabled = 1;
+    if (c03_flags[1]) {
+        option(0, 0, 8).enabled = 1;
+        option(0, 0, 1).enabled = 0;
+        if (c03_flags[29] == 1) option(0, 0, 0).enabled = 0;
+    }
+    if (c05b_flags[kC05bStageTalkDone] && c10_flags[kC10ChapterProgress] < 2) option(1, 3, 1).next_partner = kEnd;
+    if (c03_flags[27]) option(3, 1, 2).answer_key2 = 79;
+    if (room_c16_state) option(2, 0, 2).enabled = 0;
+}
+
+namespace {
+
+void answer_after_call(ConversationTurn&) { call_barkeeper_over(); }
+
+}  // namespace
+
+// The acts that follow particular options' answers.
+bool c03::barkeeper_conversation_extras(ConversationTurn& turn) {
+    switch (turn.partner * 100 + turn.page * 10 + turn.option) {
+        case 3:  // 0.0.3
+            exchange(80, 17, 90, 17);
+            if (c10_flags[kC10ChapterProgress] == 0) c10_flags[kC10ChapterProgress] = 1;
+            break;
+        case 5:
+            c03_topic5_chosen = 1;
+            break;
+        case 6:
+            for (u8 v = 21; v <= 25; ++v) exchange(80, v, 90, v);
+            c03_flags[20] = 1;
+            break;
+        case 7:
+            exchange(80, 27, 90, 25);
+            break;
+        case 100:
+            exchange_once(21, 80, 31, 90, 31);
+            break;
+        case 103:
+            exchange(80, 35, 90, 35);
+            for (u8 v = 32; v <= 35; ++v) {
+                room_c03_wait_ms(500);
+                call_barkeeper_over();
+                barkeeper_says(91, v);
+                wait_dialogue_c03();
+            }
+            break;
+        case 110:
+            say_phrase_other(1, kBirdPhrase, 16, kBirdColour, 1.0f, 0.5f);
+            wait_dialogue_c03_bird();
+            c03_flags[16] = 1;
+            call_barkeeper_over();
+            barkeeper_says(90, 38);
+            wait_dialogue_c03();
+            break;
+        case 121:
+            c03_flags[31] = 1;
+            break;
+        case 131:
+            if (c05b_flags[kC05bStageTalkDone] && c10_flags[kC10ChapterProgress] < 2) {
+                exchange(80, 45, 90, 45);
+                c10_flags[kC10ChapterProgress] = 2;
+            }
+            c03_flags[30] = 1;
+            break;
+        case 200:
+            c03_flags[29] = 1;
+            break;
+        case 202:
+            room_c16_state = 1;
+            break;
+        case 210:
+            exchange_once(22, 80, 54, 90, 54);
+            break;
+        case 211:
+            exchange_once(23, 80, 56, 90, 56);
+            break;
+        case 212:
+            exchange_once(28, 80, 58, 90, 58);
+            break;
+        case 220:
+            exchange(80, 60, 90, 60);
+            break;
+        case 230:
+            exchange(80, 65, 90, 65);
+            break;
+        case 231:
+            c03_flags[24] = 1;
+            break;
+        case 232:
+            exchange_once(25, 80, 68, 90, 68);
+            break;
+        case 311:
+            exchange_once(26, 80, 76, 90, 76);
+            break;
+        case 312:
+            exchange_once(27, 80, 78, 90, 78);
+            break;
+        case 323:
+            for (u8 v = 19; v <= 21; ++v) exchange(81, v, 91, v);
+            exchange(81, 22, 91, 21);
+            exchange(81, 22, 91, 21);
+            exchange(81, 22, 91, 22);
+            break;
+        case 404:
+            // She fetches the beer and serves it.
+            barkeeper_move_11();
+            talk_line(81, 29);
+            barkeeper_serves_beer();
+            talk_line(81, 31);
+            barkeeper_move_13();
+            exchange(80, 29, 90, 29);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+namespace {
+
+// Leaving by the menu: a goodbye.
+void leave_by_menu() {
+    say_phrase(1, 80, 29);
+    wait_dialogue_c03();
+    call_barkeeper_over();
+    barkeeper_says(90, 29);
+    wait_dialogue_c03();
+}
+
+}  // namespace
+
+void c03::run_barkeeper_conversation() {
+    ConversationDesc desc;
+    desc.options_template = barkeeper_conversation_template();
+    desc.adjust = barkeeper_conversation_setup;
+    desc.wait = wait_dialogue_c03;
+    desc.before_answer = answer_after_call;
+    desc.answer_colour = kBarkeeperColour;
+    desc.extras = barkeeper_conversation_extras;
+    desc.on_menu = leave_by_menu;
+    run_conversation(desc);
+}
+
+// 306 (and entry 3030's first visit): the first talk once, later a short
+// greeting, then the conversation.
+void c03::talk_to_barkeeper() {
+    if (c03_flags[10] == 0) {
+        player_and_barkeeper(80, 0, 90, 0);
+        player_and_barkeeper(80, 1, 90, 1);
+        bird_line(9);
+        for (u8 v = 2; v <= 5; ++v) player_and_barkeeper(80, v, 90, v);
+        bird_line(15);
+        c03_flags[15] = 1;
+        player_and_barkeeper(80, 6, 90, 6);
+        say_waited(80, 7);
+        bird_line(12);
+        c03_flags[12] = 1;
+        barkeeper_answers(90, 7);
+        say_waited(80, 8);
+        bird_line(11);
+        for (u8 v = 9; v <= 11; ++v) player_and_barkeeper(80, v, 90, v);
+    } else if ((c11_platform_object1_done && c03_flags[20] == 0) || rand100() < 30) {
+        player_and_barkeeper(80, 9, 90, 9);
+        say_waited(80, 10);
+    } else {
+        player_and_barkeeper(80, 12, 90, 12);
+    }
+    const u8 stage = c10_flags[kC10ChapterProgress];
+    run_barkeeper_conversation();
+    if (c10_flags[kC10ChapterProgress] != stage && c10_flags[kC10ChapterProgress] == 2) {
+        turn_in_place(4);
+        say_phrase(1, 80, 46);
+    }
+    c03_flags[10] = 1;
+    room_c03_refresh_objects(20);
+}
+
+// The room's hotspot handlers on their slots.
+void room_c03_slots() {
+    handler_table[301] = say_room_phrase_1_rand2;
+    handler_table[302] = leave_c03_west;
+    handler_table[303] = look_at_east_beach;
+    handler_table[304] = leave_c03_east;
+    handler_table[305] = look_at_barkeeper;
+    handler_table[306] = talk_to_barkeeper;
+    handler_table[307] = look_at_bird;
+    handler_table[308] = talk_to_bird;
+    handler_table[310] = say_room_phrase_10_rand2;
+    handler_table[311] = take_bottles;
+    handler_table[312] = look_at_ashtray;
+    handler_table[313] = take_from_ashtray;
+    handler_table[314] = say_room_phrase_14_rand2;
+    handler_table[315] = say_room_phrase_15;
+    handler_table[316] = say_room_phrase_16;
+    handler_table[317] = take_board;
+    handler_table[318] = say_room_phrase_18;
+    handler_table[319] = say_room_phrase_19_random;
+    handler_table[320] = look_at_napkin_dispenser;
+    handler_table[321] = say_room_phrase_40_rand2;
+    handler_table[324] = say_room_phrase_30;
+    handler_table[325] = show_pet_to_barkeeper;
+    handler_table[326] = say_room_phrase_26;
+    handler_table[327] = say_room_phrase_24;
+    handler_table[328] = give_photo_to_barkeeper;
+    handler_table[329] = say_room_phrase_21;
+    handler_table[330] = say_room_phrase_27;
+    handler_table[331] = say_room_phrase_25;
+    handler_table[332] = offer_object_to_barkeeper;
+    handler_table[335] = say_room_phrase_20;
+    handler_table[336] = say_room_phrase_37;
+    handler_table[337] = say_room_phrase_21;
+    handler_table[338] = use_tube_on_perch;
+    handler_table[339] = say_room_phrase_36;
+    handler_table[340] = say_room_phrase_35;
+    handler_table[341] = use_tube_on_ashtray;
+    handler_table[342] = say_room_phrase_33;
+    handler_table[343] = use_line_on_swordfish;
+    handler_table[344] = say_room_phrase_34;
+}
 
 // ===============================================================================================
 // (end of the handlers' section)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "chapters/common/actor_machine.h"
+#include "chapters/common/conversation.h"
 #include "chapters/common/room_frame.h"
 #include "platform/types.h"
 
@@ -164,5 +165,16 @@ void barkeeper_says(u16 phrase, u8 variant);
 
 // The conversation with the barkeeper (slot 306; 3030's first visit).
 void talk_to_barkeeper();
+
+// The barkeeper conversation: its template (1000 records), the start's
+// switch-ons and -offs from the story bytes, the acts after particular
+// options (never ending it early), and its two waits (the second while the
+// bird speaks). talk_to_barkeeper runs it.
+const DialogueOption* barkeeper_conversation_template();
+void barkeeper_conversation_setup();
+bool barkeeper_conversation_extras(ConversationTurn& turn);
+void run_barkeeper_conversation();
+void wait_dialogue_c03();
+void wait_dialogue_c03_bird();
 
 }  // namespace c03
