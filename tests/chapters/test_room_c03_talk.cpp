@@ -814,8 +814,10 @@ TEST_F(RoomC03TalkGame, AFirstVisitTalksThenTheBirdTheAshtrayTheConversationAndT
         "move @6\nwait 30\nrclick @6\nwait 10\nclick @6\nidle 60000\n"        // take from the ashtray
         "move @3\nwait 30\nrclick @3\nwait 10\nclick @3\n"                    // talk to the barkeeper
         "until 300000 dialogue 0 0\nwait 100\n" + click_row(2) + "idle 60000\n"
-        "move @2\nwait 30\nrclick @2\nwait 10\nclick @2\nuntil 60000 room 3158\nwait 10\nclose\n";
-    test::GameRun r = run("--start-room 3030", script, 400000);
+        // An exit's pointer shows walk/exit first.
+        "move @2\nwait 30\nclick @2\nuntil 60000 room 3158\nwait 10\nclose\n";
+    // A fixed seed: the bird's own lines, which clear the click latches, come at the same times.
+    test::GameRun r = run("--start-room 3030 --seed 7", script, 400000);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> s = story(r.trace);
     EXPECT_TRUE(in_order(s, {"say 1 80 0", "say 1 90 0", "say 1 9 9", "say 1 90 11", "dialogue 0 0 0 1 9",
