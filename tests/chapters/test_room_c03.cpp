@@ -233,8 +233,11 @@ TEST_F(RoomC03, ConstantsAndHooks) {
     // Objects 17 and 21 get the stock reply like any other.
     EXPECT_EQ(item_hotspot_actions[17][3].slot, 1);
     EXPECT_EQ(item_hotspot_actions[21][3].slot, 1);
-    // No handler of the room yet: slots 301-370 are empty.
-    for (int slot = 301; slot <= 370; ++slot) EXPECT_EQ(handler_table[slot], do_nothing) << slot;
+    // The slots the room leaves empty: 309, 322, 323, 333, 334 and 345-370.
+    for (int slot = 301; slot <= 370; ++slot) {
+        const bool empty = slot == 309 || slot == 322 || slot == 323 || slot == 333 || slot == 334 || slot >= 345;
+        EXPECT_EQ(handler_table[slot] == do_nothing, empty) << slot;
+    }
 }
 
 TEST_F(RoomC03, LoaderReadsTheWalkInBanksOrTheBarSceneBanks) {
