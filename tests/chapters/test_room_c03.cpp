@@ -256,7 +256,8 @@ TEST_F(RoomC03, LoaderReadsTheWalkInBanksOrTheBarSceneBanks) {
             EXPECT_EQ(sprite_pool_offsets[b], kNoBank) << int(b);
         }
         for (u8 b : {4, 6, 8, 12, 14, 16, 18, 20, 22, 24, 26, 28}) {
-            if (sprite_pool_offsets[b] != kNoBank) EXPECT_EQ(room_bank_frames(b), forge::room_c03_frames(b)) << int(b);
+            if (sprite_pool_offsets[b] == kNoBank) continue;
+            EXPECT_EQ(room_bank_frames(b), forge::room_c03_frames(b)) << int(b);
         }
         EXPECT_EQ(barkeeper_blink_on, 0);
     }
@@ -441,6 +442,326 @@ TEST_F(RoomC03, BirdLineVariants) {
     // A damaged save flags every variant: the draw still ends, with 13.
     for (int v = 12; v <= 18; ++v) c03_flags[v] = 1;
     EXPECT_EQ(draw_bird_line_variant(), 13);
+}
+
+
+// --- the machines --------------------------------------------------------------------------
+
+// A draw that must come out as `v` modulo `n`.
+test::Draw mod_is(int n, int v) {
+    return [n, v](int r) { return r % n == v; };
+}
+test::Draw mod_not(int n, int v) {
+    return [n, v](int r) { return r % n != v; };
+}
+test::Draw mod_below(int n, int v) {
+    return [n, v](int r) { return r % n < v; };
+}
+// An effect or room sample started since the mark.
+bool sound_since(size_t mark, const std::string& tail) {
+    for (size_t i = mark; i < traced.size(); ++i) {
+        const std::string& l = traced[i];
+        if ((l.rfind("sound effect ", 0) == 0 || l.rfind("sound room ", 0) == 0) && l.size() >= tail.size() &&
+            l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+bool any_sound_since(size_t mark) {
+    for (size_t i = mark; i < traced.size(); ++i)
+        if (traced[i].rfind("sound effect ", 0) == 0 || traced[i].rfind("sound room ", 0) == 0) return true;
+    return false;
+}
+// Every pool tick flag raised: the 1-second consumer of the listening state among them.
+void raise_room_ticks() {
+    for (auto& f : room_tick_flags) f.store(2);
+}
+
+struct MachineCase {
+    const char* what;
+    u16 state, frame;
+    std::vector<test::Draw> draws;
+    u8 busy;
+    u16 want_state, want_frame;
+    const char* sound;  // "" none, else the tail of the sound line (" S171", " G22")
+};
+
+TEST_F(RoomC03, BarkeeperStepsEveryState) {
+    load();
+    const std::vector<MachineCase> cases = {
+        {"idle to the wiping", 1, 0, {mod_not(10, 0)}, 0, 2, 0, ""},
+        {"idle to the glass", 1, 0, {mod_is(10, 0)}, 0, 3, 34, ""},
+        {"busy: to the customer", 1, 0, {mod_below(100, 50)}, 1, 4, 83, ""},
+        {"busy: the short way", 1, 70, {[](int r) { return r % 100 >= 50; }}, 1, 5, 83, ""},
+        {"counter sound", 2, 7, {mod_not(10, 0), mod_is(2, 1)}, 0, 2, 8, " S172"},
+        {"counter sound left out", 2, 7, {mod_is(10, 0)}, 0, 2, 8, ""},
+        {"wiping ends", 2, 33, {}, 0, 1, 0, ""},
+        {"glass ends", 3, 82, {}, 0, 1, 0, ""},
+        {"glass clinks", 4, 107, {mod_is(2, 0)}, 0, 4, 108, " S208"},
+        {"first step", 4, 113, {mod_is(4, 1)}, 0, 4, 114, " G23"},
+        {"last step", 4, 149, {mod_is(4, 3)}, 0, 4, 150, " G25"},
+        {"tap", 4, 152, {}, 0, 4, 153, " S185"},
+        {"pour", 4, 157, {}, 0, 4, 158, " S186"},
+        {"tap again", 4, 159, {}, 0, 4, 160, " S185"},
+        {"at the customer", 4, 189, {mod_is(5, 2)}, 0, 6, 190, ""},
+        {"short way glass", 5, 107, {mod_is(2, 1)}, 0, 5, 108, " S209"},
+        {"short way jumps", 5, 136, {}, 0, 5, 515, ""},
+        {"short way step", 5, 516, {mod_is(4, 0)}, 0, 5, 517, " G22"},
+        {"short way ends", 5, 556, {mod_is(5, 0)}, 0, 6, 190, ""},
+        {"listening move", 7, 254, {}, 0, 7, 255, ""},
+        {"listening move ends", 7, 255, {}, 0, 8, 256, ""},
+        {"wipe", 8, 260, {}, 0, 8, 261, ""},
+        {"wipe ends", 8, 289, {}, 0, 9, 290, ""},
+        {"back to listening", 9, 296, {mod_is(5, 4)}, 0, 6, 190, ""},
+        {"move 10 ends", 10, 345, {mod_is(5, 1)}, 0, 6, 190, ""},
+        {"bottle", 11, 364, {}, 0, 11, 365, " S211"},
+        {"bottle opened", 11, 399, {}, 0, 11, 400, " S212"},
+        {"bottle poured", 11, 417, {}, 0, 11, 418, " S213"},
+        {"move 11 ends", 11, 435, {}, 0, 12, 435, ""},
+        {"move 13 ends", 13, 465, {}, 0, 6, 190, ""},
+        {"move 14 ends", 14, 473, {}, 0, 15, 473, ""},
+        {"photo given back", 16, 490, {}, 0, 16, 491, " S187"},
+        {"photo back down", 16, 504, {}, 0, 16, 505, " S188"},
+        {"move 16 ends", 16, 514, {}, 0, 6, 190, ""},
+        {"move 17 ends", 17, 618, {}, 0, 18, 618, ""},
+        {"away: a step", 19, 639, {mod_is(4, 2)}, 0, 19, 640, " G24"},
+        {"away: bottles", 19, 647, {mod_is(4, 3)}, 0, 19, 648, " G41"},
+        {"away", 19, 651, {}, 0, 0, 651, ""},
+        {"photo put down", 20, 573, {}, 0, 20, 574, " S188"},
+        {"move 20 ends", 20, 580, {mod_is(5, 0)}, 0, 6, 190, ""},
+        {"fetch jumps", 21, 319, {}, 0, 21, 652, ""},
+        {"fetch ends", 21, 656, {}, 0, 22, 657, ""},
+        {"move 23 ends", 23, 671, {}, 0, 24, 672, ""},
+        {"move 25 ends", 25, 688, {}, 0, 26, 689, ""},
+        {"26 holds", 26, 689, {}, 0, 26, 689, ""},
+        {"move 27 ends", 27, 692, {}, 0, 28, 693, ""},
+        {"move 29 counts down", 29, 693, {}, 0, 29, 692, ""},
+        {"move 29 ends", 29, 690, {}, 0, 26, 689, ""},
+        {"0 holds", 0, 651, {}, 0, 0, 651, ""},
+    };
+    for (const MachineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        barkeeper_state = c.state;
+        barkeeper_frame = c.frame;
+        barkeeper_busy = c.busy;
+        barkeeper_pause_count = 0;
+        for (i8 v = 0; v < EFFECT_VOICES; ++v) stop_effect(v);  // no time passes: free the voices
+        if (!c.draws.empty()) test::force(c.draws);
+        const size_t mark = traced.size();
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_state, c.want_state);
+        EXPECT_EQ(barkeeper_frame, c.want_frame);
+        if (*c.sound)
+            EXPECT_TRUE(sound_since(mark, c.sound)) << c.sound;
+        else
+            EXPECT_FALSE(any_sound_since(mark));
+    }
+    barkeeper_busy = 0;
+}
+
+TEST_F(RoomC03, BarkeeperEndsItsWalksWithTheirProps) {
+    load();
+    struct Case {
+        u16 state, frame;
+        int draw;  // the pause's draw % 5
+        u8 prop_a, prop_b;
+        u8 pause;
+    } cases[] = {{4, 189, 2, 1, 0, 10}, {5, 136, -1, 1, 0, 0}, {5, 556, 4, 0, 0, 12}, {9, 296, 0, 0, 0, 8},
+                 {20, 580, 3, 0, 2, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        prop_a_frame = prop_b_frame = 0;
+        barkeeper_pause_count = 0;
+        barkeeper_state = c.state;
+        barkeeper_frame = c.frame;
+        if (c.draw >= 0) test::force({mod_is(5, c.draw)});
+        actor_step(barkeeper);
+        EXPECT_EQ(prop_a_frame, c.prop_a);
+        EXPECT_EQ(prop_b_frame, c.prop_b);
+        EXPECT_EQ(barkeeper_pause_count, c.pause);
+    }
+    // Move 11 puts set 16's frame 1 at its end, 16 takes set 14 back to 0.
+    prop_c_frame = 0;
+    barkeeper_state = 11;
+    barkeeper_frame = 434;
+    actor_step(barkeeper);
+    EXPECT_EQ(prop_c_frame, 1);
+    prop_b_frame = 1;
+    barkeeper_state = 16;
+    barkeeper_frame = 488;
+    actor_step(barkeeper);
+    EXPECT_EQ(prop_b_frame, 0);
+}
+
+TEST_F(RoomC03, BarkeeperBlinksPausesAndRepeats) {
+    load();
+    struct Blink {
+        u16 state, frame, overlay;
+    } blinks[] = {{6, 190, 199}, {12, 435, 444}, {15, 473, 482}, {18, 618, 627},
+                  {22, 657, 666}, {24, 672, 681}, {28, 693, 702}};
+    for (const Blink& b : blinks) {
+        SCOPED_TRACE(b.state);
+        barkeeper_busy = 1;  // state 6 keeps listening
+        barkeeper_state = b.state;
+        barkeeper_frame = b.frame;
+        barkeeper_blink_on = 0;
+        test::force({mod_not(25, 0)});
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_blink_on, 0);
+        test::force({mod_is(25, 0)});
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_blink_on, 1);
+        EXPECT_EQ(barkeeper_blink_frame, b.overlay);
+        // A shown overlay goes on the next tick, without a draw.
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_blink_on, 0);
+        EXPECT_EQ(barkeeper_state, b.state);
+        EXPECT_EQ(barkeeper_frame, b.frame);
+    }
+    barkeeper_busy = 0;
+
+    // Listening: the pause counts down on the 1-second tick while no line runs.
+    barkeeper_state = 6;
+    barkeeper_frame = 190;
+    barkeeper_pause_count = 2;
+    test::force({mod_not(25, 0)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_pause_count, 1);
+    // Without the tick, or while a line runs, or while busy: nothing.
+    other_speech_active = 1;
+    test::force({mod_not(25, 0)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_pause_count, 1);
+    other_speech_active = 0;
+    barkeeper_busy = 1;
+    test::force({mod_not(25, 0)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_pause_count, 1);
+    barkeeper_busy = 0;
+    // At 0 the listening move starts with its repeat count.
+    barkeeper_pause_count = 0;
+    barkeeper_blink_on = 0;
+    test::force({mod_not(25, 0), mod_is(10, 3)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_state, 7);
+    EXPECT_EQ(barkeeper_frame, 201);
+    EXPECT_EQ(barkeeper_repeat_count, 3);
+    EXPECT_TRUE(was_traced("actor c03_barkeeper 7 201"));
+
+    // The wipe repeats while its count lasts and she is not busy.
+    barkeeper_state = 8;
+    barkeeper_frame = 289;
+    barkeeper_repeat_count = 2;
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_state, 8);
+    EXPECT_EQ(barkeeper_frame, 256);
+    EXPECT_EQ(barkeeper_repeat_count, 1);
+    barkeeper_frame = 289;
+    barkeeper_busy = 1;
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_state, 9);
+    EXPECT_EQ(barkeeper_repeat_count, 1);
+    barkeeper_busy = 0;
+}
+
+TEST_F(RoomC03, BarkeeperSpeaksFromInsideHerMachine) {
+    load();
+    barkeeper_state = 17;
+    barkeeper_frame = 585;
+    actor_step(barkeeper);
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"0/1"});
+    wait_slot1();
+    barkeeper_frame = 593;
+    actor_step(barkeeper);
+    wait_slot1();
+    barkeeper_state = 21;
+    barkeeper_frame = 305;
+    actor_step(barkeeper);
+    EXPECT_EQ(lines_said(), (std::vector<std::string>{"0/1", "0/2", "0/22"}));
+}
+
+TEST_F(RoomC03, BirdStepsEveryState) {
+    load();
+    const std::vector<MachineCase> cases = {
+        {"idle: 0", 1, 1, {mod_is(6, 0)}, 0, 2, 1, ""},
+        {"idle: 1", 1, 1, {mod_is(6, 1)}, 0, 3, 64, ""},
+        {"idle: 2", 1, 1, {mod_is(6, 2)}, 0, 4, 89, ""},
+        {"idle: 3-5", 1, 1, {mod_is(6, 4)}, 0, 5, 141, ""},
+        {"busy stays", 1, 1, {}, 1, 1, 1, ""},
+        {"claws at 8", 2, 7, {mod_is(3, 1)}, 0, 2, 8, " S233"},
+        {"2 ends", 2, 62, {}, 0, 1, 1, ""},
+        {"claws at 26", 3, 25, {mod_is(3, 2)}, 0, 3, 26, " S234"},
+        {"3 ends", 3, 88, {}, 0, 1, 1, ""},
+        {"wings at 110", 4, 109, {mod_is(2, 1)}, 0, 4, 110, " S239"},
+        {"4 ends", 4, 140, {}, 0, 1, 1, ""},
+        {"5 ends", 5, 165, {}, 0, 1, 1, ""},
+        {"flies off", 6, 166, {mod_is(3, 0)}, 0, 6, 167, " S232"},
+        {"gone", 6, 177, {}, 0, 0, 0, ""},
+        {"gone stays", 0, 0, {}, 0, 0, 0, ""},
+    };
+    for (const MachineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bird_state = c.state;
+        bird_frame = c.frame;
+        bird_busy = c.busy;
+        for (i8 v = 0; v < EFFECT_VOICES; ++v) stop_effect(v);
+        if (!c.draws.empty()) test::force(c.draws);
+        const size_t mark = traced.size();
+        actor_step(bird);
+        EXPECT_EQ(bird_state, c.want_state);
+        EXPECT_EQ(bird_frame, c.want_frame);
+        if (*c.sound)
+            EXPECT_TRUE(sound_since(mark, c.sound)) << c.sound;
+        else
+            EXPECT_FALSE(any_sound_since(mark));
+    }
+    bird_busy = 0;
+}
+
+TEST_F(RoomC03, BirdLinesOnlyWhenAllowedAndQuiet) {
+    load();
+    // Frame 6 of state 2: an even draw starts a line of variant 12-18.
+    auto step_to_6 = [] {
+        bird_state = 2;
+        bird_frame = 5;
+        actor_tick(bird);  // no tick: nothing
+    };
+    step_to_6();
+    EXPECT_EQ(bird_frame, 5);
+    test::force({mod_is(2, 0), [](int r) { return r % 19 == 14; }});
+    animate_bird(1);  // the consumer has no tick pending either
+    actor_step(bird);
+    EXPECT_EQ(bird_frame, 6);
+    EXPECT_EQ(count_prefix("sound voice 1 "), 1);
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
+    stop_talking(1);
+    // Not allowed: no draw at all.
+    bird_state = 2;
+    bird_frame = 18;
+    animate_bird(0);
+    const int before = game_rand();
+    test::force({mod_is(2, 0)});
+    const size_t mark = traced.size();
+    actor_step(bird);
+    EXPECT_EQ(bird_frame, 19);
+    EXPECT_FALSE(std::any_of(traced.begin() + static_cast<long>(mark), traced.end(),
+                             [](const std::string& l) { return l.rfind("sound voice 1", 0) == 0; }));
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
+    // Allowed, but a line of the player runs: no line either.
+    bird_state = 2;
+    bird_frame = 57;
+    animate_bird(1);
+    speech_active = 1;
+    test::force({mod_is(2, 0)});
+    actor_step(bird);
+    speech_active = 0;
+    EXPECT_EQ(bird_frame, 58);
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
+    (void)before;
 }
 
 }  // namespace
