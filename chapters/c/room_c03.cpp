@@ -1054,11 +1054,15 @@ void photo_scene_fade() {
     fade_voice_stream(0, voice_volume[0], 0.0f, 4500, 1);
     room_c03_wait();
     room_c03_wait_ms(1500);
-    say(0, 30);
-    fade_voice_stream(0, 0.0f, 1.0f, 3500, 0);
+    const bool on = go();
+    if (on) {
+        say(0, 30);
+        fade_voice_stream(0, 0.0f, 1.0f, 3500, 0);
+    }
+    // A skip in the dark still brings the picture back.
     fade_in(100);
     fade_hook = nullptr;
-    room_c03_wait();
+    if (on) room_c03_wait();
 }
 
 void photo_scene_farewell() {
@@ -1306,9 +1310,12 @@ void c03::barkeeper_move_17() {
 namespace {
 
 bool move_19_clip_runs;
-bool move_19_done() { return (barkeeper.state == 0 && clip_frame >= 17) || skip_flag; }
+// The clip's frame counts only once the clip runs: a frame left from an
+// earlier clip must not end the move before the second line.
+bool move_19_done() { return (barkeeper.state == 0 && move_19_clip_runs && clip_frame >= 17) || skip_flag; }
 void move_19_force() {
     actor_start(barkeeper, 0, 651);
+    move_19_clip_runs = true;
     clip_frame = 17;
 }
 void move_19_pass() {

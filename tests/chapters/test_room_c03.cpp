@@ -64,8 +64,14 @@ using namespace c03;
 namespace {
 
 std::vector<std::string> traced;
+// Skip at the n-th room line said (0: never); quit at a line beginning with a text.
+int skip_at_line = 0;
+int lines_seen = 0;
+std::string quit_at;
 void keep_line(const char* line) {
     traced.emplace_back(line);
+    if (skip_at_line && std::strncmp(line, "say 1 ", 6) == 0 && ++lines_seen == skip_at_line) skip_flag = 1;
+    if (!quit_at.empty() && traced.back().rfind(quit_at, 0) == 0) quit_requested = 1;
     plat::headless::script_trace_line(line);
 }
 bool was_traced(const std::string& line) { return std::find(traced.begin(), traced.end(), line) != traced.end(); }
@@ -107,6 +113,8 @@ class RoomC03 : public test::HeadlessTest {
         ASSERT_TRUE(plat::start_timer(timer_callback));
         install_script_hooks();
         set_trace_listener(keep_line);
+        skip_at_line = lines_seen = 0;
+        quit_at.clear();
         clear_story_variables(chapter_c_story_variables);
         skip_flag = 0;
         cutscene_running = 0;
@@ -399,6 +407,10 @@ TEST_F(RoomC03, NormalRenderDrawsTheRoomsSetsAndTheOverlay) {
     barkeeper_blink_on = 0;
     room_c03_render();
     EXPECT_EQ(view_at(kBarkeeperSet), fill(kBarkeeperSet, 190));
+    // Her frames go past 255.
+    barkeeper_frame = 690;
+    room_c03_render();
+    EXPECT_EQ(view_at(kBarkeeperSet), fill(kBarkeeperSet, 690));
 }
 
 TEST_F(RoomC03, PlayerSetRenderHasNoSet16AndTheSetInThePlayersPlace) {
@@ -762,6 +774,381 @@ TEST_F(RoomC03, BirdLinesOnlyWhenAllowedAndQuiet) {
     EXPECT_EQ(bird_frame, 58);
     EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
     (void)before;
+}
+
+
+// --- speech ticks and waits ----------------------------------------------------------------
+
+TEST_F(RoomC03, BarkeeperMouthFramesFromTheBase) {
+    load();
+    actor_start(barkeeper, 18, 618);
+    barkeeper_says(0, 3);
+    std::vector<u16> frames;
+    for (int i = 0; i < 100000 && other_speech_active; ++i) {
+        advance_barkeeper_speech(1, 618);
+        frames.push_back(barkeeper_frame);
+        pump_frame();
+    }
+    ASSERT_EQ(other_speech_active, 0);
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](u16 f) { return f > 618; })) << "no mouth frame";
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](u16 f) { return f >= 618 && f < 618 + 32; }));
+    EXPECT_EQ(barkeeper_frame, 618) << "the base at the line's end";
+}
+
+TEST_F(RoomC03, PlayerMouthFramesOnTheSet) {
+    load();
+    clip_frame = 17;
+    say_phrase(1, 0, 7);
+    std::vector<u16> frames;
+    for (int i = 0; i < 100000 && speech_active; ++i) {
+        advance_player_speech_on_set(17);
+        frames.push_back(clip_frame);
+        pump_frame();
+    }
+    ASSERT_EQ(speech_active, 0);
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](u16 f) { return f > 17; })) << "no mouth frame";
+    EXPECT_EQ(clip_frame, 17);
+}
+
+TEST_F(RoomC03, WaitsEndOnTheirTestAndOnSkip) {
+    load();
+    // wait_npc_line_c03 pumps frames: the line's time passes and it ends.
+    say_phrase(1, 0, 0);
+    const u32 start = clock_ms();
+    wait_npc_line_c03();
+    EXPECT_EQ(speech_active, 0);
+    EXPECT_GT(clock_ms() - start, 100u);
+
+    // A line of the bird: the waits that test skip_flag end at once, the
+    // bar scene's opening wait does not.
+    struct Case {
+        const char* what;
+        void (*wait)();
+        bool ends_on_skip;
+    } cases[] = {
+        {"bird line", wait_bird_line, true},
+        {"bird line on set 24", wait_bird_line_player_set, true},
+        {"other line 24", wait_other_line_24, true},
+        {"other line 24 on set 24", wait_other_line_24_player_set, true},
+        {"bar scene opening", wait_other_line_bar_scene, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skip_flag = 1;
+        say_phrase_other(1, 9, 7, kBirdColour, 1.0f, 0.5f);
+        c.wait();
+        EXPECT_EQ(other_speech_active != 0, c.ends_on_skip);
+        skip_flag = 0;
+        c.wait();  // and without a skip, each runs to the line's end
+        EXPECT_EQ(other_speech_active, 0);
+    }
+    // The timed waits count the clock; a skip ends them.
+    u32 t = clock_ms();
+    room_c03_wait_ms(700);
+    EXPECT_GE(clock_ms() - t, 700u);
+    t = clock_ms();
+    wait_ms_player_set(300);
+    EXPECT_GE(clock_ms() - t, 300u);
+    skip_flag = 1;
+    t = clock_ms();
+    room_c03_wait_ms(5000);
+    EXPECT_LT(clock_ms() - t, 100u);
+    skip_flag = 0;
+}
+
+TEST_F(RoomC03, MachineWaitIsBoundedAndForcesTheState) {
+    load();
+    // She holds in state 26: a wait for 12 ends at the bound with 12 forced.
+    actor_start(barkeeper, 26, 689);
+    const u32 start = clock_ms();
+    EXPECT_EQ(wait_barkeeper_state(12), WAIT_TIMED_OUT);
+    EXPECT_GE(clock_ms() - start, kMachineWaitBoundMs);
+    EXPECT_EQ(barkeeper_state, 12);
+    EXPECT_EQ(barkeeper_frame, 435);
+    EXPECT_TRUE(was_traced("wait timeout 60000"));
+    // A skip ends it at once.
+    skip_flag = 1;
+    actor_start(barkeeper, 26, 689);
+    EXPECT_NE(wait_barkeeper_state(12), WAIT_TIMED_OUT);
+    EXPECT_EQ(barkeeper_state, 26);
+    skip_flag = 0;
+}
+
+// --- call_barkeeper_over and the scripted moves ---------------------------------------------
+
+TEST_F(RoomC03, CallBarkeeperOverFromEveryState) {
+    load();
+    struct Case {
+        u16 state, frame;
+    } cases[] = {{6, 190}, {1, 0}, {2, 20}, {3, 60}, {4, 150}, {5, 520}, {7, 220}, {8, 270}, {9, 293}, {26, 689}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        traced.clear();
+        barkeeper_busy = 0;
+        actor_start(barkeeper, c.state, c.frame);
+        // State 8 would repeat its wipe up to nine times more.
+        barkeeper_repeat_count = 9;
+        const u32 start = clock_ms();
+        call_barkeeper_over();
+        EXPECT_EQ(barkeeper_state, 6);
+        EXPECT_EQ(barkeeper_frame, 190);
+        EXPECT_EQ(barkeeper_busy, 0) << "busy restored";
+        const u32 took = clock_ms() - start;
+        const u32 most = c.state == 6 ? 20u : c.state >= 4 && c.state <= 9 ? 10000u : c.state <= 3 ? 20000u : 80000u;
+        EXPECT_LT(took, most);
+        // Only a state that never comes back by itself reaches the bound.
+        EXPECT_EQ(was_traced("wait timeout 60000"), c.state == 26);
+    }
+}
+
+TEST_F(RoomC03, ScriptedMovesEndInTheirStates) {
+    load();
+    bird_busy = 1;  // the bird's random lines stay out
+    struct Case {
+        const char* what;
+        void (*move)();
+        u16 state;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"11", barkeeper_move_11, 12, {"91/29"}},
+        {"13", barkeeper_move_13, 6, {}},
+        {"17", barkeeper_move_17, 18, {"0/1", "0/2"}},
+        {"20", barkeeper_move_20, 6, {}},
+        {"21", barkeeper_move_21, 22, {"0/22"}},
+        {"23", barkeeper_move_23, 24, {}},
+        {"25", barkeeper_move_25, 26, {}},
+        {"27", barkeeper_move_27, 28, {}},
+        {"29", barkeeper_move_29, 26, {}},
+        {"with a line", [] { barkeeper_move_with_line(91, 30); }, 6, {"91/30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traced.clear();
+        barkeeper_blink_on = 1;
+        c.move();
+        EXPECT_EQ(barkeeper_state, c.state);
+        EXPECT_EQ(lines_said(), c.lines);
+        EXPECT_FALSE(was_traced("wait timeout 60000"));
+        wait_slot1();
+    }
+    EXPECT_EQ(player_step.x, 534) << "move 17 places the player";
+}
+
+TEST_F(RoomC03, Move19RunsTheTwoLinesAndTheClip) {
+    load();
+    walk_to(534, 545, 7, 0, -1);
+    // A frame left from an earlier clip does not end the move early.
+    clip_frame = 110;
+    barkeeper_move_19();
+    EXPECT_EQ(barkeeper_state, 0);
+    EXPECT_EQ(barkeeper_frame, 651);
+    EXPECT_EQ(clip_frame, 17);
+    EXPECT_EQ(speech_active, 0);
+    EXPECT_EQ(lines_said(), (std::vector<std::string>{"0/4", "0/5"}));
+    EXPECT_TRUE(sound_since(0, " G38") || sound_since(0, " G39") || sound_since(0, " G40") ||
+                sound_since(0, " G41"));
+}
+
+TEST_F(RoomC03, PlayerClipsAndTheirEvents) {
+    load();
+    walk_to(534, 545, 7, 0, -1);
+    prop_b_frame = 1;
+    play_player_clip_22();
+    EXPECT_TRUE(was_traced("sequence 22 21"));
+    EXPECT_EQ(prop_b_frame, 0);
+    EXPECT_TRUE(sound_since(0, " S187"));
+    traced.clear();
+    play_player_clip_20();
+    EXPECT_TRUE(was_traced("sequence 20 36"));
+    EXPECT_TRUE(sound_since(0, " S188"));
+    EXPECT_EQ(clip_frame, 35);
+    traced.clear();
+    play_player_clip_24_a();
+    EXPECT_TRUE(was_traced("sequence 24 8"));
+    EXPECT_EQ(clip_frame, 35);
+    traced.clear();
+    bird_state = 1;
+    play_player_clip_24_b();
+    EXPECT_TRUE(was_traced("sequence 24 59"));
+    EXPECT_EQ(clip_frame, 110);
+    EXPECT_EQ(bird_busy, 1);
+    EXPECT_EQ(lines_said(), (std::vector<std::string>{"0/9", "0/10", "0/11"}));
+    EXPECT_TRUE(sound_since(0, " S210"));
+    EXPECT_TRUE(was_traced("actor c03_bird 6 166"));
+}
+
+TEST_F(RoomC03, BarSceneTurnAndFinale) {
+    load(3035);
+    bar_scene_turn();
+    EXPECT_EQ(barkeeper_frame, 30);
+    EXPECT_EQ(clip_frame, 30);
+    bar_scene_finale();
+    EXPECT_EQ(barkeeper_frame, 238);
+    EXPECT_EQ(clip_frame, 238);
+    const std::vector<std::string> said = lines_said();
+    for (const char* l : {"50/5", "50/6", "50/7"})
+        EXPECT_NE(std::find(said.begin(), said.end(), l), said.end()) << l;
+    EXPECT_FALSE(was_traced("wait timeout 60000"));
+}
+
+// --- entries ---------------------------------------------------------------------------------
+
+// The lines an entry says when nothing is skipped, and where it goes.
+struct EntryRun {
+    u16 id;
+    void (*entry)();
+    u16 next;
+};
+const EntryRun kScenes[] = {
+    {3032, room_c03_entry_3032, 3105},
+    {3033, room_c03_entry_3033, 3123},
+    {3034, room_c03_entry_3034, 3251},
+};
+
+TEST_F(RoomC03, ScenesSkippedFromTheStartStillEndWhereTheyGo) {
+    for (const EntryRun& e : kScenes) {
+        SCOPED_TRACE(e.id);
+        load(e.id);
+        traced.clear();
+        skip_flag = 1;
+        e.entry();
+        skip_flag = 0;
+        EXPECT_EQ(room_id, e.next);
+        EXPECT_TRUE(lines_said().empty());
+        EXPECT_EQ(count_prefix("video "), 0);
+    }
+    EXPECT_EQ(c03_flags[1], 1) << "the bird is gone";
+    EXPECT_EQ(c09_return_pending, 1);
+    EXPECT_NE(object_slot[21], 0) << "the faked photo";
+}
+
+TEST_F(RoomC03, ScenesLeftByALoadStoreNothing) {
+    for (const EntryRun& e : kScenes) {
+        SCOPED_TRACE(e.id);
+        load(e.id);
+        chapter_check_flag = 1;
+        e.entry();
+        chapter_check_flag = 0;
+        EXPECT_EQ(room_id, e.id);
+    }
+    EXPECT_EQ(c03_flags[1], 0);
+    EXPECT_EQ(object_slot[21], 0);
+}
+
+TEST_F(RoomC03, EveryStepOfTheBirdSceneSkipped) {
+    // Played through first: how many lines it says (the bird's random lines
+    // kept out).
+    load(3033);
+    bird_busy = 1;
+    room_c03_entry_3033();
+    ASSERT_EQ(room_id, 3123);
+    const std::vector<std::string> all = lines_said();
+    ASSERT_GE(all.size(), 14u);
+    EXPECT_EQ(all.front(), "0/0");
+    EXPECT_EQ(all.back(), "0/15");
+    EXPECT_GE(count_prefix("video DATAVC40"), 1);
+    // A skip during line k: the lines of its step may still start (each
+    // wait then ends at once), no later step runs, the scene still ends.
+    for (int k : {1, 2, 4, 5, 7, 9, 11, 13}) {
+        SCOPED_TRACE(k);
+        traced.clear();
+        c03_flags[1] = 0;
+        load(3033);
+        bird_busy = 1;
+        lines_seen = 0;
+        skip_at_line = k;
+        room_c03_entry_3033();
+        skip_at_line = 0;
+        skip_flag = 0;
+        const std::vector<std::string> said = lines_said();
+        EXPECT_GE(static_cast<int>(said.size()), k);
+        EXPECT_LE(static_cast<int>(said.size()), k + 2);
+        EXPECT_TRUE(std::equal(said.begin(), said.end(), all.begin())) << ::testing::PrintToString(said) << " of "
+                                                                       << ::testing::PrintToString(all);
+        EXPECT_EQ(count_prefix("video "), 0);
+        EXPECT_EQ(room_id, 3123);
+        EXPECT_EQ(c03_flags[1], 1);
+    }
+}
+
+TEST_F(RoomC03, EveryStepOfThePhotoSceneSkipped) {
+    load(3034);
+    bird_busy = 1;
+    room_c03_entry_3034();
+    ASSERT_EQ(room_id, 3251);
+    const std::vector<std::string> all = lines_said();
+    ASSERT_EQ(all.size(), 20u);
+    EXPECT_EQ(all.back(), "0/34");
+    EXPECT_NE(object_slot[21], 0);
+    for (int k : {1, 3, 5, 6, 8, 12, 16, 19}) {
+        SCOPED_TRACE(k);
+        traced.clear();
+        remove_inventory_object(21);
+        load(3034);
+        bird_busy = 1;
+        lines_seen = 0;
+        skip_at_line = k;
+        room_c03_entry_3034();
+        skip_at_line = 0;
+        skip_flag = 0;
+        const std::vector<std::string> said = lines_said();
+        EXPECT_EQ(static_cast<int>(said.size()), k);
+        EXPECT_TRUE(std::equal(said.begin(), said.end(), all.begin()));
+        EXPECT_EQ(room_id, 3251);
+        EXPECT_NE(object_slot[21], 0) << "the photo also when skipped";
+    }
+}
+
+TEST_F(RoomC03, BarSceneClearsTheSkipBeforeItsDialogue) {
+    load(3035);
+    // A skip during the opening fade does not skip the scene.
+    skip_at_line = 1;
+    room_c03_entry_3035();
+    skip_at_line = 0;
+    EXPECT_EQ(room_id, 3092);
+    EXPECT_EQ(cutscene_running, 0);
+    EXPECT_EQ(skip_flag, 0);
+    const std::vector<std::string> said = lines_said();
+    EXPECT_NE(std::find(said.begin(), said.end(), "50/7"), said.end());
+    EXPECT_GE(count_prefix("video DATAVC35"), 1);
+}
+
+TEST_F(RoomC03, WalkInEntries) {
+    // 3031: the east exit, the music on channel 1, her at the counter.
+    c03_flags[0] = 1;
+    load(3031);
+    actor_start(barkeeper, 26, 689);
+    room_c03_entry_walk_in();
+    EXPECT_EQ(barkeeper_state, 1);
+    EXPECT_EQ(barkeeper_frame, 0);
+    EXPECT_EQ(player_walking, 1);
+    EXPECT_TRUE(was_traced("sound music 1 M18"));
+    for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
+    // 3030's first visit: the walk to her, the conversation, the flag.
+    c03_flags[0] = 0;
+    load(3030);
+    room_c03_entry_walk_in();
+    EXPECT_EQ(c03_flags[0], 1);
+    EXPECT_EQ(player_step.x, 803);
+    EXPECT_EQ(player_step.y, 563);
+}
+
+TEST_F(RoomC03, ResumedGameRebuildsHerAtTheCounter) {
+    // Whatever was left in memory: she starts again at her counter.
+    actor_start(barkeeper, 0, 0);
+    barkeeper_busy = 1;
+    prop_a_frame = 1;
+    room_id = 3031;
+    chapter_check_flag = 1;
+    quit_at = "enter 3031 resumed";
+    room_c03_main();
+    EXPECT_FALSE(was_traced("entry 3031"));
+    EXPECT_EQ(barkeeper_state, 1);
+    EXPECT_EQ(barkeeper_frame, 0);
+    EXPECT_EQ(barkeeper_busy, 0);
+    EXPECT_EQ(prop_a_frame, 0);
+    for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
+    for (u8 z : live_of(kBarkeeper)) EXPECT_EQ(z, kBarkeeper);
 }
 
 }  // namespace
