@@ -1151,4 +1151,133 @@ TEST_F(RoomC03, ResumedGameRebuildsHerAtTheCounter) {
     for (u8 z : live_of(kBarkeeper)) EXPECT_EQ(z, kBarkeeper);
 }
 
+
+// --- headless game runs on the demo data ---------------------------------------------------
+
+std::vector<std::string> story(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    for (const std::string& l : trace) {
+        if (l.rfind("say ", 0) == 0) {
+            std::istringstream in(l.substr(4));
+            int mode = 0, p = 0, v = 0;
+            in >> mode >> p >> v;
+            out.push_back("say " + std::to_string(mode) + " " + std::to_string(p) + " " + std::to_string(v));
+        } else if (l.rfind("room ", 0) == 0 || l.rfind("enter ", 0) == 0 || l.rfind("entry ", 0) == 0 ||
+                   l.rfind("leave ", 0) == 0 || l.rfind("video ", 0) == 0 || l.rfind("inventory add ", 0) == 0 ||
+                   l.rfind("sequence ", 0) == 0 || l.rfind("sound music ", 0) == 0 ||
+                   l.rfind("sound sound ", 0) == 0) {
+            out.push_back(l);
+        }
+    }
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const std::string& a, const std::string& b) { return a == b && a.rfind("room ", 0) == 0; }),
+              out.end());
+    return out;
+}
+bool in_order(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& l : lines)
+        if (at < wanted.size() && l.rfind(wanted[at], 0) == 0) ++at;
+    return at == wanted.size();
+}
+bool has(const std::vector<std::string>& lines, const std::string& head) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+}
+bool has_tail(const std::vector<std::string>& lines, const std::string& head, const std::string& tail) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(head, 0) == 0 && l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    });
+}
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+class RoomC03Game : public ::testing::Test {
+   protected:
+    test::GameRun run(const std::string& options, const std::string& script, int max_ticks) {
+        if (!forged_) {
+            std::string error;
+            EXPECT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
+            forged_ = true;
+        }
+        return test::run_game(ZEF_GAME, dir_.path(), "run" + std::to_string(runs_++), options, script, max_ticks);
+    }
+    test::TempDir dir_;
+    bool forged_ = false;
+    int runs_ = 0;
+};
+
+TEST_F(RoomC03Game, TheBarFromTheEastBeachAndResumed) {
+    test::GameRun r = run("--start-room 3031", "idle 20000\nwait 6000\nclose\n", 30000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"enter 3031 fresh", "sound sound 2 S25", "sound sound 0 S23", "sound sound 1 S26",
+                             "entry 3031", "sound music 1 M18"}))
+        << joined(s);
+    EXPECT_TRUE(has(r.trace, "actor c03_barkeeper 2 0") || has(r.trace, "actor c03_barkeeper 3 34"));
+    EXPECT_TRUE(has_tail(r.trace, "sound effect ", " S171") || has_tail(r.trace, "sound effect ", " S172"));
+    EXPECT_TRUE(has(r.trace, "actor c03_bird "));
+
+    test::GameRun resumed = run("--start-room 3031 --resume", "wait 6000\nclose\n", 10000);
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_TRUE(has(resumed.trace, "enter 3031 resumed"));
+    EXPECT_FALSE(has(resumed.trace, "entry 3031"));
+    EXPECT_TRUE(has(resumed.trace, "actor c03_barkeeper 1 0"));
+    EXPECT_TRUE(has_tail(resumed.trace, "sound effect ", " S171") || has_tail(resumed.trace, "sound effect ", " S172"));
+}
+
+TEST_F(RoomC03Game, TheWestBeachEntryAndTheLeavingScene) {
+    test::GameRun r = run("--start-room 3030", "idle 20000\nclose\n", 30000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"enter 3030 fresh", "entry 3030", "sound music 1 M18"})) << joined(s);
+
+    for (const char* display : {"", " --display 555"}) {
+        test::GameRun away = run(std::string("--start-room 3032") + display, "idle 20000\nclose\n", 30000);
+        ASSERT_EQ(away.status, 0) << away.output;
+        std::vector<std::string> t = story(away.trace);
+        EXPECT_TRUE(in_order(t, {"entry 3032", "say 1 0 41", "leave 3032 3105"})) << display << joined(t);
+    }
+}
+
+TEST_F(RoomC03Game, TheBirdLeaves) {
+    test::GameRun r = run("--start-room 3033", "until 60000 leave 3033\nwait 10\nclose\n", 70000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"entry 3033", "say 1 0 0", "say 1 0 1", "say 1 0 3", "say 1 9 7", "say 1 0 4",
+                             "say 1 0 5", "say 1 0 6", "say 1 9 15", "say 1 0 7", "sequence 24 8", "say 1 0 8",
+                             "sequence 24 59", "say 1 0 9", "say 1 0 10", "say 1 0 11", "video DATAVC40.001",
+                             "say 1 0 14", "say 1 0 15", "leave 3033 3123"}))
+        << joined(s);
+}
+
+TEST_F(RoomC03Game, ThePhotoIsFaked) {
+    test::GameRun r = run("--start-room 3034", "until 80000 leave 3034\nwait 10\nclose\n", 90000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"entry 3034", "say 1 0 16", "say 1 0 19", "sequence 22 21", "video DATAVC34.001",
+                             "inventory add 21", "say 1 0 21", "say 1 0 29", "say 1 0 35", "say 1 0 30",
+                             "say 1 0 34", "leave 3034 3251"}))
+        << joined(s);
+}
+
+TEST_F(RoomC03Game, TheBarSceneAndItsSkip) {
+    test::GameRun r = run("--start-room 3035", "until 80000 leave 3035\nwait 10\nclose\n", 90000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"entry 3035", "say 1 50 0", "say 1 50 1", "say 1 50 2", "say 1 50 3", "say 1 50 4",
+                             "say 1 50 5", "say 1 50 6", "say 1 50 7", "video DATAVC35", "leave 3035 3092"}))
+        << joined(s);
+
+    test::GameRun esc = run("--start-room 3035", "until 20000 say 1 50 1\nkey escape\nuntil 20000 leave 3035\nwait 10\nclose\n",
+                            30000);
+    ASSERT_EQ(esc.status, 0) << esc.output;
+    std::vector<std::string> t = story(esc.trace);
+    EXPECT_TRUE(in_order(t, {"say 1 50 1", "leave 3035 3092"})) << joined(t);
+    EXPECT_FALSE(has(t, "video ")) << joined(t);
+    EXPECT_FALSE(has(t, "say 1 50 2")) << joined(t);
+}
+
 }  // namespace
