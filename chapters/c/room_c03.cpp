@@ -230,13 +230,20 @@ void c03::bird_random_line() {
 
 namespace {
 
+// A step function's change of state: the runner traces it.
+void go_to(Actor& a, u16 state, u16 frame) {
+    a.state = state;
+    a.frame = frame;
+    a.dirty = 1;
+}
+
 void bird_idle(Actor& a) {
     if (bird_busy) return;
     switch (rand_below(6)) {
-        case 0: actor_start(a, 2, 1); break;
-        case 1: actor_start(a, 3, 64); break;
-        case 2: actor_start(a, 4, 89); break;
-        default: actor_start(a, 5, 141); break;
+        case 0: go_to(a, 2, 1); break;
+        case 1: go_to(a, 3, 64); break;
+        case 2: go_to(a, 4, 89); break;
+        default: go_to(a, 5, 141); break;
     }
 }
 void bird_line_event(Actor&) { bird_random_line(); }
@@ -254,7 +261,6 @@ const ActorState kBirdStates[] = {
     {ACTOR_COUNT_UP, 177, 0, 0},       // 6: flies off
 };
 
-constexpr u16 kAnyState = 0xFFFF;
 const ActorEvent kBirdEvents[] = {
     {2, 6, bird_line_event},
     {2, 19, bird_line_event},
@@ -262,15 +268,15 @@ const ActorEvent kBirdEvents[] = {
     {4, 110, bird_wings_soft},
     {4, 110, bird_line_event},
     {6, 167, bird_wings_loud},
-    {kAnyState, 8, bird_claws},
-    {kAnyState, 26, bird_claws},
-    {kAnyState, 32, bird_claws},
-    {kAnyState, 43, bird_claws},
-    {kAnyState, 109, bird_claws},
-    {kAnyState, 119, bird_claws},
-    {kAnyState, 129, bird_claws},
-    {kAnyState, 167, bird_claws},
-    {kAnyState, 170, bird_claws},
+    {kActorAnyState, 8, bird_claws},
+    {kActorAnyState, 26, bird_claws},
+    {kActorAnyState, 32, bird_claws},
+    {kActorAnyState, 43, bird_claws},
+    {kActorAnyState, 109, bird_claws},
+    {kActorAnyState, 119, bird_claws},
+    {kActorAnyState, 129, bird_claws},
+    {kActorAnyState, 167, bird_claws},
+    {kActorAnyState, 170, bird_claws},
 };
 
 }  // namespace
@@ -289,7 +295,7 @@ namespace {
 
 void reset_pause() { barkeeper_pause_count = static_cast<u8>(8 + rand_below(5)); }
 void listen(Actor& a) {
-    actor_start(a, 6, kListeningFrame);
+    go_to(a, 6, kListeningFrame);
     reset_pause();
 }
 void frame_on(Actor& a) {
@@ -313,13 +319,13 @@ void blink(u16 overlay_frame) {
 
 void barkeeper_idle(Actor& a) {
     if (barkeeper_busy) {
-        actor_start(a, rand_below(100) < 50 ? 4 : 5, kCustomerWayFrame);
+        go_to(a, rand_below(100) < 50 ? 4 : 5, kCustomerWayFrame);
         return;
     }
     if (rand_below(10) == 0)
-        actor_start(a, 3, 34);
+        go_to(a, 3, 34);
     else
-        actor_start(a, 2, 0);
+        go_to(a, 2, 0);
 }
 
 void at_customer(Actor& a) {
@@ -352,7 +358,7 @@ void listening(Actor& a) {
         --barkeeper_pause_count;
         return;
     }
-    actor_start(a, 7, 201);
+    go_to(a, 7, 201);
     barkeeper_blink_on = 0;
     barkeeper_repeat_count = rand_below(10);
 }
@@ -365,7 +371,7 @@ void wiping(Actor& a) {
         a.dirty = 1;
         return;
     }
-    actor_start(a, 9, 290);
+    go_to(a, 9, 290);
 }
 
 // Counts to `limit`, then listens again (frame 190) with a new pause.
@@ -378,7 +384,7 @@ void count_then_listen(Actor& a) {
 template <u16 limit>
 void count_then_attend(Actor& a) {
     if (a.frame < limit) return frame_on(a);
-    actor_start(a, 6, kListeningFrame);
+    go_to(a, 6, kListeningFrame);
 }
 
 template <u16 overlay>
@@ -388,7 +394,7 @@ void blinking(Actor&) {
 
 void to_gone(Actor& a) {
     if (a.frame < 651) return frame_on(a);
-    actor_start(a, 0, 651);
+    go_to(a, 0, 651);
 }
 
 void photo_back(Actor& a) {
@@ -404,7 +410,7 @@ void fetch_photo(Actor& a) {
         return;
     }
     if (a.frame < 656) return frame_on(a);
-    actor_start(a, 22, 657);
+    go_to(a, 22, 657);
 }
 
 void counter_sound(Actor&) {
@@ -1053,11 +1059,15 @@ void photo_scene_fade() {
     fade_voice_stream(0, voice_volume[0], 0.0f, 4500, 1);
     room_c03_wait();
     room_c03_wait_ms(1500);
-    say(0, 30);
-    fade_voice_stream(0, 0.0f, 1.0f, 3500, 0);
+    const bool on = go();
+    if (on) {
+        say(0, 30);
+        fade_voice_stream(0, 0.0f, 1.0f, 3500, 0);
+    }
+    // A skip in the dark still brings the picture back.
     fade_in(100);
     fade_hook = nullptr;
-    room_c03_wait();
+    if (on) room_c03_wait();
 }
 
 void photo_scene_farewell() {
@@ -1305,9 +1315,12 @@ void c03::barkeeper_move_17() {
 namespace {
 
 bool move_19_clip_runs;
-bool move_19_done() { return (barkeeper.state == 0 && clip_frame >= 17) || skip_flag; }
+// The clip's frame counts only once the clip runs: a frame left from an
+// earlier clip must not end the move before the second line.
+bool move_19_done() { return (barkeeper.state == 0 && move_19_clip_runs && clip_frame >= 17) || skip_flag; }
 void move_19_force() {
     actor_start(barkeeper, 0, 651);
+    move_19_clip_runs = true;
     clip_frame = 17;
 }
 void move_19_pass() {

@@ -64,8 +64,14 @@ using namespace c03;
 namespace {
 
 std::vector<std::string> traced;
+// Skip at the n-th room line said (0: never); quit at a line beginning with a text.
+int skip_at_line = 0;
+int lines_seen = 0;
+std::string quit_at;
 void keep_line(const char* line) {
     traced.emplace_back(line);
+    if (skip_at_line && std::strncmp(line, "say 1 ", 6) == 0 && ++lines_seen == skip_at_line) skip_flag = 1;
+    if (!quit_at.empty() && traced.back().rfind(quit_at, 0) == 0) quit_requested = 1;
     plat::headless::script_trace_line(line);
 }
 bool was_traced(const std::string& line) { return std::find(traced.begin(), traced.end(), line) != traced.end(); }
@@ -107,6 +113,8 @@ class RoomC03 : public test::HeadlessTest {
         ASSERT_TRUE(plat::start_timer(timer_callback));
         install_script_hooks();
         set_trace_listener(keep_line);
+        skip_at_line = lines_seen = 0;
+        quit_at.clear();
         clear_story_variables(chapter_c_story_variables);
         skip_flag = 0;
         cutscene_running = 0;
@@ -259,7 +267,8 @@ TEST_F(RoomC03, LoaderReadsTheWalkInBanksOrTheBarSceneBanks) {
             EXPECT_EQ(sprite_pool_offsets[b], kNoBank) << int(b);
         }
         for (u8 b : {4, 6, 8, 12, 14, 16, 18, 20, 22, 24, 26, 28}) {
-            if (sprite_pool_offsets[b] != kNoBank) EXPECT_EQ(room_bank_frames(b), forge::room_c03_frames(b)) << int(b);
+            if (sprite_pool_offsets[b] == kNoBank) continue;
+            EXPECT_EQ(room_bank_frames(b), forge::room_c03_frames(b)) << int(b);
         }
         EXPECT_EQ(barkeeper_blink_on, 0);
     }
@@ -401,6 +410,10 @@ TEST_F(RoomC03, NormalRenderDrawsTheRoomsSetsAndTheOverlay) {
     barkeeper_blink_on = 0;
     room_c03_render();
     EXPECT_EQ(view_at(kBarkeeperSet), fill(kBarkeeperSet, 190));
+    // Her frames go past 255.
+    barkeeper_frame = 690;
+    room_c03_render();
+    EXPECT_EQ(view_at(kBarkeeperSet), fill(kBarkeeperSet, 690));
 }
 
 TEST_F(RoomC03, PlayerSetRenderHasNoSet16AndTheSetInThePlayersPlace) {
@@ -444,6 +457,830 @@ TEST_F(RoomC03, BirdLineVariants) {
     // A damaged save flags every variant: the draw still ends, with 13.
     for (int v = 12; v <= 18; ++v) c03_flags[v] = 1;
     EXPECT_EQ(draw_bird_line_variant(), 13);
+}
+
+
+// --- the machines --------------------------------------------------------------------------
+
+// A draw that must come out as `v` modulo `n`.
+test::Draw mod_is(int n, int v) {
+    return [n, v](int r) { return r % n == v; };
+}
+test::Draw mod_not(int n, int v) {
+    return [n, v](int r) { return r % n != v; };
+}
+test::Draw mod_below(int n, int v) {
+    return [n, v](int r) { return r % n < v; };
+}
+// An effect or room sample started since the mark.
+bool sound_since(size_t mark, const std::string& tail) {
+    for (size_t i = mark; i < traced.size(); ++i) {
+        const std::string& l = traced[i];
+        if ((l.rfind("sound effect ", 0) == 0 || l.rfind("sound room ", 0) == 0) && l.size() >= tail.size() &&
+            l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
+            return true;
+    }
+    return false;
+}
+bool any_sound_since(size_t mark) {
+    for (size_t i = mark; i < traced.size(); ++i)
+        if (traced[i].rfind("sound effect ", 0) == 0 || traced[i].rfind("sound room ", 0) == 0) return true;
+    return false;
+}
+// Every pool tick flag raised: the 1-second consumer of the listening state among them.
+void raise_room_ticks() {
+    for (auto& f : room_tick_flags) f.store(2);
+}
+
+struct MachineCase {
+    const char* what;
+    u16 state, frame;
+    std::vector<test::Draw> draws;
+    u8 busy;
+    u16 want_state, want_frame;
+    const char* sound;  // "" none, else the tail of the sound line (" S171", " G22")
+};
+
+TEST_F(RoomC03, BarkeeperStepsEveryState) {
+    load();
+    const std::vector<MachineCase> cases = {
+        {"idle to the wiping", 1, 0, {mod_not(10, 0)}, 0, 2, 0, ""},
+        {"idle to the glass", 1, 0, {mod_is(10, 0)}, 0, 3, 34, ""},
+        {"busy: to the customer", 1, 0, {mod_below(100, 50)}, 1, 4, 83, ""},
+        {"busy: the short way", 1, 70, {[](int r) { return r % 100 >= 50; }}, 1, 5, 83, ""},
+        {"counter sound", 2, 7, {mod_not(10, 0), mod_is(2, 1)}, 0, 2, 8, " S172"},
+        {"counter sound left out", 2, 7, {mod_is(10, 0)}, 0, 2, 8, ""},
+        {"wiping ends", 2, 33, {}, 0, 1, 0, ""},
+        {"glass ends", 3, 82, {}, 0, 1, 0, ""},
+        {"glass clinks", 4, 107, {mod_is(2, 0)}, 0, 4, 108, " S208"},
+        {"first step", 4, 113, {mod_is(4, 1)}, 0, 4, 114, " G23"},
+        {"last step", 4, 149, {mod_is(4, 3)}, 0, 4, 150, " G25"},
+        {"tap", 4, 152, {}, 0, 4, 153, " S185"},
+        {"pour", 4, 157, {}, 0, 4, 158, " S186"},
+        {"tap again", 4, 159, {}, 0, 4, 160, " S185"},
+        {"at the customer", 4, 189, {mod_is(5, 2)}, 0, 6, 190, ""},
+        {"short way glass", 5, 107, {mod_is(2, 1)}, 0, 5, 108, " S209"},
+        {"short way jumps", 5, 136, {}, 0, 5, 515, ""},
+        {"short way step", 5, 516, {mod_is(4, 0)}, 0, 5, 517, " G22"},
+        {"short way ends", 5, 556, {mod_is(5, 0)}, 0, 6, 190, ""},
+        {"listening move", 7, 254, {}, 0, 7, 255, ""},
+        {"listening move ends", 7, 255, {}, 0, 8, 256, ""},
+        {"wipe", 8, 260, {}, 0, 8, 261, ""},
+        {"wipe ends", 8, 289, {}, 0, 9, 290, ""},
+        {"back to listening", 9, 296, {mod_is(5, 4)}, 0, 6, 190, ""},
+        {"move 10 ends", 10, 345, {mod_is(5, 1)}, 0, 6, 190, ""},
+        {"bottle", 11, 364, {}, 0, 11, 365, " S211"},
+        {"bottle opened", 11, 399, {}, 0, 11, 400, " S212"},
+        {"bottle poured", 11, 417, {}, 0, 11, 418, " S213"},
+        {"move 11 ends", 11, 435, {}, 0, 12, 435, ""},
+        {"move 13 ends", 13, 465, {}, 0, 6, 190, ""},
+        {"move 14 ends", 14, 473, {}, 0, 15, 473, ""},
+        {"photo given back", 16, 490, {}, 0, 16, 491, " S187"},
+        {"photo back down", 16, 504, {}, 0, 16, 505, " S188"},
+        {"move 16 ends", 16, 514, {}, 0, 6, 190, ""},
+        {"move 17 ends", 17, 618, {}, 0, 18, 618, ""},
+        {"away: a step", 19, 639, {mod_is(4, 2)}, 0, 19, 640, " G24"},
+        {"away: bottles", 19, 647, {mod_is(4, 3)}, 0, 19, 648, " G41"},
+        {"away", 19, 651, {}, 0, 0, 651, ""},
+        {"photo put down", 20, 573, {}, 0, 20, 574, " S188"},
+        {"move 20 ends", 20, 580, {mod_is(5, 0)}, 0, 6, 190, ""},
+        {"fetch jumps", 21, 319, {}, 0, 21, 652, ""},
+        {"fetch ends", 21, 656, {}, 0, 22, 657, ""},
+        {"move 23 ends", 23, 671, {}, 0, 24, 672, ""},
+        {"move 25 ends", 25, 688, {}, 0, 26, 689, ""},
+        {"26 holds", 26, 689, {}, 0, 26, 689, ""},
+        {"move 27 ends", 27, 692, {}, 0, 28, 693, ""},
+        {"move 29 counts down", 29, 693, {}, 0, 29, 692, ""},
+        {"move 29 ends", 29, 690, {}, 0, 26, 689, ""},
+        {"0 holds", 0, 651, {}, 0, 0, 651, ""},
+    };
+    for (const MachineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        barkeeper_state = c.state;
+        barkeeper_frame = c.frame;
+        barkeeper_busy = c.busy;
+        barkeeper_pause_count = 0;
+        for (i8 v = 0; v < EFFECT_VOICES; ++v) stop_effect(v);  // no time passes: free the voices
+        if (!c.draws.empty()) test::force(c.draws);
+        const size_t mark = traced.size();
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_state, c.want_state);
+        EXPECT_EQ(barkeeper_frame, c.want_frame);
+        if (*c.sound)
+            EXPECT_TRUE(sound_since(mark, c.sound)) << c.sound;
+        else
+            EXPECT_FALSE(any_sound_since(mark));
+    }
+    barkeeper_busy = 0;
+}
+
+TEST_F(RoomC03, BarkeeperEndsItsWalksWithTheirProps) {
+    load();
+    struct Case {
+        u16 state, frame;
+        int draw;  // the pause's draw % 5
+        u8 prop_a, prop_b;
+        u8 pause;
+    } cases[] = {{4, 189, 2, 1, 0, 10}, {5, 136, -1, 1, 0, 0}, {5, 556, 4, 0, 0, 12}, {9, 296, 0, 0, 0, 8},
+                 {20, 580, 3, 0, 2, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        prop_a_frame = prop_b_frame = 0;
+        barkeeper_pause_count = 0;
+        barkeeper_state = c.state;
+        barkeeper_frame = c.frame;
+        if (c.draw >= 0) test::force({mod_is(5, c.draw)});
+        actor_step(barkeeper);
+        EXPECT_EQ(prop_a_frame, c.prop_a);
+        EXPECT_EQ(prop_b_frame, c.prop_b);
+        EXPECT_EQ(barkeeper_pause_count, c.pause);
+    }
+    // Move 11 puts set 16's frame 1 at its end, 16 takes set 14 back to 0.
+    prop_c_frame = 0;
+    barkeeper_state = 11;
+    barkeeper_frame = 434;
+    actor_step(barkeeper);
+    EXPECT_EQ(prop_c_frame, 1);
+    prop_b_frame = 1;
+    barkeeper_state = 16;
+    barkeeper_frame = 488;
+    actor_step(barkeeper);
+    EXPECT_EQ(prop_b_frame, 0);
+}
+
+TEST_F(RoomC03, BarkeeperBlinksPausesAndRepeats) {
+    load();
+    struct Blink {
+        u16 state, frame, overlay;
+    } blinks[] = {{6, 190, 199}, {12, 435, 444}, {15, 473, 482}, {18, 618, 627},
+                  {22, 657, 666}, {24, 672, 681}, {28, 693, 702}};
+    for (const Blink& b : blinks) {
+        SCOPED_TRACE(b.state);
+        barkeeper_busy = 1;  // state 6 keeps listening
+        barkeeper_state = b.state;
+        barkeeper_frame = b.frame;
+        barkeeper_blink_on = 0;
+        test::force({mod_not(25, 0)});
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_blink_on, 0);
+        test::force({mod_is(25, 0)});
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_blink_on, 1);
+        EXPECT_EQ(barkeeper_blink_frame, b.overlay);
+        // A shown overlay goes on the next tick, without a draw.
+        actor_step(barkeeper);
+        EXPECT_EQ(barkeeper_blink_on, 0);
+        EXPECT_EQ(barkeeper_state, b.state);
+        EXPECT_EQ(barkeeper_frame, b.frame);
+    }
+    barkeeper_busy = 0;
+
+    // Listening: the pause counts down on the 1-second tick while no line runs.
+    barkeeper_state = 6;
+    barkeeper_frame = 190;
+    barkeeper_pause_count = 2;
+    test::force({mod_not(25, 0)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_pause_count, 1);
+    // Without the tick, or while a line runs, or while busy: nothing.
+    other_speech_active = 1;
+    test::force({mod_not(25, 0)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_pause_count, 1);
+    other_speech_active = 0;
+    barkeeper_busy = 1;
+    test::force({mod_not(25, 0)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_pause_count, 1);
+    barkeeper_busy = 0;
+    // At 0 the listening move starts with its repeat count.
+    barkeeper_pause_count = 0;
+    barkeeper_blink_on = 0;
+    test::force({mod_not(25, 0), mod_is(10, 3)});
+    raise_room_ticks();
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_state, 7);
+    EXPECT_EQ(barkeeper_frame, 201);
+    EXPECT_EQ(barkeeper_repeat_count, 3);
+    EXPECT_TRUE(was_traced("actor c03_barkeeper 7 201"));
+
+    // The wipe repeats while its count lasts and she is not busy.
+    barkeeper_state = 8;
+    barkeeper_frame = 289;
+    barkeeper_repeat_count = 2;
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_state, 8);
+    EXPECT_EQ(barkeeper_frame, 256);
+    EXPECT_EQ(barkeeper_repeat_count, 1);
+    barkeeper_frame = 289;
+    barkeeper_busy = 1;
+    actor_step(barkeeper);
+    EXPECT_EQ(barkeeper_state, 9);
+    EXPECT_EQ(barkeeper_repeat_count, 1);
+    barkeeper_busy = 0;
+}
+
+TEST_F(RoomC03, BarkeeperSpeaksFromInsideHerMachine) {
+    load();
+    barkeeper_state = 17;
+    barkeeper_frame = 585;
+    actor_step(barkeeper);
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"0/1"});
+    wait_slot1();
+    barkeeper_frame = 593;
+    actor_step(barkeeper);
+    wait_slot1();
+    barkeeper_state = 21;
+    barkeeper_frame = 305;
+    actor_step(barkeeper);
+    EXPECT_EQ(lines_said(), (std::vector<std::string>{"0/1", "0/2", "0/22"}));
+}
+
+TEST_F(RoomC03, BirdStepsEveryState) {
+    load();
+    const std::vector<MachineCase> cases = {
+        {"idle: 0", 1, 1, {mod_is(6, 0)}, 0, 2, 1, ""},
+        {"idle: 1", 1, 1, {mod_is(6, 1)}, 0, 3, 64, ""},
+        {"idle: 2", 1, 1, {mod_is(6, 2)}, 0, 4, 89, ""},
+        {"idle: 3-5", 1, 1, {mod_is(6, 4)}, 0, 5, 141, ""},
+        {"busy stays", 1, 1, {}, 1, 1, 1, ""},
+        {"claws at 8", 2, 7, {mod_is(3, 1)}, 0, 2, 8, " S233"},
+        {"2 ends", 2, 62, {}, 0, 1, 1, ""},
+        {"claws at 26", 3, 25, {mod_is(3, 2)}, 0, 3, 26, " S234"},
+        {"3 ends", 3, 88, {}, 0, 1, 1, ""},
+        {"wings at 110", 4, 109, {mod_is(2, 1)}, 0, 4, 110, " S239"},
+        {"4 ends", 4, 140, {}, 0, 1, 1, ""},
+        {"5 ends", 5, 165, {}, 0, 1, 1, ""},
+        {"flies off", 6, 166, {mod_is(3, 0)}, 0, 6, 167, " S232"},
+        {"gone", 6, 177, {}, 0, 0, 0, ""},
+        {"gone stays", 0, 0, {}, 0, 0, 0, ""},
+    };
+    for (const MachineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        bird_state = c.state;
+        bird_frame = c.frame;
+        bird_busy = c.busy;
+        for (i8 v = 0; v < EFFECT_VOICES; ++v) stop_effect(v);
+        if (!c.draws.empty()) test::force(c.draws);
+        const size_t mark = traced.size();
+        actor_step(bird);
+        EXPECT_EQ(bird_state, c.want_state);
+        EXPECT_EQ(bird_frame, c.want_frame);
+        if (*c.sound)
+            EXPECT_TRUE(sound_since(mark, c.sound)) << c.sound;
+        else
+            EXPECT_FALSE(any_sound_since(mark));
+    }
+    bird_busy = 0;
+}
+
+TEST_F(RoomC03, BirdLinesOnlyWhenAllowedAndQuiet) {
+    load();
+    // Frame 6 of state 2: an even draw starts a line of variant 12-18.
+    auto step_to_6 = [] {
+        bird_state = 2;
+        bird_frame = 5;
+        actor_tick(bird);  // no tick: nothing
+    };
+    step_to_6();
+    EXPECT_EQ(bird_frame, 5);
+    test::force({mod_is(2, 0), [](int r) { return r % 19 == 14; }});
+    animate_bird(1);  // the consumer has no tick pending either
+    actor_step(bird);
+    EXPECT_EQ(bird_frame, 6);
+    EXPECT_EQ(count_prefix("sound voice 1 "), 1);
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
+    stop_talking(1);
+    // Not allowed: no draw at all.
+    bird_state = 2;
+    bird_frame = 18;
+    animate_bird(0);
+    const int before = game_rand();
+    test::force({mod_is(2, 0)});
+    const size_t mark = traced.size();
+    actor_step(bird);
+    EXPECT_EQ(bird_frame, 19);
+    EXPECT_FALSE(std::any_of(traced.begin() + static_cast<long>(mark), traced.end(),
+                             [](const std::string& l) { return l.rfind("sound voice 1", 0) == 0; }));
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
+    // Allowed, but a line of the player runs: no line either.
+    bird_state = 2;
+    bird_frame = 57;
+    animate_bird(1);
+    speech_active = 1;
+    test::force({mod_is(2, 0)});
+    actor_step(bird);
+    speech_active = 0;
+    EXPECT_EQ(bird_frame, 58);
+    EXPECT_EQ(lines_said(), std::vector<std::string>{"9/14"});
+    (void)before;
+}
+
+
+// --- speech ticks and waits ----------------------------------------------------------------
+
+TEST_F(RoomC03, BarkeeperMouthFramesFromTheBase) {
+    load();
+    actor_start(barkeeper, 18, 618);
+    barkeeper_says(0, 3);
+    std::vector<u16> frames;
+    for (int i = 0; i < 100000 && other_speech_active; ++i) {
+        advance_barkeeper_speech(1, 618);
+        frames.push_back(barkeeper_frame);
+        pump_frame();
+    }
+    ASSERT_EQ(other_speech_active, 0);
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](u16 f) { return f > 618; })) << "no mouth frame";
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](u16 f) { return f >= 618 && f < 618 + 32; }));
+    EXPECT_EQ(barkeeper_frame, 618) << "the base at the line's end";
+}
+
+TEST_F(RoomC03, PlayerMouthFramesOnTheSet) {
+    load();
+    clip_frame = 17;
+    say_phrase(1, 0, 7);
+    std::vector<u16> frames;
+    for (int i = 0; i < 100000 && speech_active; ++i) {
+        advance_player_speech_on_set(17);
+        frames.push_back(clip_frame);
+        pump_frame();
+    }
+    ASSERT_EQ(speech_active, 0);
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](u16 f) { return f > 17; })) << "no mouth frame";
+    EXPECT_EQ(clip_frame, 17);
+}
+
+TEST_F(RoomC03, WaitsEndOnTheirTestAndOnSkip) {
+    load();
+    // wait_npc_line_c03 pumps frames: the line's time passes and it ends.
+    say_phrase(1, 0, 0);
+    const u32 start = clock_ms();
+    wait_npc_line_c03();
+    EXPECT_EQ(speech_active, 0);
+    EXPECT_GT(clock_ms() - start, 100u);
+
+    // A line of the bird: the waits that test skip_flag end at once, the
+    // bar scene's opening wait does not.
+    struct Case {
+        const char* what;
+        void (*wait)();
+        bool ends_on_skip;
+    } cases[] = {
+        {"bird line", wait_bird_line, true},
+        {"bird line on set 24", wait_bird_line_player_set, true},
+        {"other line 24", wait_other_line_24, true},
+        {"other line 24 on set 24", wait_other_line_24_player_set, true},
+        {"bar scene opening", wait_other_line_bar_scene, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skip_flag = 1;
+        say_phrase_other(1, 9, 7, kBirdColour, 1.0f, 0.5f);
+        c.wait();
+        EXPECT_EQ(other_speech_active != 0, c.ends_on_skip);
+        skip_flag = 0;
+        c.wait();  // and without a skip, each runs to the line's end
+        EXPECT_EQ(other_speech_active, 0);
+    }
+    // The timed waits count the clock; a skip ends them.
+    u32 t = clock_ms();
+    room_c03_wait_ms(700);
+    EXPECT_GE(clock_ms() - t, 700u);
+    t = clock_ms();
+    wait_ms_player_set(300);
+    EXPECT_GE(clock_ms() - t, 300u);
+    skip_flag = 1;
+    t = clock_ms();
+    room_c03_wait_ms(5000);
+    EXPECT_LT(clock_ms() - t, 100u);
+    skip_flag = 0;
+}
+
+TEST_F(RoomC03, MachineWaitIsBoundedAndForcesTheState) {
+    load();
+    // She holds in state 26: a wait for 12 ends at the bound with 12 forced.
+    actor_start(barkeeper, 26, 689);
+    const u32 start = clock_ms();
+    EXPECT_EQ(wait_barkeeper_state(12), WAIT_TIMED_OUT);
+    EXPECT_GE(clock_ms() - start, kMachineWaitBoundMs);
+    EXPECT_EQ(barkeeper_state, 12);
+    EXPECT_EQ(barkeeper_frame, 435);
+    EXPECT_TRUE(was_traced("wait timeout 60000"));
+    // A skip ends it at once.
+    skip_flag = 1;
+    actor_start(barkeeper, 26, 689);
+    EXPECT_NE(wait_barkeeper_state(12), WAIT_TIMED_OUT);
+    EXPECT_EQ(barkeeper_state, 26);
+    skip_flag = 0;
+}
+
+// --- call_barkeeper_over and the scripted moves ---------------------------------------------
+
+TEST_F(RoomC03, CallBarkeeperOverFromEveryState) {
+    load();
+    struct Case {
+        u16 state, frame;
+    } cases[] = {{6, 190}, {1, 0}, {2, 20}, {3, 60}, {4, 150}, {5, 520}, {7, 220}, {8, 270}, {9, 293}, {26, 689}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        traced.clear();
+        barkeeper_busy = 0;
+        actor_start(barkeeper, c.state, c.frame);
+        // State 8 would repeat its wipe up to nine times more.
+        barkeeper_repeat_count = 9;
+        const u32 start = clock_ms();
+        call_barkeeper_over();
+        EXPECT_EQ(barkeeper_state, 6);
+        EXPECT_EQ(barkeeper_frame, 190);
+        EXPECT_EQ(barkeeper_busy, 0) << "busy restored";
+        const u32 took = clock_ms() - start;
+        const u32 most = c.state == 6 ? 20u : c.state >= 4 && c.state <= 9 ? 10000u : c.state <= 3 ? 20000u : 80000u;
+        EXPECT_LT(took, most);
+        // Only a state that never comes back by itself reaches the bound.
+        EXPECT_EQ(was_traced("wait timeout 60000"), c.state == 26);
+    }
+}
+
+TEST_F(RoomC03, ScriptedMovesEndInTheirStates) {
+    load();
+    bird_busy = 1;  // the bird's random lines stay out
+    struct Case {
+        const char* what;
+        void (*move)();
+        u16 state;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"11", barkeeper_move_11, 12, {"91/29"}},
+        {"13", barkeeper_move_13, 6, {}},
+        {"17", barkeeper_move_17, 18, {"0/1", "0/2"}},
+        {"20", barkeeper_move_20, 6, {}},
+        {"21", barkeeper_move_21, 22, {"0/22"}},
+        {"23", barkeeper_move_23, 24, {}},
+        {"25", barkeeper_move_25, 26, {}},
+        {"27", barkeeper_move_27, 28, {}},
+        {"29", barkeeper_move_29, 26, {}},
+        {"with a line", [] { barkeeper_move_with_line(91, 30); }, 6, {"91/30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traced.clear();
+        barkeeper_blink_on = 1;
+        c.move();
+        EXPECT_EQ(barkeeper_state, c.state);
+        EXPECT_EQ(lines_said(), c.lines);
+        EXPECT_FALSE(was_traced("wait timeout 60000"));
+        wait_slot1();
+    }
+    EXPECT_EQ(player_step.x, 534) << "move 17 places the player";
+}
+
+TEST_F(RoomC03, Move19RunsTheTwoLinesAndTheClip) {
+    load();
+    walk_to(534, 545, 7, 0, -1);
+    // A frame left from an earlier clip does not end the move early.
+    clip_frame = 110;
+    barkeeper_move_19();
+    EXPECT_EQ(barkeeper_state, 0);
+    EXPECT_EQ(barkeeper_frame, 651);
+    EXPECT_EQ(clip_frame, 17);
+    EXPECT_EQ(speech_active, 0);
+    EXPECT_EQ(lines_said(), (std::vector<std::string>{"0/4", "0/5"}));
+    EXPECT_TRUE(sound_since(0, " G38") || sound_since(0, " G39") || sound_since(0, " G40") ||
+                sound_since(0, " G41"));
+}
+
+TEST_F(RoomC03, PlayerClipsAndTheirEvents) {
+    load();
+    walk_to(534, 545, 7, 0, -1);
+    prop_b_frame = 1;
+    play_player_clip_22();
+    EXPECT_TRUE(was_traced("sequence 22 21"));
+    EXPECT_EQ(prop_b_frame, 0);
+    EXPECT_TRUE(sound_since(0, " S187"));
+    traced.clear();
+    play_player_clip_20();
+    EXPECT_TRUE(was_traced("sequence 20 36"));
+    EXPECT_TRUE(sound_since(0, " S188"));
+    EXPECT_EQ(clip_frame, 35);
+    traced.clear();
+    play_player_clip_24_a();
+    EXPECT_TRUE(was_traced("sequence 24 8"));
+    EXPECT_EQ(clip_frame, 35);
+    traced.clear();
+    bird_state = 1;
+    play_player_clip_24_b();
+    EXPECT_TRUE(was_traced("sequence 24 59"));
+    EXPECT_EQ(clip_frame, 110);
+    EXPECT_EQ(bird_busy, 1);
+    EXPECT_EQ(lines_said(), (std::vector<std::string>{"0/9", "0/10", "0/11"}));
+    EXPECT_TRUE(sound_since(0, " S210"));
+    EXPECT_TRUE(was_traced("actor c03_bird 6 166"));
+}
+
+TEST_F(RoomC03, BarSceneTurnAndFinale) {
+    load(3035);
+    bar_scene_turn();
+    EXPECT_EQ(barkeeper_frame, 30);
+    EXPECT_EQ(clip_frame, 30);
+    bar_scene_finale();
+    EXPECT_EQ(barkeeper_frame, 238);
+    EXPECT_EQ(clip_frame, 238);
+    const std::vector<std::string> said = lines_said();
+    for (const char* l : {"50/5", "50/6", "50/7"})
+        EXPECT_NE(std::find(said.begin(), said.end(), l), said.end()) << l;
+    EXPECT_FALSE(was_traced("wait timeout 60000"));
+}
+
+// --- entries ---------------------------------------------------------------------------------
+
+// The lines an entry says when nothing is skipped, and where it goes.
+struct EntryRun {
+    u16 id;
+    void (*entry)();
+    u16 next;
+};
+const EntryRun kScenes[] = {
+    {3032, room_c03_entry_3032, 3105},
+    {3033, room_c03_entry_3033, 3123},
+    {3034, room_c03_entry_3034, 3251},
+};
+
+TEST_F(RoomC03, ScenesSkippedFromTheStartStillEndWhereTheyGo) {
+    for (const EntryRun& e : kScenes) {
+        SCOPED_TRACE(e.id);
+        load(e.id);
+        traced.clear();
+        skip_flag = 1;
+        e.entry();
+        skip_flag = 0;
+        EXPECT_EQ(room_id, e.next);
+        EXPECT_TRUE(lines_said().empty());
+        EXPECT_EQ(count_prefix("video "), 0);
+    }
+    EXPECT_EQ(c03_flags[1], 1) << "the bird is gone";
+    EXPECT_EQ(c09_return_pending, 1);
+    EXPECT_NE(object_slot[21], 0) << "the faked photo";
+}
+
+TEST_F(RoomC03, ScenesLeftByALoadStoreNothing) {
+    for (const EntryRun& e : kScenes) {
+        SCOPED_TRACE(e.id);
+        load(e.id);
+        chapter_check_flag = 1;
+        e.entry();
+        chapter_check_flag = 0;
+        EXPECT_EQ(room_id, e.id);
+    }
+    EXPECT_EQ(c03_flags[1], 0);
+    EXPECT_EQ(object_slot[21], 0);
+}
+
+TEST_F(RoomC03, EveryStepOfTheBirdSceneSkipped) {
+    // Played through first: how many lines it says (the bird's random lines
+    // kept out).
+    load(3033);
+    bird_busy = 1;
+    room_c03_entry_3033();
+    ASSERT_EQ(room_id, 3123);
+    const std::vector<std::string> all = lines_said();
+    ASSERT_GE(all.size(), 14u);
+    EXPECT_EQ(all.front(), "0/0");
+    EXPECT_EQ(all.back(), "0/15");
+    EXPECT_GE(count_prefix("video DATAVC40"), 1);
+    // A skip during line k: the lines of its step may still start (each
+    // wait then ends at once), no later step runs, the scene still ends.
+    for (int k : {1, 2, 4, 5, 7, 9, 11, 13}) {
+        SCOPED_TRACE(k);
+        traced.clear();
+        c03_flags[1] = 0;
+        load(3033);
+        bird_busy = 1;
+        lines_seen = 0;
+        skip_at_line = k;
+        room_c03_entry_3033();
+        skip_at_line = 0;
+        skip_flag = 0;
+        const std::vector<std::string> said = lines_said();
+        EXPECT_GE(static_cast<int>(said.size()), k);
+        EXPECT_LE(static_cast<int>(said.size()), k + 2);
+        EXPECT_TRUE(std::equal(said.begin(), said.end(), all.begin())) << ::testing::PrintToString(said) << " of "
+                                                                       << ::testing::PrintToString(all);
+        EXPECT_EQ(count_prefix("video "), 0);
+        EXPECT_EQ(room_id, 3123);
+        EXPECT_EQ(c03_flags[1], 1);
+    }
+}
+
+TEST_F(RoomC03, EveryStepOfThePhotoSceneSkipped) {
+    load(3034);
+    bird_busy = 1;
+    room_c03_entry_3034();
+    ASSERT_EQ(room_id, 3251);
+    const std::vector<std::string> all = lines_said();
+    ASSERT_EQ(all.size(), 20u);
+    EXPECT_EQ(all.back(), "0/34");
+    EXPECT_NE(object_slot[21], 0);
+    for (int k : {1, 3, 5, 6, 8, 12, 16, 19}) {
+        SCOPED_TRACE(k);
+        traced.clear();
+        remove_inventory_object(21);
+        load(3034);
+        bird_busy = 1;
+        lines_seen = 0;
+        skip_at_line = k;
+        room_c03_entry_3034();
+        skip_at_line = 0;
+        skip_flag = 0;
+        const std::vector<std::string> said = lines_said();
+        EXPECT_EQ(static_cast<int>(said.size()), k);
+        EXPECT_TRUE(std::equal(said.begin(), said.end(), all.begin()));
+        EXPECT_EQ(room_id, 3251);
+        EXPECT_NE(object_slot[21], 0) << "the photo also when skipped";
+    }
+}
+
+TEST_F(RoomC03, BarSceneClearsTheSkipBeforeItsDialogue) {
+    load(3035);
+    // A skip during the opening fade does not skip the scene.
+    skip_at_line = 1;
+    room_c03_entry_3035();
+    skip_at_line = 0;
+    EXPECT_EQ(room_id, 3092);
+    EXPECT_EQ(cutscene_running, 0);
+    EXPECT_EQ(skip_flag, 0);
+    const std::vector<std::string> said = lines_said();
+    EXPECT_NE(std::find(said.begin(), said.end(), "50/7"), said.end());
+    EXPECT_GE(count_prefix("video DATAVC35"), 1);
+}
+
+TEST_F(RoomC03, WalkInEntries) {
+    // 3031: the east exit, the music on channel 1, her at the counter.
+    c03_flags[0] = 1;
+    load(3031);
+    actor_start(barkeeper, 26, 689);
+    room_c03_entry_walk_in();
+    EXPECT_EQ(barkeeper_state, 1);
+    EXPECT_EQ(barkeeper_frame, 0);
+    EXPECT_EQ(player_walking, 1);
+    EXPECT_TRUE(was_traced("sound music 1 M18"));
+    for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
+    // 3030's first visit: the walk to her, the conversation, the flag.
+    c03_flags[0] = 0;
+    load(3030);
+    room_c03_entry_walk_in();
+    EXPECT_EQ(c03_flags[0], 1);
+    EXPECT_EQ(player_step.x, 803);
+    EXPECT_EQ(player_step.y, 563);
+}
+
+TEST_F(RoomC03, ResumedGameRebuildsHerAtTheCounter) {
+    // Whatever was left in memory: she starts again at her counter.
+    actor_start(barkeeper, 0, 0);
+    barkeeper_busy = 1;
+    prop_a_frame = 1;
+    room_id = 3031;
+    chapter_check_flag = 1;
+    quit_at = "enter 3031 resumed";
+    room_c03_main();
+    EXPECT_FALSE(was_traced("entry 3031"));
+    EXPECT_EQ(barkeeper_state, 1);
+    EXPECT_EQ(barkeeper_frame, 0);
+    EXPECT_EQ(barkeeper_busy, 0);
+    EXPECT_EQ(prop_a_frame, 0);
+    for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
+    for (u8 z : live_of(kBarkeeper)) EXPECT_EQ(z, kBarkeeper);
+}
+
+
+// --- headless game runs on the demo data ---------------------------------------------------
+
+std::vector<std::string> story(const std::vector<std::string>& trace) {
+    std::vector<std::string> out;
+    for (const std::string& l : trace) {
+        if (l.rfind("say ", 0) == 0) {
+            std::istringstream in(l.substr(4));
+            int mode = 0, p = 0, v = 0;
+            in >> mode >> p >> v;
+            out.push_back("say " + std::to_string(mode) + " " + std::to_string(p) + " " + std::to_string(v));
+        } else if (l.rfind("room ", 0) == 0 || l.rfind("enter ", 0) == 0 || l.rfind("entry ", 0) == 0 ||
+                   l.rfind("leave ", 0) == 0 || l.rfind("video ", 0) == 0 || l.rfind("inventory add ", 0) == 0 ||
+                   l.rfind("sequence ", 0) == 0 || l.rfind("sound music ", 0) == 0 ||
+                   l.rfind("sound sound ", 0) == 0) {
+            out.push_back(l);
+        }
+    }
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const std::string& a, const std::string& b) { return a == b && a.rfind("room ", 0) == 0; }),
+              out.end());
+    return out;
+}
+bool in_order(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& l : lines)
+        if (at < wanted.size() && l.rfind(wanted[at], 0) == 0) ++at;
+    return at == wanted.size();
+}
+bool has(const std::vector<std::string>& lines, const std::string& head) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+}
+bool has_tail(const std::vector<std::string>& lines, const std::string& head, const std::string& tail) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.rfind(head, 0) == 0 && l.size() >= tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    });
+}
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+class RoomC03Game : public ::testing::Test {
+   protected:
+    test::GameRun run(const std::string& options, const std::string& script, int max_ticks) {
+        if (!forged_) {
+            std::string error;
+            EXPECT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
+            forged_ = true;
+        }
+        return test::run_game(ZEF_GAME, dir_.path(), "run" + std::to_string(runs_++), options, script, max_ticks);
+    }
+    test::TempDir dir_;
+    bool forged_ = false;
+    int runs_ = 0;
+};
+
+TEST_F(RoomC03Game, TheBarFromTheEastBeachAndResumed) {
+    test::GameRun r = run("--start-room 3031", "idle 20000\nwait 6000\nclose\n", 30000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"enter 3031 fresh", "sound sound 2 S25", "sound sound 0 S23", "sound sound 1 S26",
+                             "entry 3031", "sound music 1 M18"}))
+        << joined(s);
+    EXPECT_TRUE(has(r.trace, "actor c03_barkeeper 2 0") || has(r.trace, "actor c03_barkeeper 3 34"));
+    EXPECT_TRUE(has_tail(r.trace, "sound effect ", " S171") || has_tail(r.trace, "sound effect ", " S172"));
+    EXPECT_TRUE(has(r.trace, "actor c03_bird "));
+
+    test::GameRun resumed = run("--start-room 3031 --resume", "wait 6000\nclose\n", 10000);
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_TRUE(has(resumed.trace, "enter 3031 resumed"));
+    EXPECT_FALSE(has(resumed.trace, "entry 3031"));
+    EXPECT_TRUE(has(resumed.trace, "actor c03_barkeeper 1 0"));
+    EXPECT_TRUE(has_tail(resumed.trace, "sound effect ", " S171") || has_tail(resumed.trace, "sound effect ", " S172"));
+}
+
+TEST_F(RoomC03Game, TheWestBeachEntryAndTheLeavingScene) {
+    test::GameRun r = run("--start-room 3030", "idle 20000\nclose\n", 30000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"enter 3030 fresh", "entry 3030", "sound music 1 M18"})) << joined(s);
+
+    for (const char* display : {"", " --display 555"}) {
+        test::GameRun away = run(std::string("--start-room 3032") + display, "idle 20000\nclose\n", 30000);
+        ASSERT_EQ(away.status, 0) << away.output;
+        std::vector<std::string> t = story(away.trace);
+        EXPECT_TRUE(in_order(t, {"entry 3032", "say 1 0 41", "leave 3032 3105"})) << display << joined(t);
+    }
+}
+
+TEST_F(RoomC03Game, TheBirdLeaves) {
+    test::GameRun r = run("--start-room 3033", "until 60000 leave 3033\nwait 10\nclose\n", 70000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"entry 3033", "say 1 0 0", "say 1 0 1", "say 1 0 3", "say 1 9 7", "say 1 0 4",
+                             "say 1 0 5", "say 1 0 6", "say 1 9 15", "say 1 0 7", "sequence 24 8", "say 1 0 8",
+                             "sequence 24 59", "say 1 0 9", "say 1 0 10", "say 1 0 11", "video DATAVC40.001",
+                             "say 1 0 14", "say 1 0 15", "leave 3033 3123"}))
+        << joined(s);
+}
+
+TEST_F(RoomC03Game, ThePhotoIsFaked) {
+    test::GameRun r = run("--start-room 3034", "until 80000 leave 3034\nwait 10\nclose\n", 90000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"entry 3034", "say 1 0 16", "say 1 0 19", "sequence 22 21", "video DATAVC34.001",
+                             "inventory add 21", "say 1 0 21", "say 1 0 29", "say 1 0 35", "say 1 0 30",
+                             "say 1 0 34", "leave 3034 3251"}))
+        << joined(s);
+}
+
+TEST_F(RoomC03Game, TheBarSceneAndItsSkip) {
+    test::GameRun r = run("--start-room 3035", "until 80000 leave 3035\nwait 10\nclose\n", 90000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> s = story(r.trace);
+    EXPECT_TRUE(in_order(s, {"entry 3035", "say 1 50 0", "say 1 50 1", "say 1 50 2", "say 1 50 3", "say 1 50 4",
+                             "say 1 50 5", "say 1 50 6", "say 1 50 7", "video DATAVC35", "leave 3035 3092"}))
+        << joined(s);
+
+    test::GameRun esc = run("--start-room 3035", "until 20000 say 1 50 1\nkey escape\nuntil 20000 leave 3035\nwait 10\nclose\n",
+                            30000);
+    ASSERT_EQ(esc.status, 0) << esc.output;
+    std::vector<std::string> t = story(esc.trace);
+    EXPECT_TRUE(in_order(t, {"say 1 50 1", "leave 3035 3092"})) << joined(t);
+    EXPECT_FALSE(has(t, "video ")) << joined(t);
+    EXPECT_FALSE(has(t, "say 1 50 2")) << joined(t);
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ void add_room_c03_phrases(std::vector<PhraseLine>& lines) {
         const char* who;
     };
     const Range ranges[] = {
-        {0, 0, 41, "In der Bar"},  {9, 0, 18, "Der Vogel"},    {50, 0, 79, "Am Tresen"},
+        {0, 0, 41, "In der Bar"},  {9, 0, 18, "Der Vogel"},    {50, 0, 85, "Am Tresen"},
         {81, 30, 30, "Das Bier"}, {91, 29, 30, "Die Wirtin"},
     };
     for (const Range& r : ranges)
