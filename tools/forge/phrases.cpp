@@ -13,6 +13,7 @@
 #include "tools/forge/room_c03.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_c01.h"
 #include "tools/forge/room_a11.h"
 #include "tools/forge/room_c03_talk.h"
 
@@ -93,6 +94,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_c03_phrases(lines);
     // After the room's own lines: they replace the section, these add to it.
     add_room_c03_talk_phrases(lines);
+    add_room_c01_phrases(lines);
     return lines;
 }
 
