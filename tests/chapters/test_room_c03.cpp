@@ -982,6 +982,9 @@ TEST_F(RoomC03, PlayerClipsAndTheirEvents) {
 
 TEST_F(RoomC03, BarSceneTurnAndFinale) {
     load(3035);
+    // Lines timed by their letters: whether 50/7 still fits before the end
+    // must not hang on which demo voice a line was given.
+    subtitle_mode = 2;
     bar_scene_turn();
     EXPECT_EQ(barkeeper_frame, 30);
     EXPECT_EQ(clip_frame, 30);
@@ -1104,6 +1107,7 @@ TEST_F(RoomC03, EveryStepOfThePhotoSceneSkipped) {
 
 TEST_F(RoomC03, BarSceneClearsTheSkipBeforeItsDialogue) {
     load(3035);
+    subtitle_mode = 2;  // as above
     // A skip during the opening fade does not skip the scene.
     skip_at_line = 1;
     room_c03_entry_3035();
@@ -1127,10 +1131,14 @@ TEST_F(RoomC03, WalkInEntries) {
     EXPECT_EQ(player_walking, 1);
     EXPECT_TRUE(was_traced("sound music 1 M18"));
     for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
-    // 3030's first visit: the walk to her, the conversation, the flag.
+    // 3030's first visit: the walk to her, the conversation (left by Esc at
+    // its first menu), the flag.
     c03_flags[0] = 0;
     load(3030);
+    std::string error;
+    ASSERT_TRUE(plat::headless::load_script_text("until 200000 dialogue 0 0\nwait 100\nkey esc\n", &error)) << error;
     room_c03_entry_walk_in();
+    EXPECT_EQ(c03_flags[10], 1);
     EXPECT_EQ(c03_flags[0], 1);
     EXPECT_EQ(player_step.x, 803);
     EXPECT_EQ(player_step.y, 563);
