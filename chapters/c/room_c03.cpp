@@ -711,7 +711,6 @@ void timed_pass_set_24() {
 }  // namespace
 
 void c03::room_c03_wait_ms(u32 ms) {
-    room_ambience_tick = run_chapter_c_ambience;
     run_ms_wait(ms, nullptr, true, [] {
         room_ambience_tick();
         timed_pass();

@@ -26,6 +26,7 @@
 #include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
+#include "engine/present.h"
 #include "engine/random.h"
 #include "engine/room_ids.h"
 #include "engine/sound.h"
@@ -301,6 +302,7 @@ TEST_F(RoomC03, FiveFiveFiveConvertsEachPictureOnce) {
 
 TEST_F(RoomC03, BarkeeperZonesInEveryState) {
     load();
+    EXPECT_FALSE(any_live(kBarkeeperAway)) << "after the load";
     for (u16 state = 0; state <= 29; ++state) {
         SCOPED_TRACE(state);
         // The loader's face point comes back with every load only.
@@ -458,6 +460,13 @@ TEST_F(RoomC03, BirdLineVariants) {
 
 
 // --- the machines --------------------------------------------------------------------------
+
+bool in_order_said(const std::vector<std::string>& said, const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& l : said)
+        if (at < wanted.size() && l == wanted[at]) ++at;
+    return at == wanted.size();
+}
 
 // A draw that must come out as `v` modulo `n`.
 test::Draw mod_is(int n, int v) {
@@ -989,6 +998,24 @@ TEST_F(RoomC03, BarSceneTurnAndFinale) {
     for (const char* l : {"50/5", "50/6", "50/7"})
         EXPECT_NE(std::find(said.begin(), said.end(), l), said.end()) << l;
     EXPECT_FALSE(was_traced("wait timeout 60000"));
+}
+
+
+TEST_F(RoomC03, BarkeeperServesTheBeer) {
+    load();
+    bird_busy = 1;
+    walk_to(803, 563, 7, 0, -1);
+    actor_start(barkeeper, 12, 435);
+    prop_c_frame = 1;
+    bottom_band_height = 168;
+    barkeeper_serves_beer();
+    EXPECT_EQ(room_render_hook, room_c03_render);
+    EXPECT_EQ(bottom_band_height, 168);
+    EXPECT_EQ(prop_c_frame, 0);
+    EXPECT_EQ(player_step.x, 803);
+    EXPECT_NE(object_slot[8], 0) << "the beer bottle received";
+    const std::vector<std::string> said = lines_said();
+    EXPECT_TRUE(in_order_said(said, {"81/30", "91/30"})) << ::testing::PrintToString(said);
 }
 
 // --- entries ---------------------------------------------------------------------------------

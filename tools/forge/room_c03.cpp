@@ -109,6 +109,11 @@ RoomFilePlan room_c03_plan() {
     p.text(300, 40, "ROOM C03 - THE BAR", rgb565(255, 255, 255), 3);
     for (int x = 100; x < w; x += 100) p.text(x + 4, kFloorTop + 4, std::to_string(x), rgb565(220, 220, 200));
     p.fill_rect(640, 450, 360, 40, rgb565(90, 50, 30));  // the counter
+    // The hotspots' bands, each labelled with its number.
+    for (int g = 1; g <= 11; ++g) {
+        p.frame_rect(100, 30 * g - 10, 1024, 30, rgb565(120, 100, 80));
+        p.text(104, 30 * g - 2, "HOTSPOT " + std::to_string(g), rgb565(230, 210, 170));
+    }
     plan.background = p.pixels;
 
     plan.zones.assign(static_cast<size_t>(w) * h, 0);
