@@ -57,6 +57,26 @@ void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms) {
     play_music(static_cast<i8>(handover_own_channel), entry, loops, fade_ms ? 0.0f : volume, volume, fade_ms);
 }
 
+void hand_over_music_on(u8 watched, u8 own, u32 entry, i32 loops, f32 volume, u32 fade_ms, i32 start_ms) {
+    clear_music_handover();
+    if (music_plays(watched)) {
+        f32 playing_volume;
+        {
+            SoundLock lock(sound_mutex);
+            media::Stream* stream = music_stream_handles[watched].load();
+            handover_saved_channel = watched;
+            handover_saved_entry = music_stream_entry[watched].load();
+            handover_saved_ms = media::stream_ms_position(stream);
+            playing_volume = music_volume[watched];
+        }
+        handover_saved_loops = loops;
+        handover_saved_volume = volume;
+        fade_music_stream(static_cast<i8>(watched), playing_volume, 0.0f, fade_ms, 1);
+    }
+    handover_own_channel = own;
+    play_music_from(static_cast<i8>(own), entry, loops, fade_ms ? 0.0f : volume, volume, fade_ms, start_ms);
+}
+
 void hand_back_music(u32 fade_ms) {
     const u8 own = handover_own_channel < MUSIC_CHANNELS ? handover_own_channel : playing_music_channel();
     if (own < MUSIC_CHANNELS && music_plays(own)) {

@@ -28,6 +28,12 @@ u8 playing_music_channel();
 // the music playing is on 1; 1 when none plays), fading in from 0 to
 // `volume` over fade_ms.
 void hand_over_music(u32 entry, i32 loops, f32 volume, u32 fade_ms);
+// The form of rooms that watch one channel and play on a fixed one: only
+// `watched` is remembered, when it plays (faded out over fade_ms and
+// closed); M entry `entry` plays on `own` from start_ms (0: the beginning,
+// -1: a random position), fading in from 0 to `volume`. The remembered
+// music comes back with the room's loop count and volume.
+void hand_over_music_on(u8 watched, u8 own, u32 entry, i32 loops, f32 volume, u32 fade_ms, i32 start_ms);
 // On leaving: the room's music fades out over fade_ms and closes; the
 // remembered music plays again from its position, fading in to its volume,
 // when that position is above 0. The pair is forgotten.

@@ -1,6 +1,8 @@
 #include "chapters/demo/demo_conversation.h"
 
-#include <cstring>
+#include <array>
+
+#include "chapters/common/conversation.h"
 
 #include "engine/game_state.h"
 #include "engine/room_ids.h"
@@ -38,18 +40,20 @@ const TreeOption kTree[] = {
     {1, 0, {1, kEnds, 0, 24, 0, 25, 0, 0, 0}},
 };
 
-// One room frame while the conversation waits.
-void conversation_frame() {
-    run_player_tick(0);
-    update_player_speech(1);
-    if (other_speech_active && take_tick(mouth_tick[1])) advance_speech(1, 1);
-    track_dialogue_option();
-    slide_dialogue_panel();
-    room_render_hook();
-    pump_frame();
+// The table as the runner copies it at each start.
+std::array<DialogueOption, kDialogueOptionRecords> build_template() {
+    std::array<DialogueOption, kDialogueOptionRecords> t{};
+    for (const TreeOption& o : kTree) t[o.page * kDialogueOptionsPerPage + o.option] = o.record;
+    return t;
 }
+const std::array<DialogueOption, kDialogueOptionRecords> kTemplate = build_template();
 
-bool ended() { return room_id == kRoomQuit || quit_requested.load(); }
+// The room's part of a conversation wait: the player's tick and the
+// figure's line.
+void conversation_pass() {
+    run_player_tick(0);
+    if (other_speech_active && take_tick(mouth_tick[1])) advance_speech(1, 1);
+}
 
 }  // namespace
 
@@ -63,37 +67,9 @@ void set_demo_object_rows() {
 void register_demo_conversation() { handler_table[kDemoConversationSlot] = demo_room_conversation; }
 
 void demo_room_conversation() {
-    std::memset(dialogue_options, 0, sizeof dialogue_options);
-    for (const TreeOption& t : kTree) dialogue_options[t.page * kDialogueOptionsPerPage + t.option] = t.record;
-    dialogue_partner = 0;
-    dialogue_page = 0;
-    while (!ended()) {
-        prepare_dialogue_options();
-        if (dialogue_enabled_count == 0) break;
-        dialogue_choice_made = 0;
-        dialogue_row = 0;
-        if (dialogue_enabled_count > 1)
-            while (!dialogue_choice_made && !ended()) conversation_frame();
-        clear_text_layer();
-        if (menu_request || ended()) break;
-        u8 option = dialogue_visible[dialogue_row < dialogue_option_count ? dialogue_row : 0];
-        DialogueOption& chosen =
-            dialogue_options[(dialogue_partner * kDialoguePages + dialogue_page) * kDialogueOptionsPerPage + option];
-        say_phrase(1, chosen.line_key1, chosen.line_key2);
-        while (speech_active && !ended()) conversation_frame();
-        if (chosen.answer_key1 || chosen.answer_key2) {
-            say_phrase_other(1, chosen.answer_key1, chosen.answer_key2, kAnswerColour, 1.0f, 0.5f);
-            while (other_speech_active && !ended()) conversation_frame();
-        }
-        if (chosen.mark == kOfferedOnce) chosen.enabled = 0;
-        dialogue_partner = chosen.next_partner;
-        dialogue_page = chosen.next_page;
-        if (dialogue_partner == kEnds) break;
-    }
-    // The band goes back down.
-    if (dialogue_panel_up || dialogue_panel_opening) {
-        dialogue_panel_opening = 0;
-        dialogue_panel_closing = 1;
-        while (dialogue_panel_closing && !ended()) conversation_frame();
-    }
+    ConversationDesc desc;
+    desc.options_template = kTemplate.data();
+    desc.wait_pass = conversation_pass;
+    desc.answer_colour = kAnswerColour;
+    run_conversation(desc);
 }

@@ -126,6 +126,7 @@ TEST_F(DemoObjects, AnObjectOnThePassageGetsReply17AndOnTheFigureTheConversation
         "dialogue choice 4",
         "say 1 26 0 \"Ich gehe wieder. Sch\xc3\xb6nen Tag noch.\"",
         "say 1 27 0 \"Auf Wiedersehen, Fremder. Vergiss die T\xc3\xbcr nicht.\"",
+        "dialogue end next",
     };
     EXPECT_EQ(story(), expected) << trace();
     // Neither walked nor turned; the band is down again, the menu gone.

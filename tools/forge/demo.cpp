@@ -25,6 +25,7 @@
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_c01.h"
 #include "tools/forge/sound.h"
 #include "tools/forge/sprite_file.h"
 #include "tools/forge/title.h"
@@ -91,6 +92,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
     if (chapter == 2) add_chapter_c_sounds(music, sounds);
     if (chapter == 2) add_room_c03_sounds(sounds);
     if (chapter == 2) add_chapter_c_video_sounds(sounds);
+    if (chapter == 2) add_room_c01_sounds(sounds);
     char name[64];
     std::snprintf(name, sizeof name, "/RESOURCE/RESOURCE.M%02u", chapter);
     if (!write_archive(folder + name, music, error)) return false;
@@ -221,6 +223,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         }
     }
     if (!write_room_a05(folder, error)) return false;
+    if (!write_room_c01(folder, error)) return false;
     return write_voice_archive(folder, error);
 }
 

@@ -13,6 +13,7 @@
 #include "tools/forge/room_c03.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_a05.h"
+#include "tools/forge/room_c01.h"
 #include "tools/forge/room_a11.h"
 
 namespace forge {
@@ -89,6 +90,7 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a08_phrases(lines);
     add_room_a05_phrases(lines);
     add_room_a11_phrases(lines);
+    add_room_c01_phrases(lines);
     add_room_c03_phrases(lines);
     return lines;
 }
