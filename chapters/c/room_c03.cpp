@@ -6,6 +6,7 @@
 #include "chapters/c/common_block.h"
 #include "chapters/c/cut_scenes.h"
 #include "chapters/common/depth.h"
+#include "chapters/common/music_handover.h"
 #include "chapters/common/room_data.h"
 #include "chapters/common/room_main.h"
 #include "chapters/common/room_render.h"
@@ -863,17 +864,13 @@ void barkeeper_at_counter() {
     room_c03_refresh_objects(20);
 }
 
+// The beach music on channel 0 is remembered (for the beach exits) and
+// faded; the bar's own plays on channel 1, from its start on the first
+// visit and from anywhere later.
 void bar_music() {
-    c03_saved_music_pos = 0;
-    if (music_stream_status(0) == SOUND_STATUS_PLAYING) {
-        c03_saved_music_entry = static_cast<u32>(music_stream_entry[0].load());
-        c03_saved_music_pos = music_stream_ms_position(0);
-        fade_music_stream(0, kBarMusicLevel, 0.0f, 200, 1);
-    }
-    if (c03_flags[0] == 0)
-        play_music(1, kBarMusic, 1, 0.0f, kBarMusicLevel, 200);
-    else
-        play_music_from(1, kBarMusic, 1, 0.0f, kBarMusicLevel, 200, -1);
+    hand_over_music_on(0, 1, kBarMusic, 1, kBarMusicLevel, 200, c03_flags[0] == 0 ? 0 : -1);
+    c03_saved_music_entry = handover_saved_entry >= 0 ? static_cast<u32>(handover_saved_entry) : 0;
+    c03_saved_music_pos = handover_saved_channel == 0 ? handover_saved_ms : 0;
 }
 
 }  // namespace

@@ -1151,13 +1151,20 @@ TEST_F(RoomC03, WalkInEntries) {
     EXPECT_EQ(player_walking, 1);
     EXPECT_TRUE(was_traced("sound music 1 M18"));
     for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
-    // 3030's first visit: the walk to her, the conversation, the flag.
+    // The beach music on channel 0 was remembered and faded.
+    EXPECT_EQ(c03_saved_music_pos, 0) << "none played";
+    // 3030's first visit: the walk to her, the conversation, the flag; the
+    // beach music playing is remembered.
+    play_music(0, 3, 0, 0.6f, 0.6f, 0);
+    for (int i = 0; i < 50; ++i) pump_frame();
     c03_flags[0] = 0;
     load(3030);
     room_c03_entry_walk_in();
     EXPECT_EQ(c03_flags[0], 1);
     EXPECT_EQ(player_step.x, 803);
     EXPECT_EQ(player_step.y, 563);
+    EXPECT_EQ(c03_saved_music_entry, 3u);
+    EXPECT_GT(c03_saved_music_pos, 0);
 }
 
 TEST_F(RoomC03, ResumedGameRebuildsHerAtTheCounter) {
