@@ -69,8 +69,11 @@ std::vector<std::string> traced;
 int skip_at_line = 0;
 int lines_seen = 0;
 std::string quit_at;
+// A video that leaves the game: room_id 255 when a line beginning with this is traced.
+std::string leave_at;
 void keep_line(const char* line) {
     traced.emplace_back(line);
+    if (!leave_at.empty() && traced.back().rfind(leave_at, 0) == 0) room_id = kRoomQuit;
     if (skip_at_line && std::strncmp(line, "say 1 ", 6) == 0 && ++lines_seen == skip_at_line) skip_flag = 1;
     if (!quit_at.empty() && traced.back().rfind(quit_at, 0) == 0) quit_requested = 1;
     plat::headless::script_trace_line(line);
@@ -116,6 +119,7 @@ class RoomC03 : public test::HeadlessTest {
         set_trace_listener(keep_line);
         skip_at_line = lines_seen = 0;
         quit_at.clear();
+        leave_at.clear();
         clear_story_variables(chapter_c_story_variables);
         skip_flag = 0;
         cutscene_running = 0;
@@ -881,6 +885,58 @@ TEST_F(RoomC03, MachineWaitIsBoundedAndForcesTheState) {
     EXPECT_NE(wait_barkeeper_state(12), WAIT_TIMED_OUT);
     EXPECT_EQ(barkeeper_state, 26);
     skip_flag = 0;
+}
+
+
+TEST_F(RoomC03, ScenesWhoseVideoLeftTheGameStoreNothing) {
+    struct Case {
+        u16 id;
+        void (*entry)();
+        const char* video;
+    } cases[] = {{3033, room_c03_entry_3033, "video DATAVC40"},
+                 {3034, room_c03_entry_3034, "video DATAVC34"},
+                 {3035, room_c03_entry_3035, "video DATAVC35"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        load(c.id);
+        bird_busy = 1;
+        leave_at = c.video;
+        c.entry();
+        leave_at.clear();
+        EXPECT_EQ(room_id, kRoomQuit);
+        EXPECT_GE(count_prefix(c.video), 1);
+    }
+    EXPECT_EQ(c03_flags[1], 0) << "the bird's departure not stored";
+    EXPECT_EQ(c09_return_pending, 0);
+    EXPECT_EQ(object_slot[21], 0) << "the photo not given";
+}
+
+TEST_F(RoomC03, PlayerAndBarkeeperLineWaits) {
+    load();
+    bird_busy = 1;
+    struct Case {
+        const char* what;
+        void (*start)();
+        void (*wait)();
+        bool slot1;
+    } cases[] = {
+        {"wait hook", [] { say_phrase(1, 0, 7); }, room_c03_wait, false},
+        {"player on set 24", [] { say_phrase(1, 0, 7); }, [] { wait_player_line_on_set(kClip24Set, 17); }, false},
+        {"player in the bar scene", [] { say_phrase(1, 0, 7); }, [] { wait_player_line_bar_scene(30); }, false},
+        {"barkeeper", [] { barkeeper_says(0, 3); }, [] { wait_barkeeper_line(618); }, true},
+        {"barkeeper in the bar scene", [] { barkeeper_says(0, 3); }, [] { wait_barkeeper_line_bar_scene(30); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto running = [&] { return c.slot1 ? other_speech_active != 0 : speech_active != 0; };
+        c.start();
+        skip_flag = 1;
+        c.wait();
+        EXPECT_TRUE(running()) << "a skip ends the wait, not the line";
+        skip_flag = 0;
+        c.wait();
+        EXPECT_FALSE(running());
+    }
 }
 
 // --- call_barkeeper_over and the scripted moves ---------------------------------------------
