@@ -185,7 +185,7 @@ void add_room_c03_phrases(std::vector<PhraseLine>& lines) {
         for (u32 v = r.first; v <= r.last; ++v)
             lines.push_back({id(r.phrase, static_cast<u8>(v)), std::string(r.who) + ", Satz " +
                                                                  std::to_string(r.phrase) + "/" + std::to_string(v) +
-                                                                 ": kurz gesagt."});
+                                                                 ": kurz und b\xfcndig."});
 }
 
 void add_room_c03_sounds(std::vector<SoundEntry>& sounds) {
