@@ -339,6 +339,14 @@ TEST_F(RoomC03, BirdBoardAshtrayAndSwordfish) {
     EXPECT_EQ(bird_frame, 0);
     for (u8 z : live_of(kBird)) EXPECT_EQ(z, 0);
     for (u8 z : live_of(kPerch)) EXPECT_EQ(z, kPerch);
+    // Not drawn: frame 0 stays, her machine's ticks leave it.
+    room_c03_render();
+    u16 bx = 0, by = 0;
+    forge::room_c03_fill_point(kBirdSet, &bx, &by);
+    EXPECT_EQ(room_view_picture[by * 1224 + bx], background_pixels[by * 1224 + bx]);
+    for (int i = 0; i < 20; ++i) actor_step(bird);
+    EXPECT_EQ(bird_state, 0);
+    EXPECT_EQ(bird_frame, 0);
 
     // The board there: the dispenser's zones are the board.
     c03_flags[7] = 0;
@@ -1044,6 +1052,7 @@ TEST_F(RoomC03, PlayerClipsAndTheirEvents) {
 
 TEST_F(RoomC03, BarSceneTurnAndFinale) {
     load(3035);
+    bird_busy = 1;  // no random line of the bird in slot 1
     bar_scene_turn();
     EXPECT_EQ(barkeeper_frame, 30);
     EXPECT_EQ(clip_frame, 30);

@@ -64,7 +64,18 @@ SpriteFrame tile_frame(const SetPlace& s, u32 number) {
 
 Bytes tile_set(const SetPlace& s) {
     std::vector<SpriteFrame> frames;
-    for (u32 f = 0; f < s.frames; ++f) frames.push_back(tile_frame(s, f));
+    for (u32 f = 0; f < s.frames; ++f) {
+        if (s.bank == 8 && f == 0) {
+            // The bird's frame 0 is empty: the bird gone.
+            SpriteFrame empty;
+            empty.x = s.x;
+            empty.top = s.y;
+            empty.last_row = s.y;
+            frames.push_back(empty);
+            continue;
+        }
+        frames.push_back(tile_frame(s, f));
+    }
     return build_sprite_set(frames);
 }
 
