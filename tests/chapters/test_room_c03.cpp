@@ -427,6 +427,38 @@ TEST_F(RoomC03, NormalRenderDrawsTheRoomsSetsAndTheOverlay) {
     EXPECT_EQ(view_at(kBarkeeperSet), fill(kBarkeeperSet, 690));
 }
 
+TEST_F(RoomC03, RenderDrawsOnlyWhenASetChanged) {
+    load();
+    walk_to(600, 560, 4, 0, -1);
+    room_c03_render();
+    room_c03_render();
+    u16 x = 0, y = 0;
+    forge::room_c03_fill_point(kBarkeeperSet, &x, &y);
+    const size_t at = static_cast<size_t>(y) * 1224 + x;
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool draws;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the overlay shown", [] { barkeeper_blink_on = 1, barkeeper_blink_frame = 199; }, true},
+        {"nothing again", [] {}, false},
+        {"the overlay gone", [] { barkeeper_blink_on = 0; }, true},
+        {"her machine's frame", [] { actor_step(barkeeper); }, true},
+        {"a loop's flag", [] { loop_b_dirty = 1; }, true},
+        {"a prop's frame", [] { prop_b_frame = 2; }, true},
+    };
+    actor_start(barkeeper, 2, 10);
+    room_c03_render();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room_view_picture[at] = 1;
+        c.change();
+        room_c03_render();
+        EXPECT_EQ(room_view_picture[at] != 1, c.draws);
+    }
+}
+
 TEST_F(RoomC03, PlayerSetRenderHasNoSet16AndTheSetInThePlayersPlace) {
     load();
     prop_c_frame = 1;
