@@ -611,7 +611,11 @@ void c03::room_c03_wait_action() {
 namespace {
 
 u16 awaited_state;
-bool awaited_state_or_skip() { return barkeeper.state == awaited_state || skip_flag; }
+// A second state that also ends the wait (0xFFFF: none).
+u16 awaited_other = 0xFFFF;
+bool awaited_state_or_skip() {
+    return barkeeper.state == awaited_state || barkeeper.state == awaited_other || skip_flag;
+}
 // The first frame of a state the scripts wait for: forced at the bound.
 u16 resting_frame(u16 state) {
     switch (state) {
@@ -637,14 +641,17 @@ void state_wait_pass() {
 }
 
 // Room frames (the render through the wait hook's room frame) until the
-// barkeeper reaches `state` or skip_flag; bounded, the state forced then.
-WaitEnd wait_for_barkeeper(u16 state, void (*pass)()) {
+// barkeeper reaches `state` (or `other`) or skip_flag; bounded, `state`
+// forced then.
+WaitEnd wait_for_barkeeper(u16 state, void (*pass)(), u16 other = 0xFFFF) {
     void (*before)() = room_wait_extra;
     room_wait_extra = pass;
-    const u16 outer = awaited_state;
+    const u16 outer = awaited_state, outer_other = awaited_other;
     awaited_state = state;
+    awaited_other = other;
     WaitEnd end = wait_until_state(awaited_state_or_skip, kMachineWaitBoundMs, force_awaited_state);
     awaited_state = outer;
+    awaited_other = outer_other;
     room_wait_extra = before;
     return end;
 }
@@ -1615,7 +1622,9 @@ void c03::call_barkeeper_over() {
         barkeeper_busy = busy;
         return;
     }
-    if (wait_for_barkeeper(1, call_over_pass) == WAIT_LEFT || skip_flag) return;
+    // A scripted move that ends in listening (6) ends the call there too:
+    // from 6 she would never come back to her counter by herself.
+    if (wait_for_barkeeper(1, call_over_pass, 6) == WAIT_LEFT || skip_flag || barkeeper.state == 6) return;
     actor_start(barkeeper, rand_below(100) < 50 ? 4 : 5, kCustomerWayFrame);
     wait_for_barkeeper(6, call_over_pass);
 }

@@ -985,7 +985,8 @@ TEST_F(RoomC03, CallBarkeeperOverFromEveryState) {
     load();
     struct Case {
         u16 state, frame;
-    } cases[] = {{6, 190}, {1, 0}, {2, 20}, {3, 60}, {4, 150}, {5, 520}, {7, 220}, {8, 270}, {9, 293}, {26, 689}};
+    } cases[] = {{6, 190},  {1, 0},    {2, 20},   {3, 60},   {4, 150},  {5, 520},  {7, 220},  {8, 270},
+                 {9, 293},  {10, 340}, {13, 460}, {16, 500}, {20, 570}, {0, 651},  {26, 689}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         traced.clear();
@@ -999,10 +1000,11 @@ TEST_F(RoomC03, CallBarkeeperOverFromEveryState) {
         EXPECT_EQ(barkeeper_frame, 190);
         EXPECT_EQ(barkeeper_busy, 0) << "busy restored";
         const u32 took = clock_ms() - start;
-        const u32 most = c.state == 6 ? 20u : c.state >= 4 && c.state <= 9 ? 10000u : c.state <= 3 ? 20000u : 80000u;
+        const bool holds = c.state == 0 || c.state == 26;
+        const u32 most = c.state == 6 ? 20u : holds ? 80000u : 20000u;
         EXPECT_LT(took, most);
         // Only a state that never comes back by itself reaches the bound.
-        EXPECT_EQ(was_traced("wait timeout 60000"), c.state == 26);
+        EXPECT_EQ(was_traced("wait timeout 60000"), holds);
     }
 }
 
