@@ -1343,7 +1343,7 @@ class RoomC03Game : public ::testing::Test {
 };
 
 TEST_F(RoomC03Game, TheBarFromTheEastBeachAndResumed) {
-    test::GameRun r = run("--start-room 3031", "idle 20000\nwait 6000\nclose\n", 30000);
+    test::GameRun r = run("--start-room 3031 --seed 1", "idle 20000\nwait 6000\nclose\n", 30000);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> s = story(r.trace);
     EXPECT_TRUE(in_order(s, {"enter 3031 fresh", "sound sound 2 S25", "sound sound 0 S23", "sound sound 1 S26",
@@ -1352,13 +1352,20 @@ TEST_F(RoomC03Game, TheBarFromTheEastBeachAndResumed) {
     EXPECT_TRUE(has(r.trace, "actor c03_barkeeper 2 0") || has(r.trace, "actor c03_barkeeper 3 34"));
     EXPECT_TRUE(has_tail(r.trace, "sound effect ", " S171") || has_tail(r.trace, "sound effect ", " S172"));
     EXPECT_TRUE(has(r.trace, "actor c03_bird "));
+    auto bird_sound = [](const std::vector<std::string>& trace) {
+        for (const char* e : {" S232", " S233", " S234", " S239"})
+            if (has_tail(trace, "sound effect ", e)) return true;
+        return false;
+    };
+    EXPECT_TRUE(bird_sound(r.trace));
 
-    test::GameRun resumed = run("--start-room 3031 --resume", "wait 6000\nclose\n", 10000);
+    test::GameRun resumed = run("--start-room 3031 --resume --seed 1", "wait 6000\nclose\n", 10000);
     ASSERT_EQ(resumed.status, 0) << resumed.output;
     EXPECT_TRUE(has(resumed.trace, "enter 3031 resumed"));
     EXPECT_FALSE(has(resumed.trace, "entry 3031"));
     EXPECT_TRUE(has(resumed.trace, "actor c03_barkeeper 1 0"));
     EXPECT_TRUE(has_tail(resumed.trace, "sound effect ", " S171") || has_tail(resumed.trace, "sound effect ", " S172"));
+    EXPECT_TRUE(bird_sound(resumed.trace));
 }
 
 TEST_F(RoomC03Game, TheWestBeachEntryAndTheLeavingScene) {
