@@ -59,6 +59,7 @@
 #include "tools/forge/pictures.h"
 #include "tools/forge/room_c03.h"
 #include "tools/forge/room_file.h"
+#include "tools/forge/sprite_file.h"
 
 using namespace c03;
 
@@ -457,6 +458,81 @@ TEST_F(RoomC03, RenderDrawsOnlyWhenASetChanged) {
         room_c03_render();
         EXPECT_EQ(room_view_picture[at] != 1, c.draws);
     }
+}
+
+// The drawing order: every set stacked on one place as a square, each set a
+// size of its own (the overlay set 18 is the same set, so it has its size),
+// and the clip set in the player's place among them. A point at distance d
+// from the middle shows the set drawn last of those whose square reaches it.
+class RoomC03Order : public RoomC03 {
+   protected:
+    static constexpr int kMidX = 600, kMidY = 300;
+    static u16 colour_of(u8 bank) { return static_cast<u16>(0x0841 * (bank / 2)); }
+    static int half_of(u8 bank) {
+        switch (bank) {
+            case 6: return 40;
+            case 18: return 36;
+            case 28: return 36;
+            case 8: return 32;
+            case 12: return 28;
+            case 14: return 24;
+            case 16: return 20;
+            case 4: return 16;
+            case 24: return 12;
+            case 26: return 12;
+            default: return 0;
+        }
+    }
+    void write_stacked() {
+        forge::RoomFilePlan plan = forge::room_c03_plan();
+        for (u8 bank : {4, 6, 8, 12, 14, 16, 18, 24, 26, 28}) {
+            const int h = half_of(bank);
+            forge::SpriteFrame f;
+            f.x = static_cast<u16>(kMidX - h);
+            f.width = static_cast<u16>(2 * h);
+            f.top = static_cast<u16>(kMidY - h);
+            f.last_row = static_cast<u16>(kMidY + h - 1);
+            for (int r = 0; r < 2 * h; ++r) {
+                forge::SpriteRun run;
+                run.x = f.x;
+                run.y = static_cast<u16>(f.top + r);
+                run.colours.assign(static_cast<size_t>(2 * h), colour_of(bank));
+                f.runs.push_back(run);
+            }
+            plan.banks[bank - 4] = forge::build_sprite_set(std::vector<forge::SpriteFrame>(forge::room_c03_frames(bank), f));
+        }
+        const std::string file = data_root() + "/RESOURCE/RESOURCE.C03";
+        std::remove(file.c_str());
+        ASSERT_TRUE(forge::write_file(file, forge::build_room_file(plan)));
+    }
+    // What a point at distance d (in x) from the middle shows for an order.
+    static u16 expected(const std::vector<u8>& order, int d) {
+        u16 shown = 0xDEAD;
+        for (u8 bank : order)
+            if (d < half_of(bank)) shown = colour_of(bank);
+        return shown;
+    }
+    void check(const std::vector<u8>& order) {
+        for (int d = 0; d < 40; d += 2) {
+            const u16 want = expected(order, d);
+            if (want == 0xDEAD) continue;
+            EXPECT_EQ(room_view_picture[static_cast<size_t>(kMidY) * 1224 + kMidX + d], want) << "at " << d;
+        }
+    }
+};
+
+TEST_F(RoomC03Order, EachRenderDrawsInItsOrder) {
+    write_stacked();
+    load(3031);
+    walk_to(200, 560, 4, 0, -1);  // the player away from the stack
+    barkeeper_blink_on = 0;
+    room_c03_render();
+    check({6, 18, 8, 12, 14, 16, 4});
+    room_c03_render_with_player_set(kClip24Set, 0);
+    check({12, 6, 18, 14, 8, 4, 24});
+    load(3035);
+    room_c03_render_bar_scene();
+    check({12, 6, 14, 8, 4, 28, 26});
 }
 
 TEST_F(RoomC03, PlayerSetRenderHasNoSet16AndTheSetInThePlayersPlace) {
