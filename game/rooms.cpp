@@ -4,8 +4,8 @@
 #include "chapters/a/room_a08.h"
 #include "chapters/a/room_a05.h"
 #include "chapters/a/room_a11.h"
-#include "chapters/c/room_c03.h"
 #include "chapters/c/room_c01.h"
+#include "chapters/c/room_c03.h"
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
 #include "interludes/interlude_rooms.h"
@@ -30,8 +30,8 @@ bool fill_room_mains() {
     room_mains[ROOM_A08] = room_a08_main;
     room_mains[ROOM_A05] = room_a05_main;
     room_mains[ROOM_A11] = room_a11_main;
-    room_mains[ROOM_C03] = room_c03_main;
     room_mains[ROOM_C01] = room_c01_main;
+    room_mains[ROOM_C03] = room_c03_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

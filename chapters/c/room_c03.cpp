@@ -7,6 +7,7 @@
 #include "chapters/c/cut_scenes.h"
 #include "chapters/common/conversation.h"
 #include "chapters/common/depth.h"
+#include "chapters/common/music_handover.h"
 #include "chapters/common/phrase_handlers.h"
 #include "chapters/common/room_data.h"
 #include "chapters/common/room_main.h"
@@ -615,7 +616,11 @@ void c03::room_c03_wait_action() {
 namespace {
 
 u16 awaited_state;
-bool awaited_state_or_skip() { return barkeeper.state == awaited_state || skip_flag; }
+// A second state that also ends the wait (0xFFFF: none).
+u16 awaited_other = 0xFFFF;
+bool awaited_state_or_skip() {
+    return barkeeper.state == awaited_state || barkeeper.state == awaited_other || skip_flag;
+}
 // The first frame of a state the scripts wait for: forced at the bound.
 u16 resting_frame(u16 state) {
     switch (state) {
@@ -641,14 +646,17 @@ void state_wait_pass() {
 }
 
 // Room frames (the render through the wait hook's room frame) until the
-// barkeeper reaches `state` or skip_flag; bounded, the state forced then.
-WaitEnd wait_for_barkeeper(u16 state, void (*pass)()) {
+// barkeeper reaches `state` (or `other`) or skip_flag; bounded, `state`
+// forced then.
+WaitEnd wait_for_barkeeper(u16 state, void (*pass)(), u16 other = 0xFFFF) {
     void (*before)() = room_wait_extra;
     room_wait_extra = pass;
-    const u16 outer = awaited_state;
+    const u16 outer = awaited_state, outer_other = awaited_other;
     awaited_state = state;
+    awaited_other = other;
     WaitEnd end = wait_until_state(awaited_state_or_skip, kMachineWaitBoundMs, force_awaited_state);
     awaited_state = outer;
+    awaited_other = outer_other;
     room_wait_extra = before;
     return end;
 }
@@ -716,7 +724,6 @@ void timed_pass_set_24() {
 }  // namespace
 
 void c03::room_c03_wait_ms(u32 ms) {
-    room_ambience_tick = run_chapter_c_ambience;
     run_ms_wait(ms, nullptr, true, [] {
         room_ambience_tick();
         timed_pass();
@@ -869,17 +876,13 @@ void barkeeper_at_counter() {
     room_c03_refresh_objects(20);
 }
 
+// The beach music on channel 0 is remembered (for the beach exits) and
+// faded; the bar's own plays on channel 1, from its start on the first
+// visit and from anywhere later.
 void bar_music() {
-    c03_saved_music_pos = 0;
-    if (music_stream_status(0) == SOUND_STATUS_PLAYING) {
-        c03_saved_music_entry = static_cast<u32>(music_stream_entry[0].load());
-        c03_saved_music_pos = music_stream_ms_position(0);
-        fade_music_stream(0, kBarMusicLevel, 0.0f, 200, 1);
-    }
-    if (c03_flags[0] == 0)
-        play_music(1, kBarMusic, 1, 0.0f, kBarMusicLevel, 200);
-    else
-        play_music_from(1, kBarMusic, 1, 0.0f, kBarMusicLevel, 200, -1);
+    hand_over_music_on(0, 1, kBarMusic, 1, kBarMusicLevel, 200, c03_flags[0] == 0 ? 0 : -1);
+    c03_saved_music_entry = handover_saved_entry >= 0 ? static_cast<u32>(handover_saved_entry) : 0;
+    c03_saved_music_pos = handover_saved_channel == 0 ? handover_saved_ms : 0;
 }
 
 }  // namespace
@@ -1624,7 +1627,9 @@ void c03::call_barkeeper_over() {
         barkeeper_busy = busy;
         return;
     }
-    if (wait_for_barkeeper(1, call_over_pass) == WAIT_LEFT || skip_flag) return;
+    // A scripted move that ends in listening (6) ends the call there too:
+    // from 6 she would never come back to her counter by herself.
+    if (wait_for_barkeeper(1, call_over_pass, 6) == WAIT_LEFT || skip_flag || barkeeper.state == 6) return;
     actor_start(barkeeper, rand_below(100) < 50 ? 4 : 5, kCustomerWayFrame);
     wait_for_barkeeper(6, call_over_pass);
 }

@@ -23,6 +23,7 @@
 #include "scene/dialogue.h"
 #include "scene/phrases.h"
 #include "scene/speech.h"
+#include "scene/video_speech.h"
 #include "tests/scene/speech_fixture.h"
 
 namespace {
@@ -379,6 +380,43 @@ TEST_F(Conversation, TheDefaultsSayTheLinesMarkAndEnd) {
     EXPECT_EQ(dialogue_panel_up, 0);
     EXPECT_EQ(dialogue_panel_closing, 0);
     EXPECT_EQ(conversation_on, 0);
+}
+
+}  // namespace
+
+namespace {
+
+int passes;
+void count_pass() {
+    ++passes;
+    advance_other_speech(1, 25);
+}
+
+// The default wait runs room frames until both lines have ended: the
+// player's through update_player_speech, the answer through the room's pass
+// (or the plain speaker tick without one).
+TEST_F(Conversation, TheDefaultWaitRunsFramesUntilBothLinesEnd) {
+    load_text_section(1100);
+    std::vector<DialogueOption> t = table({{0, 0, 0, {1, kEnd, 0, 1, 0, 1, 0, 0, 0}}});
+    reset_timer_counters();
+    ASSERT_TRUE(plat::start_timer(timer_callback));
+    for (bool own_pass : {false, true}) {
+        SCOPED_TRACE(own_pass);
+        passes = 0;
+        ConversationDesc d;
+        d.options_template = t.data();
+        if (own_pass) d.wait_pass = count_pass;
+        const u32 start = plat::ticks_ms();
+        ASSERT_EQ(run_conversation(d), CONVERSATION_END_NEXT);
+        // Two parts of a second each, twice.
+        EXPECT_GE(plat::ticks_ms() - start, 4000u);
+        EXPECT_EQ(speech_active, 0);
+        EXPECT_EQ(other_speech_active, 0);
+        if (own_pass) {
+            EXPECT_GT(passes, 100);
+        }
+    }
+    plat::stop_timer();
 }
 
 }  // namespace

@@ -474,6 +474,18 @@ TEST_F(RoomC01, ALaterVisitWithEveryTopicAndItsExtrasEndsWithTheLaterFarewell) {
     EXPECT_EQ(*(at55 + 1), "80/19");
 }
 
+TEST_F(RoomC01, AResumedGameCountsTheRoomVisitedAndGoesOnWithoutAHum) {
+    chapter_check_flag = 1;
+    c01_visited = 0;
+    room_c01_main();
+    EXPECT_EQ(room_id, 3022);
+    EXPECT_EQ(c01_visited, 1);
+    EXPECT_EQ(chapter_check_flag, 0);
+    EXPECT_EQ(room_c01_hum_voice, 255);
+    EXPECT_EQ(count_prefix("entry"), 0);
+    EXPECT_EQ(count_prefix("sound effect"), 0);
+}
+
 // --- whole runs ------------------------------------------------------------------------------
 
 std::vector<std::string> story(const std::vector<std::string>& trace) {

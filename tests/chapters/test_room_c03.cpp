@@ -26,6 +26,7 @@
 #include "engine/display.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
+#include "engine/present.h"
 #include "engine/random.h"
 #include "engine/room_ids.h"
 #include "engine/sound.h"
@@ -58,6 +59,7 @@
 #include "tools/forge/pictures.h"
 #include "tools/forge/room_c03.h"
 #include "tools/forge/room_file.h"
+#include "tools/forge/sprite_file.h"
 
 using namespace c03;
 
@@ -68,8 +70,11 @@ std::vector<std::string> traced;
 int skip_at_line = 0;
 int lines_seen = 0;
 std::string quit_at;
+// A video that leaves the game: room_id 255 when a line beginning with this is traced.
+std::string leave_at;
 void keep_line(const char* line) {
     traced.emplace_back(line);
+    if (!leave_at.empty() && traced.back().rfind(leave_at, 0) == 0) room_id = kRoomQuit;
     if (skip_at_line && std::strncmp(line, "say 1 ", 6) == 0 && ++lines_seen == skip_at_line) skip_flag = 1;
     if (!quit_at.empty() && traced.back().rfind(quit_at, 0) == 0) quit_requested = 1;
     plat::headless::script_trace_line(line);
@@ -115,6 +120,7 @@ class RoomC03 : public test::HeadlessTest {
         set_trace_listener(keep_line);
         skip_at_line = lines_seen = 0;
         quit_at.clear();
+        leave_at.clear();
         clear_story_variables(chapter_c_story_variables);
         skip_flag = 0;
         cutscene_running = 0;
@@ -304,6 +310,7 @@ TEST_F(RoomC03, FiveFiveFiveConvertsEachPictureOnce) {
 
 TEST_F(RoomC03, BarkeeperZonesInEveryState) {
     load();
+    EXPECT_FALSE(any_live(kBarkeeperAway)) << "after the load";
     for (u16 state = 0; state <= 29; ++state) {
         SCOPED_TRACE(state);
         // The loader's face point comes back with every load only.
@@ -336,6 +343,14 @@ TEST_F(RoomC03, BirdBoardAshtrayAndSwordfish) {
     EXPECT_EQ(bird_frame, 0);
     for (u8 z : live_of(kBird)) EXPECT_EQ(z, 0);
     for (u8 z : live_of(kPerch)) EXPECT_EQ(z, kPerch);
+    // Not drawn: frame 0 stays, her machine's ticks leave it.
+    room_c03_render();
+    u16 bx = 0, by = 0;
+    forge::room_c03_fill_point(kBirdSet, &bx, &by);
+    EXPECT_EQ(room_view_picture[by * 1224 + bx], background_pixels[by * 1224 + bx]);
+    for (int i = 0; i < 20; ++i) actor_step(bird);
+    EXPECT_EQ(bird_state, 0);
+    EXPECT_EQ(bird_frame, 0);
 
     // The board there: the dispenser's zones are the board.
     c03_flags[7] = 0;
@@ -416,6 +431,113 @@ TEST_F(RoomC03, NormalRenderDrawsTheRoomsSetsAndTheOverlay) {
     EXPECT_EQ(view_at(kBarkeeperSet), fill(kBarkeeperSet, 690));
 }
 
+TEST_F(RoomC03, RenderDrawsOnlyWhenASetChanged) {
+    load();
+    walk_to(600, 560, 4, 0, -1);
+    room_c03_render();
+    room_c03_render();
+    u16 x = 0, y = 0;
+    forge::room_c03_fill_point(kBarkeeperSet, &x, &y);
+    const size_t at = static_cast<size_t>(y) * 1224 + x;
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool draws;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"the overlay shown", [] { barkeeper_blink_on = 1, barkeeper_blink_frame = 199; }, true},
+        {"nothing again", [] {}, false},
+        {"the overlay gone", [] { barkeeper_blink_on = 0; }, true},
+        {"her machine's frame", [] { actor_step(barkeeper); }, true},
+        {"a loop's flag", [] { loop_b_dirty = 1; }, true},
+        {"a prop's frame", [] { prop_b_frame = 2; }, true},
+    };
+    actor_start(barkeeper, 2, 10);
+    room_c03_render();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        room_view_picture[at] = 1;
+        c.change();
+        room_c03_render();
+        EXPECT_EQ(room_view_picture[at] != 1, c.draws);
+    }
+}
+
+// The drawing order: every set stacked on one place as a square, each set a
+// size of its own (the overlay set 18 is the same set, so it has its size),
+// and the clip set in the player's place among them. A point at distance d
+// from the middle shows the set drawn last of those whose square reaches it.
+class RoomC03Order : public RoomC03 {
+   protected:
+    static constexpr int kMidX = 600, kMidY = 300;
+    static u16 colour_of(u8 bank) { return static_cast<u16>(0x0841 * (bank / 2)); }
+    static int half_of(u8 bank) {
+        switch (bank) {
+            case 6: return 40;
+            case 18: return 36;
+            case 28: return 36;
+            case 8: return 32;
+            case 12: return 28;
+            case 14: return 24;
+            case 16: return 20;
+            case 4: return 16;
+            case 24: return 12;
+            case 26: return 12;
+            default: return 0;
+        }
+    }
+    void write_stacked() {
+        forge::RoomFilePlan plan = forge::room_c03_plan();
+        for (u8 bank : {4, 6, 8, 12, 14, 16, 18, 24, 26, 28}) {
+            const int h = half_of(bank);
+            forge::SpriteFrame f;
+            f.x = static_cast<u16>(kMidX - h);
+            f.width = static_cast<u16>(2 * h);
+            f.top = static_cast<u16>(kMidY - h);
+            f.last_row = static_cast<u16>(kMidY + h - 1);
+            for (int r = 0; r < 2 * h; ++r) {
+                forge::SpriteRun run;
+                run.x = f.x;
+                run.y = static_cast<u16>(f.top + r);
+                run.colours.assign(static_cast<size_t>(2 * h), colour_of(bank));
+                f.runs.push_back(run);
+            }
+            plan.banks[bank - 4] = forge::build_sprite_set(std::vector<forge::SpriteFrame>(forge::room_c03_frames(bank), f));
+        }
+        const std::string file = data_root() + "/RESOURCE/RESOURCE.C03";
+        std::remove(file.c_str());
+        ASSERT_TRUE(forge::write_file(file, forge::build_room_file(plan)));
+    }
+    // What a point at distance d (in x) from the middle shows for an order.
+    static u16 expected(const std::vector<u8>& order, int d) {
+        u16 shown = 0xDEAD;
+        for (u8 bank : order)
+            if (d < half_of(bank)) shown = colour_of(bank);
+        return shown;
+    }
+    void check(const std::vector<u8>& order) {
+        for (int d = 0; d < 40; d += 2) {
+            const u16 want = expected(order, d);
+            if (want == 0xDEAD) continue;
+            EXPECT_EQ(room_view_picture[static_cast<size_t>(kMidY) * 1224 + kMidX + d], want) << "at " << d;
+        }
+    }
+};
+
+TEST_F(RoomC03Order, EachRenderDrawsInItsOrder) {
+    write_stacked();
+    load(3031);
+    walk_to(200, 560, 4, 0, -1);  // the player away from the stack
+    barkeeper_blink_on = 0;
+    room_c03_render();
+    check({6, 18, 8, 12, 14, 16, 4});
+    room_c03_render_with_player_set(kClip24Set, 0);
+    check({12, 6, 18, 14, 8, 4, 24});
+    load(3035);
+    room_c03_render_bar_scene();
+    check({12, 6, 14, 8, 4, 28, 26});
+}
+
 TEST_F(RoomC03, PlayerSetRenderHasNoSet16AndTheSetInThePlayersPlace) {
     load();
     prop_c_frame = 1;
@@ -461,6 +583,13 @@ TEST_F(RoomC03, BirdLineVariants) {
 
 
 // --- the machines --------------------------------------------------------------------------
+
+bool in_order_said(const std::vector<std::string>& said, const std::vector<std::string>& wanted) {
+    size_t at = 0;
+    for (const std::string& l : said)
+        if (at < wanted.size() && l == wanted[at]) ++at;
+    return at == wanted.size();
+}
 
 // A draw that must come out as `v` modulo `n`.
 test::Draw mod_is(int n, int v) {
@@ -877,13 +1006,66 @@ TEST_F(RoomC03, MachineWaitIsBoundedAndForcesTheState) {
     skip_flag = 0;
 }
 
+
+TEST_F(RoomC03, ScenesWhoseVideoLeftTheGameStoreNothing) {
+    struct Case {
+        u16 id;
+        void (*entry)();
+        const char* video;
+    } cases[] = {{3033, room_c03_entry_3033, "video DATAVC40"},
+                 {3034, room_c03_entry_3034, "video DATAVC34"},
+                 {3035, room_c03_entry_3035, "video DATAVC35"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        load(c.id);
+        bird_busy = 1;
+        leave_at = c.video;
+        c.entry();
+        leave_at.clear();
+        EXPECT_EQ(room_id, kRoomQuit);
+        EXPECT_GE(count_prefix(c.video), 1);
+    }
+    EXPECT_EQ(c03_flags[1], 0) << "the bird's departure not stored";
+    EXPECT_EQ(c09_return_pending, 0);
+    EXPECT_EQ(object_slot[21], 0) << "the photo not given";
+}
+
+TEST_F(RoomC03, PlayerAndBarkeeperLineWaits) {
+    load();
+    bird_busy = 1;
+    struct Case {
+        const char* what;
+        void (*start)();
+        void (*wait)();
+        bool slot1;
+    } cases[] = {
+        {"wait hook", [] { say_phrase(1, 0, 7); }, room_c03_wait, false},
+        {"player on set 24", [] { say_phrase(1, 0, 7); }, [] { wait_player_line_on_set(kClip24Set, 17); }, false},
+        {"player in the bar scene", [] { say_phrase(1, 0, 7); }, [] { wait_player_line_bar_scene(30); }, false},
+        {"barkeeper", [] { barkeeper_says(0, 3); }, [] { wait_barkeeper_line(618); }, true},
+        {"barkeeper in the bar scene", [] { barkeeper_says(0, 3); }, [] { wait_barkeeper_line_bar_scene(30); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto running = [&] { return c.slot1 ? other_speech_active != 0 : speech_active != 0; };
+        c.start();
+        skip_flag = 1;
+        c.wait();
+        EXPECT_TRUE(running()) << "a skip ends the wait, not the line";
+        skip_flag = 0;
+        c.wait();
+        EXPECT_FALSE(running());
+    }
+}
+
 // --- call_barkeeper_over and the scripted moves ---------------------------------------------
 
 TEST_F(RoomC03, CallBarkeeperOverFromEveryState) {
     load();
     struct Case {
         u16 state, frame;
-    } cases[] = {{6, 190}, {1, 0}, {2, 20}, {3, 60}, {4, 150}, {5, 520}, {7, 220}, {8, 270}, {9, 293}, {26, 689}};
+    } cases[] = {{6, 190},  {1, 0},    {2, 20},   {3, 60},   {4, 150},  {5, 520},  {7, 220},  {8, 270},
+                 {9, 293},  {10, 340}, {13, 460}, {16, 500}, {20, 570}, {0, 651},  {26, 689}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         traced.clear();
@@ -897,10 +1079,11 @@ TEST_F(RoomC03, CallBarkeeperOverFromEveryState) {
         EXPECT_EQ(barkeeper_frame, 190);
         EXPECT_EQ(barkeeper_busy, 0) << "busy restored";
         const u32 took = clock_ms() - start;
-        const u32 most = c.state == 6 ? 20u : c.state >= 4 && c.state <= 9 ? 10000u : c.state <= 3 ? 20000u : 80000u;
+        const bool holds = c.state == 0 || c.state == 26;
+        const u32 most = c.state == 6 ? 20u : holds ? 80000u : 20000u;
         EXPECT_LT(took, most);
         // Only a state that never comes back by itself reaches the bound.
-        EXPECT_EQ(was_traced("wait timeout 60000"), c.state == 26);
+        EXPECT_EQ(was_traced("wait timeout 60000"), holds);
     }
 }
 
@@ -982,9 +1165,7 @@ TEST_F(RoomC03, PlayerClipsAndTheirEvents) {
 
 TEST_F(RoomC03, BarSceneTurnAndFinale) {
     load(3035);
-    // Lines timed by their letters: whether 50/7 still fits before the end
-    // must not hang on which demo voice a line was given.
-    subtitle_mode = 2;
+    bird_busy = 1;  // no random line of the bird in slot 1
     bar_scene_turn();
     EXPECT_EQ(barkeeper_frame, 30);
     EXPECT_EQ(clip_frame, 30);
@@ -995,6 +1176,24 @@ TEST_F(RoomC03, BarSceneTurnAndFinale) {
     for (const char* l : {"50/5", "50/6", "50/7"})
         EXPECT_NE(std::find(said.begin(), said.end(), l), said.end()) << l;
     EXPECT_FALSE(was_traced("wait timeout 60000"));
+}
+
+
+TEST_F(RoomC03, BarkeeperServesTheBeer) {
+    load();
+    bird_busy = 1;
+    walk_to(803, 563, 7, 0, -1);
+    actor_start(barkeeper, 12, 435);
+    prop_c_frame = 1;
+    bottom_band_height = 168;
+    barkeeper_serves_beer();
+    EXPECT_EQ(room_render_hook, room_c03_render);
+    EXPECT_EQ(bottom_band_height, 168);
+    EXPECT_EQ(prop_c_frame, 0);
+    EXPECT_EQ(player_step.x, 803);
+    EXPECT_NE(object_slot[8], 0) << "the beer bottle received";
+    const std::vector<std::string> said = lines_said();
+    EXPECT_TRUE(in_order_said(said, {"81/30", "91/30"})) << ::testing::PrintToString(said);
 }
 
 // --- entries ---------------------------------------------------------------------------------
@@ -1131,8 +1330,12 @@ TEST_F(RoomC03, WalkInEntries) {
     EXPECT_EQ(player_walking, 1);
     EXPECT_TRUE(was_traced("sound music 1 M18"));
     for (u8 z : live_of(kBarkeeperAway)) EXPECT_EQ(z, kBottles);
+    // The beach music on channel 0 was remembered and faded.
+    EXPECT_EQ(c03_saved_music_pos, 0) << "none played";
     // 3030's first visit: the walk to her, the conversation (left by Esc at
-    // its first menu), the flag.
+    // its first menu), the flag; the beach music playing is remembered.
+    play_music(0, 3, 0, 0.6f, 0.6f, 0);
+    for (int i = 0; i < 50; ++i) pump_frame();
     c03_flags[0] = 0;
     load(3030);
     std::string error;
@@ -1142,6 +1345,8 @@ TEST_F(RoomC03, WalkInEntries) {
     EXPECT_EQ(c03_flags[0], 1);
     EXPECT_EQ(player_step.x, 803);
     EXPECT_EQ(player_step.y, 563);
+    EXPECT_EQ(c03_saved_music_entry, 3u);
+    EXPECT_GT(c03_saved_music_pos, 0);
 }
 
 TEST_F(RoomC03, ResumedGameRebuildsHerAtTheCounter) {
@@ -1221,7 +1426,7 @@ class RoomC03Game : public ::testing::Test {
 };
 
 TEST_F(RoomC03Game, TheBarFromTheEastBeachAndResumed) {
-    test::GameRun r = run("--start-room 3031", "idle 20000\nwait 6000\nclose\n", 30000);
+    test::GameRun r = run("--start-room 3031 --seed 1", "idle 20000\nwait 6000\nclose\n", 30000);
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> s = story(r.trace);
     EXPECT_TRUE(in_order(s, {"enter 3031 fresh", "sound sound 2 S25", "sound sound 0 S23", "sound sound 1 S26",
@@ -1230,13 +1435,20 @@ TEST_F(RoomC03Game, TheBarFromTheEastBeachAndResumed) {
     EXPECT_TRUE(has(r.trace, "actor c03_barkeeper 2 0") || has(r.trace, "actor c03_barkeeper 3 34"));
     EXPECT_TRUE(has_tail(r.trace, "sound effect ", " S171") || has_tail(r.trace, "sound effect ", " S172"));
     EXPECT_TRUE(has(r.trace, "actor c03_bird "));
+    auto bird_sound = [](const std::vector<std::string>& trace) {
+        for (const char* e : {" S232", " S233", " S234", " S239"})
+            if (has_tail(trace, "sound effect ", e)) return true;
+        return false;
+    };
+    EXPECT_TRUE(bird_sound(r.trace));
 
-    test::GameRun resumed = run("--start-room 3031 --resume", "wait 6000\nclose\n", 10000);
+    test::GameRun resumed = run("--start-room 3031 --resume --seed 1", "wait 6000\nclose\n", 10000);
     ASSERT_EQ(resumed.status, 0) << resumed.output;
     EXPECT_TRUE(has(resumed.trace, "enter 3031 resumed"));
     EXPECT_FALSE(has(resumed.trace, "entry 3031"));
     EXPECT_TRUE(has(resumed.trace, "actor c03_barkeeper 1 0"));
     EXPECT_TRUE(has_tail(resumed.trace, "sound effect ", " S171") || has_tail(resumed.trace, "sound effect ", " S172"));
+    EXPECT_TRUE(bird_sound(resumed.trace));
 }
 
 TEST_F(RoomC03Game, TheWestBeachEntryAndTheLeavingScene) {

@@ -91,10 +91,10 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_a08_phrases(lines);
     add_room_a05_phrases(lines);
     add_room_a11_phrases(lines);
+    add_room_c01_phrases(lines);
     add_room_c03_phrases(lines);
     // After the room's own lines: they replace the section, these add to it.
     add_room_c03_talk_phrases(lines);
-    add_room_c01_phrases(lines);
     return lines;
 }
 

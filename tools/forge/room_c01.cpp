@@ -104,8 +104,8 @@ void add_room_c01_phrases(std::vector<PhraseLine>& lines) {
                                      66, 67, 68, 70, 71, 72, 73, 74, 80, 81, 82, 83, 85, 88, 89, 90, 91, 92};
     for (u8 k : kPlayerKeys) lines.push_back({id(80, k), "Ich, Satz " + key(80, k) + ": Sag mir mehr dar\xfc" "ber."});
     for (u8 k = 0; k <= 96; ++k)
-        lines.push_back({id(90, k), "Der Mann, Satz " + key(90, k) + ": So ist es gewesen, glaub mir."});
-    lines.push_back({id(70, 24), "Die Stimme, Satz " + key(70, 24) + ": Kommt jetzt, es wird Zeit."});
+        lines.push_back({id(90, k), "Der Mann, Satz " + key(90, k) + ": So ist es gewesen, glaub mir, f\xfcr wahr."});
+    lines.push_back({id(70, 24), "Die Stimme, Satz " + key(70, 24) + ": Kommt jetzt, es wird Zeit f\xfcr uns."});
 }
 
 void add_room_c01_sounds(std::vector<SoundEntry>& sounds) {

@@ -64,7 +64,18 @@ SpriteFrame tile_frame(const SetPlace& s, u32 number) {
 
 Bytes tile_set(const SetPlace& s) {
     std::vector<SpriteFrame> frames;
-    for (u32 f = 0; f < s.frames; ++f) frames.push_back(tile_frame(s, f));
+    for (u32 f = 0; f < s.frames; ++f) {
+        if (s.bank == 8 && f == 0) {
+            // The bird's frame 0 is empty: the bird gone.
+            SpriteFrame empty;
+            empty.x = s.x;
+            empty.top = s.y;
+            empty.last_row = s.y;
+            frames.push_back(empty);
+            continue;
+        }
+        frames.push_back(tile_frame(s, f));
+    }
     return build_sprite_set(frames);
 }
 
@@ -109,6 +120,11 @@ RoomFilePlan room_c03_plan() {
     p.text(300, 40, "ROOM C03 - THE BAR", rgb565(255, 255, 255), 3);
     for (int x = 100; x < w; x += 100) p.text(x + 4, kFloorTop + 4, std::to_string(x), rgb565(220, 220, 200));
     p.fill_rect(640, 450, 360, 40, rgb565(90, 50, 30));  // the counter
+    // The hotspots' bands, each labelled with its number.
+    for (int g = 1; g <= 11; ++g) {
+        p.frame_rect(100, 30 * g - 10, 1024, 30, rgb565(120, 100, 80));
+        p.text(104, 30 * g - 2, "HOTSPOT " + std::to_string(g), rgb565(230, 210, 170));
+    }
     plan.background = p.pixels;
 
     plan.zones.assign(static_cast<size_t>(w) * h, 0);
@@ -180,7 +196,7 @@ void add_room_c03_phrases(std::vector<PhraseLine>& lines) {
         for (u32 v = r.first; v <= r.last; ++v)
             lines.push_back({id(r.phrase, static_cast<u8>(v)), std::string(r.who) + ", Satz " +
                                                                  std::to_string(r.phrase) + "/" + std::to_string(v) +
-                                                                 ": kurz gesagt."});
+                                                                 ": kurz und b\xfcndig."});
 }
 
 void add_room_c03_sounds(std::vector<SoundEntry>& sounds) {
