@@ -262,7 +262,12 @@ TEST_F(RoomC03Talk, HandlersSayTheirLinesByState) {
         SCOPED_TRACE(c.what);
         c.setup();
         if (!c.draws.empty()) force(c.draws);
-        EXPECT_EQ(run_slot(c.slot), c.lines);
+        traced.clear();
+        handler_table[c.slot]();
+        // The last line is started, not waited for: the frame loop carries it.
+        EXPECT_EQ(speech_active, 1);
+        settle();
+        EXPECT_EQ(lines_said(), c.lines);
         if (c.after) c.after();
     }
 }

@@ -41,7 +41,7 @@ const LineRange kRanges[] = {
     {26, 0, 0, "Sie sucht kein Metall."},
     {27, 0, 0, "Das Bier ist von ihr."},
     {28, 0, 1, "Sehen Sie mal, mein Tier."},
-    {29, 0, 1, "M\xf6chten Sie das haben?"},
+    {29, 0, 1, "M\xf6" "chten Sie das haben?"},
     {30, 0, 0, "Die Tafel geh\xf6rt jetzt mir."},
     {31, 0, 0, "In den Aschenbecher passt das nicht."},
     {32, 0, 2, "Das Seil am Schwertfisch."},
@@ -68,7 +68,7 @@ void add_room_c03_talk_phrases(std::vector<PhraseLine>& lines) {
         for (u32 v = r.first; v <= r.last; ++v) {
             const i32 id = room_c03_line_id(r.phrase, static_cast<u8>(v));
             if (!present.insert(id).second) continue;
-            lines.push_back({id, "Bar " + std::to_string(r.phrase) + "/" + std::to_string(v) + ": " + r.text});
+            lines.push_back({id, "Sch\xe4nke " + std::to_string(r.phrase) + "/" + std::to_string(v) + ": " + r.text});
         }
 }
 
