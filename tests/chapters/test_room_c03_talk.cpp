@@ -28,6 +28,7 @@
 #include "game/startup.h"
 #include "platform/headless.h"
 #include "scene/clicks.h"
+#include "scene/cursor.h"
 #include "scene/dialogue.h"
 #include "scene/hooks.h"
 #include "scene/inventory.h"
@@ -619,6 +620,47 @@ TEST_F(RoomC03Talk, PageZeroNeverOffersMoreThanSixRows) {
         }
     }
     EXPECT_EQ(largest, 6u);
+}
+
+// --- the conversation's waits -----------------------------------------------------------------
+
+TEST_F(RoomC03Talk, TheConversationWaitsKeepTheBirdQuietAndEndWithANewPause) {
+    load();
+    place(803, 563);
+    listening();
+    c03::bird_busy = 0;  // free to move, and in the room's loop to speak
+    dialogue_choice_made = 1;
+    for (bool bird : {false, true}) {
+        SCOPED_TRACE(bird);
+        traced.clear();
+        c03::barkeeper_pause_count = 0;
+        // Several long lines of the player: the bird moves meanwhile but says nothing.
+        for (int i = 0; i < 6; ++i) {
+            say_phrase(1, 80, 23);
+            if (bird)
+                c03::wait_dialogue_c03_bird();
+            else
+                c03::wait_dialogue_c03();
+            EXPECT_EQ(speech_active, 0);
+            EXPECT_GE(c03::barkeeper_pause_count, 8);
+            EXPECT_LE(c03::barkeeper_pause_count, 12);
+        }
+        EXPECT_EQ(lines_said(), Lines(6, "80/23"));
+        EXPECT_TRUE(was_traced("actor c03_bird "));
+    }
+    // Without a choice made it goes on until one is (here: Esc, with the
+    // pointer shown as the runner shows it for the choice).
+    dialogue_choice_made = 0;
+    show_cursor();
+    std::string error;
+    // Half a minute without a line: the bird moves on and on, and never speaks.
+    ASSERT_TRUE(plat::headless::load_script_text("wait 3000\nkey esc\n", &error)) << error;
+    traced.clear();
+    c03::wait_dialogue_c03();
+    EXPECT_EQ(dialogue_choice_made, 1);
+    EXPECT_EQ(lines_said(), Lines{});
+    EXPECT_TRUE(was_traced("actor c03_bird 2 ") || was_traced("actor c03_bird 4 "));
+    menu_request = 0;
 }
 
 // --- the extras -------------------------------------------------------------------------------
