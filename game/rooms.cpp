@@ -10,6 +10,7 @@
 #include "chapters/c/room_c01.h"
 #include "chapters/c/room_c10.h"
 #include "chapters/c/room_c04.h"
+#include "chapters/c/room_c03.h"
 #include "chapters/demo/demo_room.h"
 #include "chapters/demo/demo_rooms.h"
 #include "interludes/interlude_rooms.h"
@@ -41,6 +42,7 @@ bool fill_room_mains() {
     room_mains[ROOM_C01] = room_c01_main;
     room_mains[ROOM_C10] = room_c10_main;
     room_mains[ROOM_C04] = room_c04_main;
+    room_mains[ROOM_C03] = room_c03_main;
     return true;
 }
 const bool room_mains_filled = fill_room_mains();

@@ -82,6 +82,7 @@ ROOM_PHRASE_RAND2(22)
 ROOM_PHRASE_RAND2(27)
 ROOM_PHRASE_RAND2(31)
 ROOM_PHRASE_RAND2(28)
+ROOM_PHRASE_RAND2(40)
 
 ROOM_PHRASE_RAND3(10)
 ROOM_PHRASE_RAND3(15)
@@ -154,6 +155,7 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_27_rand2),
     ENTRY(say_room_phrase_31_rand2),
     ENTRY(say_room_phrase_28_rand2),
+    ENTRY(say_room_phrase_40_rand2),
     ENTRY(say_room_phrase_10_rand3),
     ENTRY(say_room_phrase_15_rand3),
     ENTRY(say_room_phrase_23_rand3),

@@ -75,6 +75,7 @@ void say_room_phrase_22_rand2();
 void say_room_phrase_27_rand2();
 void say_room_phrase_31_rand2();
 void say_room_phrase_28_rand2();
+void say_room_phrase_40_rand2();
 
 void say_room_phrase_10_rand3();
 void say_room_phrase_15_rand3();

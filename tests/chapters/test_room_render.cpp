@@ -257,6 +257,35 @@ TEST_F(RoomRender, DrawsNothingUntilSomethingChanged) {
     }
 }
 
+// A sprite layer whose frame is a 16-bit value (sets of more than 256
+// frames): the wide frame is drawn, its change is seen like any other.
+u16 sprite_frame16 = 2;
+const RoomLayer kWideSprite[] = {
+    [] {
+        RoomLayer layer{LAYER_SPRITE, kAnimBank, &anim_frame, &anim_dirty};
+        layer.frame16 = &sprite_frame16;
+        return layer;
+    }(),
+    {LAYER_PLAYER},
+};
+
+TEST_F(RoomRender, AWideFrameTakesThePlaceOfTheByteFrame) {
+    room_render_use(kWideSprite, 2);
+    anim_frame = 0;
+    sprite_frame16 = 2;
+    first_render();
+    EXPECT_EQ(view(140, 100), kAnimColour[2]);
+    EXPECT_NE(view(100, 100), kAnimColour[0]);
+    sprite_frame16 = 1;
+    render_on_black();
+    EXPECT_EQ(view(120, 100), kAnimColour[1]);
+    EXPECT_NE(view(140, 100), kAnimColour[2]) << "the old frame erased";
+    // A frame past 255 beyond the set: nothing drawn, traced.
+    sprite_frame16 = 300;
+    render_on_black();
+    EXPECT_NE(view(120, 100), kAnimColour[1]);
+}
+
 TEST_F(RoomRender, BlitsTheChangedLayersAndThePlayerOnly) {
     room_render_use(kSprites, 3);
     first_render();

@@ -21,6 +21,7 @@
 #include "tools/forge/player_figure.h"
 #include "tools/forge/demo_rooms.h"
 #include "tools/forge/room_a10.h"
+#include "tools/forge/room_c03.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_file.h"
 #include "tools/forge/room_a05.h"
@@ -94,6 +95,7 @@ bool write_chapter_archives(const std::string& folder, u32 chapter, std::string*
     if (chapter == 1 && !grow_first_chapter_archives(music, sounds, error)) return false;
     if (chapter == 1) add_chapter_a_sounds(music, sounds);
     if (chapter == 2) add_chapter_c_sounds(music, sounds);
+    if (chapter == 2) add_room_c03_sounds(sounds);
     if (chapter == 2) add_chapter_c_video_sounds(sounds);
     if (chapter == 2) add_room_c02_sounds(sounds);
     if (chapter == 2) add_room_c01_sounds(sounds);
@@ -220,6 +222,7 @@ bool write_demo_room_files(const std::string& folder, std::string* error) {
         {"/RESOURCE/DEMO.811", build_room_file(demo_close_up_plan())},
         {"/RESOURCE/DEMO.812", build_room_file(demo_story_room_plan())},
         {"/RESOURCE/RESOURCE.A10", build_room_file(room_a10_plan())},
+        {"/RESOURCE/RESOURCE.C03", build_room_file(room_c03_plan())},
         {"/RESOURCE/RESOURCE.A08", build_room_file(room_a08_plan())},
     };
     for (const auto& [name, bytes] : files) {

@@ -11,6 +11,7 @@
 #include "tools/forge/demo_stock_phrases.h"
 #include "tools/forge/room_c05.h"
 #include "tools/forge/room_a10.h"
+#include "tools/forge/room_c03.h"
 #include "tools/forge/room_a08.h"
 #include "tools/forge/room_a05.h"
 #include "tools/forge/room_c01.h"
@@ -19,6 +20,7 @@
 #include "tools/forge/room_a11.h"
 #include "tools/forge/room_c10.h"
 #include "tools/forge/room_c02.h"
+#include "tools/forge/room_c03_talk.h"
 
 namespace forge {
 
@@ -100,6 +102,9 @@ std::vector<PhraseLine> demo_phrases() {
     add_room_c01_phrases(lines);
     add_room_c10_phrases(lines);
     add_room_c04_phrases(lines);
+    add_room_c03_phrases(lines);
+    // After the room's own lines: they replace the section, these add to it.
+    add_room_c03_talk_phrases(lines);
     return lines;
 }
 
