@@ -591,7 +591,9 @@ TEST_F(RoomC01Game, AResumedGameGoesOnToC02) {
     std::vector<std::string> s = story(r.trace);
     EXPECT_TRUE(in_order(s, {"enter 3010 resumed", "leave 3010 3022", "room 3022"})) << joined(s);
     EXPECT_FALSE(contains(s, "entry 3010"));
-    EXPECT_FALSE(contains(s, "sound effect"));
+    // No hum: C01 starts nothing on the way through (C02's passers and
+    // flock may sound once it is entered).
+    for (const std::string& line : s) EXPECT_EQ(line.find(" S127"), std::string::npos) << line;
 }
 
 }  // namespace

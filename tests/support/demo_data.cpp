@@ -109,8 +109,11 @@ GameRun run_game(const std::string& game, const std::string& folder, const std::
                  const std::string& options, const std::string& script, int max_ticks) {
     const std::string base = folder + "/" + name;
     EXPECT_TRUE(forge::write_text(base + ".script", script + "close\n"));
+    // Without a seed the game seeds its generator from the clock, and a run
+    // would take other random branches each time.
+    const std::string seeded = options.find("--seed") == std::string::npos ? options + " --seed 1" : options;
     std::string command = "env XDG_CONFIG_HOME='" + base + "-config' ZEFARON2_ADAPTER_CHOICE=0 '" + game +
-                          "' --backend headless --data '" + folder + "/demo' " + options + " --script '" + base +
+                          "' --backend headless --data '" + folder + "/demo' " + seeded + " --script '" + base +
                           ".script' --trace '" + base + ".trace' --max-ticks " + std::to_string(max_ticks) + " >'" +
                           base + ".out' 2>&1 </dev/null";
     int raw = std::system(command.c_str());

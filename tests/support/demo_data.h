@@ -17,6 +17,7 @@ bool demo_data(const std::string& folder, std::string* error);
 // One run of the game program (`game`), headless, on the data in
 // `folder`/demo: the input script (closed at its end) and the options, its
 // files named after `name` in `folder`. The run is expected to exit 0.
+// Options without --seed get --seed 1, so a run repeats exactly.
 struct GameRun {
     int status = -1;             // the exit status; -1: did not exit
     std::string output;          // stdout and stderr
