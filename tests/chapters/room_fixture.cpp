@@ -48,3 +48,22 @@ void RoomTest::start_room(u16 room, u8 chapter) {
 }
 
 }  // namespace test
+
+namespace test {
+
+void expect_hotspot_records(std::initializer_list<HotspotExpect> rows) {
+    for (const HotspotExpect& r : rows) {
+        SCOPED_TRACE(int(r.h));
+        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
+        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
+        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
+        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
+        EXPECT_EQ(hotspot_facing[r.h], r.facing);
+        EXPECT_EQ(hotspot_verb[r.h], r.verb);
+        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
+        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
+        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
+    }
+}
+
+}  // namespace test

@@ -192,30 +192,13 @@ TEST_F(RoomA05, ConstantsHooksAndSlots) {
     }
 
     // The hotspot records.
-    struct Record {
-        u8 h;
-        i16 wx, wy, fx, fy;
-        u8 facing, verb, label, arrow, quick;
-    };
-    const Record records[] = {
+    test::expect_hotspot_records({
         {1, 699, 408, 699, 408, 1, 4, 4, 2, 1}, {2, 30, 459, 30, 459, 0, 4, 4, 4, 0},
         {3, 1890, 450, 1890, 450, 0, 4, 4, 5, 1}, {4, 590, 435, 590, 435, 7, 1, 4, 6, 0},
         {5, 0, 0, 276, 290, 0, 1, 1, 0, 0},     {6, 954, 327, 954, 330, 3, 1, 1, 0, 0},
         {7, 0, 0, 0, 0, 0, 1, 1, 0, 0},         {8, 1428, 417, 1392, 391, 7, 1, 1, 0, 0},
         {9, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    };
-    for (const Record& r : records) {
-        SCOPED_TRACE(int(r.h));
-        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
-        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
-        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
-        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
-        EXPECT_EQ(hotspot_facing[r.h], r.facing);
-        EXPECT_EQ(hotspot_verb[r.h], r.verb);
-        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
-        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
-        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
-    }
+    });
 }
 
 TEST_F(RoomA05, ActionTablesWithEveryExceptionRow) {

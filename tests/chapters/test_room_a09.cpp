@@ -192,28 +192,11 @@ TEST_F(RoomA09, ConstantsHooksSlotsAndTables) {
     for (u16 slot = 301; slot <= 314; ++slot) EXPECT_NE(handler_table[slot], do_nothing) << slot;
     EXPECT_EQ(handler_table[315], do_nothing);
 
-    struct Record {
-        u8 h;
-        i16 wx, wy, fx, fy;
-        u8 facing, verb, label, arrow, quick;
-    };
-    const Record records[] = {
+    test::expect_hotspot_records({
         {1, 936, 383, 1110, 160, 1, 1, 1, 0, 0}, {2, 0, 0, 1600, 220, 0, 1, 4, 1, 0},
         {3, 906, 390, 1600, 220, 1, 1, 4, 5, 0}, {4, 20, 480, 0, 390, 5, 4, 4, 4, 1},
         {5, 953, 408, 1250, 600, 3, 1, 4, 2, 0},
-    };
-    for (const Record& r : records) {
-        SCOPED_TRACE(int(r.h));
-        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
-        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
-        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
-        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
-        EXPECT_EQ(hotspot_facing[r.h], r.facing);
-        EXPECT_EQ(hotspot_verb[r.h], r.verb);
-        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
-        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
-        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
-    }
+    });
     struct Cell {
         u8 h, mode;
         u16 slot, approach;

@@ -199,28 +199,11 @@ TEST_F(RoomC04, ConstantsHooksSlotsAndHotspotRecords) {
     for (auto [slot, fn] : slots) EXPECT_EQ(handler_table[slot], fn) << slot;
     EXPECT_EQ(handler_table[316], do_nothing);
 
-    struct Record {
-        u8 h;
-        i16 wx, wy, fx, fy;
-        u8 facing, verb, label, arrow, quick;
-    };
-    const Record records[] = {
+    test::expect_hotspot_records({
         {1, 774, 433, 1200, 600, 3, 4, 4, 5, 1}, {2, 479, 396, 400, 360, 7, 1, 2, 0, 0},
         {3, 860, 371, 920, 385, 3, 1, 1, 0, 0},  {4, 774, 433, 920, 385, 3, 1, 1, 0, 0},
         {5, 0, 0, 920, 550, 0, 1, 1, 0, 0},
-    };
-    for (const Record& r : records) {
-        SCOPED_TRACE(int(r.h));
-        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
-        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
-        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
-        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
-        EXPECT_EQ(hotspot_facing[r.h], r.facing);
-        EXPECT_EQ(hotspot_verb[r.h], r.verb);
-        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
-        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
-        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
-    }
+    });
 }
 
 TEST_F(RoomC04, ActionTablesWithTheSpecialObjectRows) {

@@ -214,32 +214,15 @@ TEST_F(RoomC05, ConstantsHooksAndSlots) {
         {330, say_room_phrase_28},      {331, say_room_phrase_29},       {332, say_stock_reply_28}};
     for (auto [slot, fn] : shared) EXPECT_EQ(handler_table[slot], fn) << slot;
 
-    struct Record {
-        u8 h;
-        i16 wx, wy, fx, fy;
-        u8 facing, verb, label, arrow, quick;
-    };
-    const Record records[] = {
+    // Hotspot 1's quick exit is the refresh's (off while the character stays).
+    test::expect_hotspot_records({
         {1, 578, 427, 655, 400, 1, 1, 4, 1, 0},  {2, 413, 328, 470, 270, 0, 4, 4, 1, 1},
         {3, 584, 580, 460, 580, 5, 1, 1, 0, 0},  {4, 272, 441, 360, 420, 1, 1, 2, 0, 0},
         {5, 1044, 432, 990, 410, 7, 1, 2, 0, 0}, {6, 0, 394, 0, 394, 0, 1, 4, 4, 1},
         {7, 679, 423, 680, 412, 0, 1, 1, 0, 0},  {8, 0, 0, 640, 140, 0, 1, 1, 0, 0},
         {9, 0, 0, 970, 410, 0, 1, 1, 0, 0},      {10, 570, 396, 575, 385, 0, 1, 1, 0, 0},
         {11, 0, 0, 770, 415, 0, 1, 1, 0, 0},
-    };
-    for (const Record& r : records) {
-        SCOPED_TRACE(int(r.h));
-        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
-        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
-        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
-        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
-        EXPECT_EQ(hotspot_facing[r.h], r.facing);
-        EXPECT_EQ(hotspot_verb[r.h], r.verb);
-        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
-        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
-        // Hotspot 1's quick exit is the refresh's (off while the character stays).
-        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
-    }
+    });
 }
 
 TEST_F(RoomC05, ActionTablesWithEveryHeldObjectEntry) {

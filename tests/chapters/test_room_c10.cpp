@@ -199,29 +199,12 @@ TEST_F(RoomC10, ConstantsHooksSlotsAndTables) {
         EXPECT_EQ(handler_table[slot] == do_nothing, unused) << slot;
     }
 
-    struct Record {
-        u8 h;
-        i16 wx, wy, fx, fy;
-        u8 facing, verb, label, arrow, quick;
-    };
-    const Record records[] = {
+    test::expect_hotspot_records({
         {1, 0, 1175, -100, 1400, 0, 4, 4, 4, 1}, {2, 1023, 1160, 1200, 1400, 3, 4, 4, 5, 1},
         {3, 0, 0, 435, 945, 0, 1, 1, 0, 0},      {4, 169, 854, 250, 855, 3, 1, 4, 2, 0},
         {5, 0, 0, 435, 945, 0, 1, 2, 0, 0},      {6, 204, 1070, 280, 1025, 1, 1, 1, 0, 0},
         {7, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    };
-    for (const Record& r : records) {
-        SCOPED_TRACE(int(r.h));
-        EXPECT_EQ(hotspot_walk_points[r.h].x, r.wx);
-        EXPECT_EQ(hotspot_walk_points[r.h].y, r.wy);
-        EXPECT_EQ(hotspot_face_points[r.h].x, r.fx);
-        EXPECT_EQ(hotspot_face_points[r.h].y, r.fy);
-        EXPECT_EQ(hotspot_facing[r.h], r.facing);
-        EXPECT_EQ(hotspot_verb[r.h], r.verb);
-        EXPECT_EQ(hotspot_label_mode[r.h], r.label);
-        EXPECT_EQ(hotspot_exit_direction[r.h], r.arrow);
-        EXPECT_EQ(hotspot_quick_exit[r.h], r.quick);
-    }
+    });
 
     struct Cell {
         u8 h, mode;
