@@ -668,16 +668,16 @@ bool slot1_idle() { return other_speech_active == 0; }
 constexpr u32 kSpeakerBoundMs = 60000;
 
 WaitEnd run(bool (*done)(), void (*a)(), void (*b)(), void (*c)(), bool skippable = true, u32 bound = 0) {
-    WaitSpec spec;
-    spec.done = done;
-    spec.steps[0] = run_chapter_c_ambience;
-    spec.steps[1] = wait_base;
-    spec.steps[2] = a;
-    spec.steps[3] = b;
-    spec.steps[4] = c;
-    spec.ends_on_skip = skippable;
-    spec.bound_ms = bound;
-    return run_wait(spec);
+    WaitSpec wait;
+    wait.done = done;
+    wait.steps[0] = run_chapter_c_ambience;
+    wait.steps[1] = wait_base;
+    wait.steps[2] = a;
+    wait.steps[3] = b;
+    wait.steps[4] = c;
+    wait.ends_on_skip = skippable;
+    wait.bound_ms = bound;
+    return run_wait(wait);
 }
 
 u8 pause_ticks;

@@ -603,15 +603,15 @@ void player_speech() { update_player_speech(0); }
 void player_tick() { run_player_tick(0); }
 
 WaitEnd run_steps(bool (*done)(), std::initializer_list<void (*)()> steps, u32 bound = 0) {
-    WaitSpec spec;
-    spec.done = done;
-    spec.at_least_once = false;
-    spec.bound_ms = bound;
+    WaitSpec wait;
+    wait.done = done;
+    wait.at_least_once = false;
+    wait.bound_ms = bound;
     int k = 0;
-    spec.steps[k++] = ambience;
+    wait.steps[k++] = ambience;
     for (void (*s)() : steps)
-        if (k < 5) spec.steps[k++] = s;
-    return run_wait(spec);
+        if (k < 5) wait.steps[k++] = s;
+    return run_wait(wait);
 }
 
 // The force of a hooded-state wait: the awaited state at its first frame.
