@@ -1131,32 +1131,25 @@ void room_c05b_advance_third_speech(i32 allow_skip) {
     advance_sprite_speaker_speech(1, allow_skip, kThirdColour, nullptr);
 }
 
-void room_c05b_wait() {
+namespace {
+
+// A wait of C05B: its two steps, then the render, each pass until `done`.
+void c05b_wait(bool (*done)(), void (*first)(), void (*second)()) {
     WaitSpec wait;
-    wait.done = c05b_speech_done;
-    wait.steps[0] = player_speech_quiet;
-    wait.steps[1] = room_c05b_partner_tick;
+    wait.done = done;
+    wait.steps[0] = first;
+    wait.steps[1] = second;
     wait.steps[2] = c05b_render_step;
     run_wait(wait);
 }
 
-void room_c05b_wait_partner() {
-    WaitSpec wait;
-    wait.done = other_done;
-    wait.steps[0] = room_c05b_partner_tick;
-    wait.steps[1] = partner_speech;
-    wait.steps[2] = c05b_render_step;
-    run_wait(wait);
-}
+}  // namespace
 
-void room_c05b_wait_third() {
-    WaitSpec wait;
-    wait.done = other_done;
-    wait.steps[0] = room_c05b_partner_tick;
-    wait.steps[1] = third_speech;
-    wait.steps[2] = c05b_render_step;
-    run_wait(wait);
-}
+void room_c05b_wait() { c05b_wait(c05b_speech_done, player_speech_quiet, room_c05b_partner_tick); }
+
+void room_c05b_wait_partner() { c05b_wait(other_done, room_c05b_partner_tick, partner_speech); }
+
+void room_c05b_wait_third() { c05b_wait(other_done, room_c05b_partner_tick, third_speech); }
 
 void room_c05b_wait_partner_ready() {
     // Once he has turned away (2, 3) he never faces the player again: the

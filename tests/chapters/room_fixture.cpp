@@ -67,3 +67,28 @@ void expect_hotspot_records(std::initializer_list<HotspotExpect> rows) {
 }
 
 }  // namespace test
+
+namespace test {
+
+TempDir* RoomGameTest::dir_ = nullptr;
+
+void RoomGameTest::SetUpTestSuite() {
+    dir_ = new TempDir;
+    std::string error;
+    ASSERT_TRUE(demo_data(*dir_ / "demo", &error)) << error;
+}
+
+void RoomGameTest::TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+}
+
+std::vector<std::string> RoomGameTest::run_in_suite(const char* game, const std::string& name,
+                                                    const std::string& options, const std::string& script,
+                                                    int max_ticks) {
+    GameRun r = run_game(game, dir_->path(), name, options, script, max_ticks);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r.trace;
+}
+
+}  // namespace test

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/support.h"
 
 namespace test {
 
@@ -30,5 +33,21 @@ struct HotspotExpect {
 };
 // Each row checked against the live tables, failures naming the hotspot.
 void expect_hotspot_records(std::initializer_list<HotspotExpect> rows);
+
+}  // namespace test
+
+namespace test {
+
+// Whole runs of the game program on demo data written once for the suite.
+class RoomGameTest : public ::testing::Test {
+   protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    // One headless run of `game`; its trace lines (the run must exit 0).
+    static std::vector<std::string> run_in_suite(const char* game, const std::string& name,
+                                                 const std::string& options, const std::string& script,
+                                                 int max_ticks);
+    static TempDir* dir_;
+};
 
 }  // namespace test

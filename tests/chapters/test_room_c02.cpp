@@ -921,26 +921,13 @@ TEST_F(RoomC02, TheTextsPassTheMemberCheck) {
 
 // --- the room's main on the demo data -----------------------------------------------------------
 
-class RoomC02Game : public ::testing::Test {
+class RoomC02Game : public test::RoomGameTest {
    protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     static std::vector<std::string> run_game(const std::string& name, const std::string& options,
                                              const std::string& script, int max_ticks = 40000) {
-        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks);
-        EXPECT_EQ(r.status, 0) << r.output;
-        return r.trace;
+        return run_in_suite(ZEF_GAME, name, options, script, max_ticks);
     }
-    static test::TempDir* dir_;
 };
-test::TempDir* RoomC02Game::dir_ = nullptr;
 
 std::string band(u8 hotspot, int x = 500) {
     return std::to_string(x) + " " + std::to_string(forge::room_c02_band_row(hotspot) + 84);

@@ -1338,26 +1338,13 @@ TEST_F(RoomC04, TheTextsMatchTheirRow) {
 
 // --- the room's main on the demo data ---------------------------------------------------------
 
-class RoomC04Game : public ::testing::Test {
+class RoomC04Game : public test::RoomGameTest {
    protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     static std::vector<std::string> run(const std::string& name, const std::string& options,
                                         const std::string& script, int max_ticks) {
-        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks);
-        EXPECT_EQ(r.status, 0) << r.output;
-        return r.trace;
+        return run_in_suite(ZEF_GAME, name, options, script, max_ticks);
     }
-    static test::TempDir* dir_;
 };
-test::TempDir* RoomC04Game::dir_ = nullptr;
 
 // The talk (right click to the talk verb, a click), the first row and Esc;
 // the cable pulled, its end untied, and the way out.

@@ -1409,26 +1409,13 @@ TEST_F(RoomC05b, TheMusicOf3051StaysThroughTheTalkAndComesBackByThePath) {
 
 // --- the rooms' mains on the demo data --------------------------------------------------------
 
-class RoomC05Game : public ::testing::Test {
+class RoomC05Game : public test::RoomGameTest {
    protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     static std::vector<std::string> run(const std::string& name, const std::string& options,
                                         const std::string& script, int max_ticks = 300000) {
-        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks);
-        EXPECT_EQ(r.status, 0) << r.output;
-        return r.trace;
+        return run_in_suite(ZEF_GAME, name, options, script, max_ticks);
     }
-    static test::TempDir* dir_;
 };
-test::TempDir* RoomC05Game::dir_ = nullptr;
 
 // A hotspot's box on the screen (row 260 lies in every box at any scroll).
 std::string box(u8 hotspot) { return std::to_string(forge::room_c05_box_x(hotspot) - 100) + " 260"; }

@@ -1057,26 +1057,13 @@ TEST_F(RoomC10, TheTextsPassTheMemberCheck) {
 
 // --- the room's main on the demo data ---------------------------------------------------------
 
-class RoomC10Game : public ::testing::Test {
+class RoomC10Game : public test::RoomGameTest {
    protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir;
-        std::string error;
-        ASSERT_TRUE(test::demo_data(*dir_ / "demo", &error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     static std::vector<std::string> run(const std::string& name, const std::string& options,
                                         const std::string& script, int max_ticks = 40000) {
-        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), name, options, script, max_ticks);
-        EXPECT_EQ(r.status, 0) << r.output;
-        return r.trace;
+        return run_in_suite(ZEF_GAME, name, options, script, max_ticks);
     }
-    static test::TempDir* dir_;
 };
-test::TempDir* RoomC10Game::dir_ = nullptr;
 
 // A point of a hotspot's column on the screen at the scroll of the run.
 std::string column(u8 hotspot, int scroll_y, int row = 900) {
