@@ -45,7 +45,6 @@ constexpr u16 kViewWidth = 1024;
 constexpr u16 kViewHeight = 600;
 constexpr u32 kViewPixels = u32{kViewWidth} * kViewHeight;
 constexpr u16 kRoomI01 = 9010;
-constexpr u16 kRoomOpening = 9020;
 constexpr u16 kRoomA10Entry3 = 1103;
 constexpr u16 kSectionOpening = 9020;
 

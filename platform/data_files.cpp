@@ -143,7 +143,9 @@ bool write_head_records(const std::string& path, const std::map<u32, u8>& bytes)
 
 }  // namespace
 
-std::string state_folder() {
+std::string state_folder() { return state_folder_of(data_root()); }
+
+std::string state_folder_of(const std::string& root) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (xdg && *xdg) {
@@ -152,7 +154,7 @@ std::string state_folder() {
         const char* home = std::getenv("HOME");
         base = std::string(home && *home ? home : ".") + "/.local/share";
     }
-    return base + "/zefaron2/" + state_name(absolute_path(data_root()));
+    return base + "/zefaron2/" + state_name(absolute_path(root));
 }
 
 namespace detail {

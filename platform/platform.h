@@ -268,6 +268,8 @@ u64 free_disk_bytes();
 // stays there; every read looks there first, then in the data root. With a
 // writable data root nothing is ever written to the state folder.
 std::string state_folder();
+// The state folder a data root at `root` would have.
+std::string state_folder_of(const std::string& root);
 // Makes a data folder (and those above it) where its files will be written.
 bool make_data_folders(const char* relative_folder);
 // Writes bytes into the head of a data file: in place, synced, when the file

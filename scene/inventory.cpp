@@ -103,7 +103,6 @@ constexpr int kPictureHeight = 600;
 constexpr u32 kFrameHeaderBytes = 14;
 constexpr i16 kCloseupX = 172;
 constexpr i16 kCloseupY = 106;
-constexpr u16 kFlightTickMs = 40;
 
 // Eye frames by mood: closed; open is one higher.
 constexpr u8 kClosedEyes[6] = {64, 75, 86, 97, 105, 113};

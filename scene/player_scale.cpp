@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/archive.h"
 #include "engine/display.h"
@@ -38,6 +37,8 @@ struct ScaledKey {
     u16 scale;
     bool smooth;
     i32 width, height, source_left, source_top;
+    // Field by field: the padding after `smooth` holds whatever the stack had.
+    bool operator==(const ScaledKey&) const = default;
 };
 ScaledKey scaled_key = {0, false, -1, -1, -1, -1};
 
@@ -128,7 +129,7 @@ bool scaled_planes_stale(bool smooth) {
     const PlayerPlacement& p = player_placement;
     ScaledKey key = {p.scale, smooth, p.width, p.height, p.source_left, p.source_top};
     bool stale = redraw_request || inventory_shown || chapter_check_flag || player_redraw_flag ||
-                 player_image_changed || std::memcmp(&key, &scaled_key, sizeof key) != 0;
+                 player_image_changed || !(key == scaled_key);
     scaled_key = key;
     return stale;
 }

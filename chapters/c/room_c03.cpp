@@ -71,8 +71,6 @@ namespace {
 
 // Room ids.
 constexpr u16 kFromWestBeach = 3030;
-constexpr u16 kFromEastBeach = 3031;
-constexpr u16 kBirdLeavesId = 3033;
 constexpr u16 kBarSceneId = 3035;
 constexpr u16 kToC10 = 3105;
 constexpr u16 kToC12 = 3123;

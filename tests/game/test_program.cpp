@@ -108,14 +108,8 @@ TEST_F(Program, TheDemoStartShowsTheLogoAndTheTitleThenANewGame) {
 TEST_F(Program, TheMainMenuOffersTheChaptersReachedAndStartsTheChosenOne) {
     std::string error;
     ASSERT_TRUE(test::demo_data(dir_ / "demo", &error)) << error;
-    // Three chapters reached: head byte 2.
-    {
-        FILE* f = std::fopen((dir_ / "demo/RESOURCE/RESOURCE.000").c_str(), "rb+");
-        ASSERT_NE(f, nullptr);
-        std::fseek(f, 2, SEEK_SET);
-        std::fputc(3, f);
-        std::fclose(f);
-    }
+    // Three chapters reached: head byte 2, as an earlier game wrote it.
+    ASSERT_TRUE(test::set_demo_head_byte(dir_ / "demo", 2, 3));
     // Entry i's square is 100 x 100 at (62 + 120 i, 250) of the view.
     forge::write_text(dir_ / "script.txt",
                       "until 500 main menu 3\nmove 112 384\nwait 40\nmove 232 384\nwait 40\nmove 352 384\n"

@@ -371,7 +371,8 @@ TEST_F(Menu, RestoringDefaultsSetsTheTableAndWritesNothing) {
 TEST(MenuProgram, HeadlessEscTogglesMusicStoresAndQuits) {
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(test::demo_data(dir / "demo", &error)) << error;
+    // The store writes into the archive head: this test's own copy.
+    ASSERT_TRUE(test::demo_data(dir / "demo", &error, test::ArchiveHead::Own)) << error;
     // The high-colour option chosen once already (a head byte 6 of 255 would
     // be stored as the value the display probe chose).
     std::vector<u8> before = test::read_file(dir / "demo/RESOURCE/RESOURCE.000");

@@ -1,9 +1,5 @@
 #include "tests/support/demo_data.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -12,9 +8,9 @@
 
 #include <sys/wait.h>
 
+#include "platform/platform.h"
 #include "tests/support/support.h"
 #include "tools/forge/bytes.h"
-#include "tools/forge/demo.h"
 
 namespace fs = std::filesystem;
 
@@ -22,87 +18,82 @@ namespace test {
 
 namespace {
 
-// Files smaller than this are copied: a test may change them in place.
-constexpr std::uintmax_t kCopyBelow = 1u << 20;
-
-// The running test program: a rebuilt program (and so a changed forge)
-// forges a fresh set.
-std::string program_key() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    auto size = fs::file_size(exe, ec);
-    if (ec) return "";
-    auto stamp = fs::last_write_time(exe, ec).time_since_epoch().count();
-    if (ec) return "";
-    return exe.filename().string() + "-" + std::to_string(size) + "-" + std::to_string(stamp);
-}
-
 bool is_archive_head(const fs::path& p) {
     std::string name = p.filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
     return name == "RESOURCE.000";
 }
 
-bool place_tree(const fs::path& from, const fs::path& to, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(to, ec);
-    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        fs::path target = to / fs::relative(it->path(), from);
-        if (it->is_directory()) {
-            fs::create_directories(target, ec);
-        } else if (it->is_regular_file()) {
-            bool copy = it->file_size() < kCopyBelow || is_archive_head(it->path());
-            if (copy || (fs::create_hard_link(it->path(), target, ec), ec)) {
-                ec.clear();
-                fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
-            }
-        }
-        if (ec) break;
+// The archive head's file in the state folder of `folder`, for both state
+// bases a game on it may have: the parent's "state" folder, which run_game
+// passes (and which the process takes when it has none), and the process's
+// own XDG_DATA_HOME.
+std::vector<std::string> head_files(const std::string& folder) {
+    fs::path at = fs::path(folder);
+    if (!at.has_filename()) at = at.parent_path();  // "demo/" is "demo"
+    const std::string own = at.parent_path().string() + "/state";
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (!xdg || !*xdg) setenv("XDG_DATA_HOME", own.c_str(), 1);
+    const std::string current = std::getenv("XDG_DATA_HOME");
+    const std::string name = "/RESOURCE/RESOURCE.000.HEAD";
+    std::vector<std::string> files = {plat::state_folder_of(folder) + name};
+    if (current != own) {
+        setenv("XDG_DATA_HOME", own.c_str(), 1);
+        files.push_back(plat::state_folder_of(folder) + name);
+        setenv("XDG_DATA_HOME", current.c_str(), 1);
     }
-    if (ec) {
-        if (error) *error = "demo data cache: " + ec.message();
-        return false;
-    }
-    return true;
+    return files;
 }
 
 }  // namespace
 
-bool demo_data(const std::string& folder, std::string* error) {
-    std::string key = program_key();
-    if (key.empty()) return forge::write_demo(folder, false, error);
-    fs::path cache = fs::path(ZEF_TEST_CACHE) / ("demo-" + key);
+bool demo_data(const std::string& folder, std::string* error, ArchiveHead head) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const fs::path set = ZEF_DEMO_SET;
     std::error_code ec;
-    if (!fs::exists(cache, ec)) {
-        fs::create_directories(ZEF_TEST_CACHE, ec);
-        // One process forges; the others wait for it here.
-        std::string lock_path = std::string(ZEF_TEST_CACHE) + "/demo.lock";
-        int lock = open(lock_path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        if (lock < 0) return forge::write_demo(folder, false, error);
-        flock(lock, LOCK_EX);
-        bool ok = true;
-        if (!fs::exists(cache, ec)) {
-            // Sets of earlier builds of this program go.
-            std::string prefix = "demo-" + key.substr(0, key.find('-') + 1);
-            for (auto& entry : fs::directory_iterator(ZEF_TEST_CACHE, ec))
-                if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove_all(entry.path(), ec);
-            fs::path building = cache;
-            building += ".part";
-            fs::remove_all(building, ec);
-            ok = forge::write_demo(building.string(), false, error);
-            if (ok) fs::rename(building, cache, ec);
-            if (ok && ec) {
-                if (error) *error = "demo data cache: " + ec.message();
-                ok = false;
+    if (!fs::exists(set / "RESOURCE/RESOURCE.000", ec))
+        return fail("the demo set " + set.string() + " is missing: build the target demo_set");
+    fs::create_directories(folder, ec);
+    for (auto it = fs::recursive_directory_iterator(set, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        fs::path target = fs::path(folder) / fs::relative(it->path(), set);
+        if (it->is_directory()) {
+            fs::create_directories(target, ec);
+        } else if (head == ArchiveHead::Own && is_archive_head(it->path())) {
+            fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
+            if (!ec) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        } else {
+            // A folder on another disk than the build gets symbolic links.
+            fs::create_hard_link(it->path(), target, ec);
+            if (ec) {
+                ec.clear();
+                fs::create_symlink(it->path(), target, ec);
             }
         }
-        flock(lock, LOCK_UN);
-        close(lock);
-        if (!ok) return false;
+        if (ec) return fail("demo data: " + target.string() + ": " + ec.message());
     }
-    return place_tree(cache, folder, error);
+    if (ec) return fail("demo data: " + ec.message());
+    if (head == ArchiveHead::Own) return true;
+    // An existing head file takes every write into the archive head.
+    for (const std::string& file : head_files(folder)) {
+        fs::create_directories(fs::path(file).parent_path(), ec);
+        if (ec || !forge::write_file(file, {})) return fail("demo data: cannot write " + file);
+    }
+    return true;
+}
+
+bool set_demo_head_byte(const std::string& folder, unsigned offset, unsigned char value) {
+    for (const std::string& file : head_files(folder)) {
+        std::vector<u8> records = read_file(file);
+        forge::Bytes record = {static_cast<u8>(offset), static_cast<u8>(offset >> 8), static_cast<u8>(offset >> 16),
+                               static_cast<u8>(offset >> 24), value};
+        records.insert(records.end(), record.begin(), record.end());
+        if (!forge::write_file(file, records)) return false;
+    }
+    return true;
 }
 
 GameRun run_game(const std::string& game, const std::string& folder, const std::string& name,
@@ -112,7 +103,8 @@ GameRun run_game(const std::string& game, const std::string& folder, const std::
     // Without a seed the game seeds its generator from the clock, and a run
     // would take other random branches each time.
     const std::string seeded = options.find("--seed") == std::string::npos ? options + " --seed 1" : options;
-    std::string command = "env XDG_CONFIG_HOME='" + base + "-config' ZEFARON2_ADAPTER_CHOICE=0 '" + game +
+    std::string command = "env XDG_CONFIG_HOME='" + base + "-config' XDG_DATA_HOME='" + folder +
+                          "/state' ZEFARON2_ADAPTER_CHOICE=0 '" + game +
                           "' --backend headless --data '" + folder + "/demo' " + seeded + " --script '" + base +
                           ".script' --trace '" + base + ".trace' --max-ticks " + std::to_string(max_ticks) + " >'" +
                           base + ".out' 2>&1 </dev/null";

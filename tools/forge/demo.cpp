@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "scene/character_sprites.h"
 #include "tools/forge/action_frames.h"
@@ -150,6 +151,13 @@ SpriteFile demo_sprite_file(int set) {
 }  // namespace
 
 bool write_demo(const std::string& folder, bool partial, std::string* error, DemoVideoSize interlude_videos) {
+    // The tests' runs count the sets they forge: one a build is the budget.
+    if (const char* log = std::getenv("ZEF_FORGE_LOG"); log && *log) {
+        if (FILE* f = std::fopen(log, "a")) {
+            std::fprintf(f, "demo %s\n", folder.c_str());
+            std::fclose(f);
+        }
+    }
     Resource000 archive;
     add_engine_items(archive, true);
     add_title_items(archive);

@@ -11,9 +11,10 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: forge demo DIR [--partial]\n"
+    std::fputs("usage: forge demo DIR [--partial] [--small-videos]\n"
                "                           write the demo data set into DIR; --partial: as a partial\n"
-               "                           installation, the chapters' files on a disc in DIR/disc\n"
+               "                           installation, the chapters' files on a disc in DIR/disc;\n"
+               "                           --small-videos: the interlude videos at 64 x 48 (the tests' set)\n"
                "       forge corpus DIR    write seed inputs for the fuzz targets into DIR\n"
                "       forge saves DIR N   write saved games SAVEGAME.001-.N and their index into\n"
                "                           DIR/SAVEGAME\n",
@@ -36,12 +37,21 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    bool partial = argc == 4 && std::strcmp(argv[1], "demo") == 0 && std::strcmp(argv[3], "--partial") == 0;
-    if (argc > 3 && !partial) return usage();
+    bool partial = false;
+    forge::DemoVideoSize videos = forge::DemoVideoSize::Full;
+    if (std::strcmp(argv[1], "demo") == 0) {
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--partial") == 0) partial = true;
+            else if (std::strcmp(argv[i], "--small-videos") == 0) videos = forge::DemoVideoSize::Small;
+            else return usage();
+        }
+    } else if (argc > 3) {
+        return usage();
+    }
     std::string error;
     bool ok;
     if (std::strcmp(argv[1], "demo") == 0)
-        ok = forge::write_demo(argv[2], partial, &error, forge::DemoVideoSize::Full);
+        ok = forge::write_demo(argv[2], partial, &error, videos);
     else if (std::strcmp(argv[1], "corpus") == 0)
         ok = forge::write_fuzz_corpus(argv[2], &error);
     else
