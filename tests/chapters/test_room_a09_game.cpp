@@ -85,21 +85,26 @@ TEST_F(RoomA09Program, TheCrossingWholeAndWithEsc) {
 namespace {
 
 // Chapter A's story path as forge demo writes it, from the arrival in A10
-// into chapter C's start, with two seeds.
-TEST_F(RoomA09Program, TheChapterAWalkthroughReachesChapterC) {
-    for (const char* seed : {"0", "7"}) {
-        SCOPED_TRACE(seed);
-        const std::vector<u8> bytes = test::read_file(*dir_ / "demo/walkthrough/a.script");
-        const std::string script(bytes.begin(), bytes.end());
-        ASSERT_FALSE(script.empty());
-        test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), std::string("walk") + seed,
-                                         std::string("--seed ") + seed + " --start-room 1103", script, 3000000);
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(count(r.trace, "script timeout"), 0);
-        EXPECT_EQ(count(r.trace, "script miss"), 0);
-        EXPECT_TRUE(in_order(r.trace, {"room 1103", "room 1081", "room 1102", "room 1051", "room 1111", "room 1091",
-                                       "room 3000", "chapter start C", "room 9030"}));
-    }
+// into chapter C's start; one test for each seed.
+class ChapterAWalkthrough : public RoomA09Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChapterAWalkthrough, ReachesChapterC) {
+    const std::string seed = GetParam();
+    const std::vector<u8> bytes = test::read_file(*dir_ / "demo/walkthrough/a.script");
+    const std::string script(bytes.begin(), bytes.end());
+    ASSERT_FALSE(script.empty());
+    test::GameRun r = test::run_game(ZEF_GAME, dir_->path(), "walk" + seed, "--seed " + seed + " --start-room 1103",
+                                     script, 3000000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count(r.trace, "script timeout"), 0);
+    EXPECT_EQ(count(r.trace, "script miss"), 0);
+    EXPECT_TRUE(in_order(r.trace, {"room 1103", "room 1081", "room 1102", "room 1051", "room 1111", "room 1091",
+                                   "room 3000", "chapter start C", "room 9030"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChapterAWalkthrough, ::testing::Values("0", "7"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("seed") + info.param;
+                         });
 
 }  // namespace
