@@ -4,6 +4,7 @@
 // drawing forms).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -27,11 +28,13 @@
 #include "platform/platform.h"
 #include "scene/camera.h"
 #include "scene/hooks.h"
+#include "scene/inventory.h"
 #include "scene/particles.h"
 #include "scene/player_draw.h"
 #include "scene/room_file.h"
 #include "scene/skip_input.h"
 #include "scene/speech.h"
+#include "scene/stock_replies.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
 #include "tests/scene/speech_fixture.h"
@@ -47,23 +50,38 @@ void keep_say(const char* line) {
 
 // --- phrase handlers -------------------------------------------------------------
 
-// What a handler's name promises: bank, phrase and how many variants.
+// What a handler's name promises: bank, phrase and how many variants from
+// which first variant (a stock reply: global 14, 0-2), or the room it goes to.
 struct Promise {
-    unsigned bank, key, variants;
+    unsigned bank = 0, key = 0, variants = 1, first = 0;
+    unsigned room = 0;  // go_to_room_<id>: the id, and no line
 };
 bool read_name(const std::string& name, Promise* out) {
-    unsigned key = 0;
+    unsigned key = 0, variant = 0;
     int used = 0;
-    if (std::sscanf(name.c_str(), "say_global_phrase_%u%n", &key, &used) == 1 &&
-        used == static_cast<int>(name.size())) {
-        *out = {0, key, 1};
+    auto whole = [&] { return used == static_cast<int>(name.size()); };
+    *out = {};
+    if (std::sscanf(name.c_str(), "go_to_room_%u%n", &key, &used) == 1 && whole()) {
+        out->room = key;
+        return true;
+    }
+    if (name == "say_stock_reply_15_from_hotspot") {
+        *out = {0, 14, 3, 0, 0};
+        return true;
+    }
+    if (std::sscanf(name.c_str(), "say_global_phrase_%u_%u%n", &key, &variant, &used) == 2 && whole()) {
+        *out = {0, key, 1, variant, 0};
+        return true;
+    }
+    if (std::sscanf(name.c_str(), "say_global_phrase_%u%n", &key, &used) == 1 && whole()) {
+        *out = {0, key, 1, 0, 0};
         return true;
     }
     if (std::sscanf(name.c_str(), "say_room_phrase_%u%n", &key, &used) != 1) return false;
     const std::string rest = name.substr(static_cast<size_t>(used));
     unsigned variants = rest.empty() ? 1 : rest == "_random" || rest == "_rand2" ? 2 : rest == "_rand3" ? 3 : 0;
     if (variants == 0) return false;
-    *out = {1, key, variants};
+    *out = {1, key, variants, 0, 0};
     return true;
 }
 
@@ -94,17 +112,30 @@ TEST_F(PhraseHandlers, EachSaysItsPhraseInItsBankWithAVariantInRangeAndReturnsAt
             game_srand(seed);
             said.clear();
             speech_active = 0;
+            room_id = 3010;
+            std::fill(phrase_part_moods, phrase_part_moods + kPhraseParts, u8{3});
             const u32 before = plat::ticks_ms();
             entry.handler();
-            // No wait: no time passed, and the line is still running.
+            // No wait: no time passed.
             EXPECT_EQ(plat::ticks_ms(), before);
+            if (promise.room) {
+                // An exit: the room id and nothing else.
+                EXPECT_EQ(room_id, promise.room);
+                EXPECT_TRUE(said.empty());
+                EXPECT_EQ(speech_active, 0);
+                variants.insert(0);
+                continue;
+            }
+            EXPECT_EQ(room_id, 3010);
+            // The line is still running.
             EXPECT_EQ(speech_active, 1);
             ASSERT_EQ(said.size(), 1u);
             unsigned bank = 9, key = 0, variant = 99;
             ASSERT_EQ(std::sscanf(said[0].c_str(), "say %u %u %u", &bank, &key, &variant), 3) << said[0];
             EXPECT_EQ(bank, promise.bank);
             EXPECT_EQ(key, promise.key);
-            EXPECT_LT(variant, promise.variants);
+            EXPECT_GE(variant, promise.first);
+            EXPECT_LT(variant, promise.first + promise.variants);
             variants.insert(variant);
             stop_talking(0);
         }
@@ -116,6 +147,28 @@ TEST_F(PhraseHandlers, EachSaysItsPhraseInItsBankWithAVariantInRangeAndReturnsAt
         EXPECT_EQ(names.count(name), 1u) << name;
     EXPECT_NE(&say_room_phrase_15, &say_room_phrase_15_rand2);
     EXPECT_NE(&say_room_phrase_15_rand2, &say_room_phrase_15_rand3);
+}
+
+// The stock reply a room stores in a slot of its own is the chapter's reply
+// 15: the moods cleared, the same line from the same draw.
+TEST_F(PhraseHandlers, TheStockReplyFromAHotspotIsReply15) {
+    for (u32 seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<std::string> lines[2];
+        u8 moods[2][kPhraseParts];
+        for (int form = 0; form < 2; ++form) {
+            game_srand(seed);
+            said.clear();
+            std::fill(phrase_part_moods, phrase_part_moods + kPhraseParts, u8{3});
+            (form == 0 ? say_stock_reply_15 : say_stock_reply_15_from_hotspot)();
+            lines[form] = said;
+            std::copy(phrase_part_moods, phrase_part_moods + kPhraseParts, moods[form]);
+            stop_talking(0);
+        }
+        EXPECT_EQ(lines[0], lines[1]);
+        for (int k = 0; k < kPhraseParts; ++k) EXPECT_EQ(moods[1][k], 0) << k;
+        EXPECT_EQ(std::memcmp(moods[0], moods[1], kPhraseParts), 0);
+    }
 }
 
 // --- typed no-ops and shear ---------------------------------------------------------
