@@ -16,8 +16,11 @@
 #include "chapters/common/phrase_handlers.h"
 #include "chapters/common/room_frame.h"
 #include "chapters/common/snaps.h"
+#include "chapters/common/speaker_speech.h"
+#include "chapters/common/sprite_speech.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
+#include "engine/present.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
@@ -25,6 +28,7 @@
 #include "engine/view.h"
 #include "engine/window.h"
 #include "interludes/view_reset.h"
+#include "media/audio/mixer.h"
 #include "platform/platform.h"
 #include "scene/camera.h"
 #include "scene/hooks.h"
@@ -35,6 +39,7 @@
 #include "scene/skip_input.h"
 #include "scene/speech.h"
 #include "scene/stock_replies.h"
+#include "scene/video_speech.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
 #include "tests/scene/speech_fixture.h"
@@ -531,6 +536,75 @@ TEST_F(MultipartLine, WithVoicesTheStepsRunUntilTheVoiceEnds) {
     close_voice_stream(1);
     tick();
     EXPECT_EQ(part_gap[1], 0);
+}
+
+// --- following parts said as the first ----------------------------------------------
+
+// A line's following parts keep its first part's form on every tick that
+// starts them: the voice's place, volume and pan, its channel, and no
+// subtitles when the line is voice only.
+TEST_F(PhraseHandlers, TheFollowingPartsKeepTheFirstPartsPlaceAndVoiceOnlyOnEverySide) {
+    struct Form {
+        const char* name;
+        void (*say)();
+        i8 channel;
+        f32 volume, pan;
+        bool placed;
+        bool subtitles;
+    } forms[] = {
+        {"plain", [] { say_phrase_other(0, 5, 0, 30, 0.8f, 0.2f); }, 1, 0.8f, 0.2f, false, true},
+        {"placed", [] { say_phrase_other_3d(0, 5, 0, 30, 100.0f, 20.0f, 300.0f, 0.7f, 0.4f); }, 1, 0.7f, 0.4f, true,
+         true},
+        {"voice only", [] { say_phrase_other_voice_only(0, 5, 0, 0, 0.6f, 0.3f); }, 0, 0.6f, 0.3f, false, false},
+        {"placed, voice only", [] { say_phrase_other_3d_voice_only(0, 5, 0, 0, 100.0f, 20.0f, 300.0f, 0.9f, 0.6f); },
+         1, 0.9f, 0.6f, true, false},
+    };
+    struct Side {
+        const char* name;
+        void (*tick)();
+    } sides[] = {
+        {"advance_multipart_line", [] { advance_multipart_line(29); }},
+        {"advance_other_speech", [] { advance_other_speech(0, 29); }},
+        {"advance_speaker_37_speech", [] { advance_speaker_37_speech(0); }},
+        {"the sprite mouth tick", [] { advance_sprite_speaker_speech(1, false, false, 29, nullptr); }},
+        {"update_video_speech", [] { update_video_speech(0); }},
+    };
+    for (const Form& form : forms)
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::string(form.name) + ", " + side.name);
+            stop_talking(1);
+            other_speech_active = 0;
+            form.say();
+            ASSERT_EQ(other_speech_active, 1);
+            ASSERT_EQ(talk_slot1.parts_left, 2);
+            std::fill(bottom_band_buffer, bottom_band_buffer + kBandWidth * 84, u16{0});
+            close_voice_stream(form.channel);
+            for (int i = 0; i < 10 && talk_slot1.parts_left == 2; ++i) {
+                mouth_tick[1].store(2);
+                side.tick();
+            }
+            ASSERT_EQ(talk_slot1.parts_left, 1) << "the second part did not start";
+            EXPECT_EQ(voice_stream_entry[form.channel].load(), 2);
+            EXPECT_EQ(voice_stream_status(form.channel), SOUND_STATUS_PLAYING);
+            EXPECT_FLOAT_EQ(voice_volume[form.channel], form.volume);
+            EXPECT_FLOAT_EQ(voice_pan[form.channel], form.pan);
+            if (form.placed) {
+                f32 x = 0, y = 0, z = 0;
+                {
+                    SoundLock lock(sound_mutex);
+                    media::sample_3d_position(media::stream_sample(voice_stream_handles[form.channel].load()), &x,
+                                              &y, &z);
+                }
+                EXPECT_FLOAT_EQ(x, 100.0f);
+                EXPECT_FLOAT_EQ(y, 20.0f);
+                EXPECT_FLOAT_EQ(z, 300.0f);
+            }
+            const bool drawn = std::any_of(bottom_band_buffer, bottom_band_buffer + kBandWidth * 84,
+                                           [](u16 p) { return p != 0; });
+            EXPECT_EQ(drawn, form.subtitles);
+        }
+    stop_talking(1);
+    other_speech_active = 0;
 }
 
 // --- the view reset --------------------------------------------------------------------
