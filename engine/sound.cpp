@@ -246,6 +246,12 @@ i32 voice_stream_status(i8 channel) {
     return media::stream_status(voice_stream_handles[channel].load());
 }
 
+i32 voice_stream_length_ms(i8 channel) {
+    if (channel < 0 || channel >= VOICE_CHANNELS) return 0;
+    SoundLock lock(sound_mutex);
+    return media::stream_length_ms(voice_stream_handles[channel].load());
+}
+
 i32 sound_stream_status(i8 channel) {
     if (channel < 0 || channel >= SOUND_STREAM_CHANNELS) return SOUND_STATUS_DONE;
     SoundLock lock(sound_mutex);

@@ -178,6 +178,8 @@ constexpr i32 SOUND_STATUS_PLAYING = media::kStatusPlaying;
 constexpr i32 SOUND_STATUS_STOPPED = media::kStatusStopped;
 // The status of a voice stream; done when the channel holds none.
 i32 voice_stream_status(i8 channel);
+// The length in ms of the voice stream on the channel; 0 when it holds none.
+i32 voice_stream_length_ms(i8 channel);
 // The status of a sound stream; done when the channel holds none.
 i32 sound_stream_status(i8 channel);
 // Turns the music on or off (music_enabled) under the sound lock, which the

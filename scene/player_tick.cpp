@@ -150,11 +150,13 @@ void blink() {
     }
 }
 
+}  // namespace
+
 // The speech upkeep of both forms; with_mouth: mouth codes, blinking, and
 // a walking player holds the line.
-void upkeep_speech(u8 update_label, bool with_mouth) {
+void upkeep_player_speech(u8 allow_skip, u8 pointer_back, bool with_mouth) {
     if (action_active) return;
-    if (speech_active && consume_input()) skip_speech_part(0);
+    if (allow_skip && speech_active && consume_input()) skip_speech_part(0);
     if (!take_tick(mouth_tick[0])) return;
     if (with_mouth && player_walking) return;
     if (!speech_active) {
@@ -167,13 +169,11 @@ void upkeep_speech(u8 update_label, bool with_mouth) {
     status_label_frozen = 0;
     action_armed = 0;
     std::fill(phrase_part_moods, phrase_part_moods + kPhraseParts, portrait_mood);
-    if (update_label) {
+    if (pointer_back) {
         show_action_line(0);
         if (!cursor_visible) show_cursor();
     }
 }
-
-}  // namespace
 
 void run_quick_exit() {
     if (deferred_click) {
@@ -231,9 +231,9 @@ void run_player_tick(u8 allow_dispatch) {
     anim_tick_player.store(1);
 }
 
-void update_player_speech(u8 update_label) { upkeep_speech(update_label, true); }
+void update_player_speech(u8 update_label) { upkeep_player_speech(1, update_label, true); }
 
-void update_player_speech_no_mouth(u8 update_label) { upkeep_speech(update_label, false); }
+void update_player_speech_no_mouth(u8 update_label) { upkeep_player_speech(1, update_label, false); }
 
 void step_speech_subline() {
     if (take_tick(mouth_tick[0])) ++speech_steps[0];

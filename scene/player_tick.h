@@ -37,6 +37,13 @@ void update_player_speech(u8 update_label);
 // The same line upkeep for a player shown without a moving mouth: no mouth
 // codes, no blinking, and it runs while the player walks.
 void update_player_speech_no_mouth(u8 update_label);
+// The player's line upkeep with its two choices apart: `allow_skip` (a
+// click, Enter or Escape ends the current part) and `pointer_back` (the end
+// of the line brings back the action line and the pointer); `with_mouth`:
+// the form of update_player_speech (mouth codes, blinking, held while
+// walking) or of update_player_speech_no_mouth. Those two are (1, u, true)
+// and (1, u, false); a mutter no click may cut passes allow_skip 0.
+void upkeep_player_speech(u8 allow_skip, u8 pointer_back, bool with_mouth);
 // On the player's mouth tick only counts a step (wait loops count ticks).
 void step_speech_subline();
 

@@ -9,13 +9,6 @@
 
 namespace {
 
-constexpr u8 kNoChannel = 255;
-constexpr u16 kStartLoop = 0;
-constexpr u16 kChooseGap = 65535;
-constexpr u16 kGapQuarters = 120;  // 30 s of 250 ms ticks
-
-constexpr f32 kLoopVolume = 0.54f;
-
 // Room groups (room_id / 10).
 constexpr u16 kRoomA05 = 105;
 constexpr u16 kRoomA08 = 108;
@@ -23,56 +16,14 @@ constexpr u16 kRoomA09 = 109;
 constexpr u16 kRoomA10 = 110;
 constexpr u16 kRoomA11 = 111;
 
-// The status of a music channel's stream; a channel without one counts as
-// done.
-i32 music_channel_status(u8 channel) {
-    if (channel >= MUSIC_CHANNELS) return SOUND_STATUS_DONE;
-    SoundLock lock(sound_mutex);
-    return media::stream_status(music_stream_handles[channel].load());
-}
-
-void start_loop() {
-    i8 channel = 0;
-    u32 entry = 0;
+// The cockpit and the plane share one piece, the bridge has its own; the
+// other places play one of five, not the one that played last.
+AmbienceLoop loop_of_room() {
     switch (room_id / 10) {
         case kRoomA08:
-        case kRoomA10:
-            channel = 1;
-            entry = 6;
-            break;
-        case kRoomA09:
-            channel = 1;
-            entry = 7;
-            break;
-        default: {
-            // Not the piece that played last on the channel play_music
-            // found current before it.
-            u8 previous = previous_music_channel;
-            i32 last = previous < MUSIC_CHANNELS ? music_stream_entry[previous].load() : -1;
-            do {
-                entry = static_cast<u32>(game_rand() % 5);
-            } while (previous != kNoChannel && static_cast<i32>(entry) == last);
-            break;
-        }
-    }
-    play_music(channel, entry, 1, kLoopVolume, kLoopVolume, 0);
-}
-
-void loop_part() {
-    if (current_music_channel != kNoChannel) {
-        // A save just loaded or a chapter change restores the channels: the
-        // loop is not taken for ended meanwhile.
-        if (!chapter_check_flag && music_channel_status(current_music_channel) == SOUND_STATUS_DONE)
-            current_music_channel = kNoChannel;
-        return;
-    }
-    if (ambience_countdown == kStartLoop) {
-        ambience_countdown = kChooseGap;
-        start_loop();
-    } else if (ambience_countdown == kChooseGap) {
-        ambience_countdown = static_cast<u16>(kGapQuarters * (1 + (game_rand() & 3)));
-    } else {
-        --ambience_countdown;
+        case kRoomA10: return {1, 6, 1};
+        case kRoomA09: return {1, 7, 1};
+        default: return {0, 0, 5};
     }
 }
 
@@ -117,7 +68,7 @@ void one_shot(i32 entries) {
 
 void chapter_a_ambience_tick() {
     if (!take_tick(tick_flag_250ms_a)) return;
-    loop_part();
+    ambience_loop_step(loop_of_room);
     one_shot(22);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chapters/c/common_block.h"
+#include "chapters/common/cut_scene_runs.h"
 #include "chapters/common/video_waits.h"
 #include "engine/game_state.h"
 #include "engine/gamma.h"
@@ -23,54 +24,29 @@ u8 video_set_open;
 namespace {
 
 using Wait = void (*)();
-constexpr i32 kNoMouth = -1;
 constexpr u8 kNoVoice = 255;
 
 // The effect voice C35 keeps between its lines 29 and 31 (an endless loop).
 u8 c35_kept_voice = kNoVoice;
 
-bool left() { return quit_requested.load() || room_id == 255; }
-bool going_on() { return !skip_flag && !left(); }
-
-struct Files {
-    const char* names[3];
-    u8 count;
-};
-
-constexpr Files kC28 = {{"DATAV\\DATAVC28.001"}, 1};
-constexpr Files kC29 = {{"DATAV\\DATAVC29.001"}, 1};
-constexpr Files kC30 = {{"DATAV\\DATAVC30.001"}, 1};
-constexpr Files kC31 = {{"DATAV\\DATAVC31.000", "DATAV\\DATAVC31.001"}, 2};
-constexpr Files kC32 = {{"DATAV\\DATAVC32.001"}, 1};
-constexpr Files kC34 = {{"DATAV\\DATAVC34.001"}, 1};
-constexpr Files kC35 = {{"DATAV\\DATAVC35.000", "DATAV\\DATAVC35.001"}, 2};
-constexpr Files kC36 = {{"DATAV\\DATAVC36.001"}, 1};
-constexpr Files kC37 = {{"DATAV\\DATAVC37.000", "DATAV\\DATAVC37.001"}, 2};
-constexpr Files kC38 = {{"DATAV\\DATAVC38.001"}, 1};
-constexpr Files kC39 = {{"DATAV\\DATAVC39.000", "DATAV\\DATAVC39.001", "DATAV\\DATAVC39.002"}, 3};
-constexpr Files kC40 = {{"DATAV\\DATAVC40.001"}, 1};
-
-// Opens the files into slots 0, 1, 2. When one fails, those already open are
-// closed again, so that nothing is left half open for a later open to
-// overwrite.
-bool open_files(const Files& f) {
-    for (u8 i = 0; i < f.count; ++i) {
-        if (open_video(&video_handles[i], f.names[i])) continue;
-        while (i-- > 0) close_video(&video_handles[i], f.names[i]);
-        return false;
-    }
-    return true;
-}
-
-void close_files(const Files& f) {
-    for (u8 i = f.count; i-- > 0;) close_video(&video_handles[i], f.names[i]);
-}
+constexpr VideoFiles kC28 = {{"DATAV\\DATAVC28.001"}, 1};
+constexpr VideoFiles kC29 = {{"DATAV\\DATAVC29.001"}, 1};
+constexpr VideoFiles kC30 = {{"DATAV\\DATAVC30.001"}, 1};
+constexpr VideoFiles kC31 = {{"DATAV\\DATAVC31.000", "DATAV\\DATAVC31.001"}, 2};
+constexpr VideoFiles kC32 = {{"DATAV\\DATAVC32.001"}, 1};
+constexpr VideoFiles kC34 = {{"DATAV\\DATAVC34.001"}, 1};
+constexpr VideoFiles kC35 = {{"DATAV\\DATAVC35.000", "DATAV\\DATAVC35.001"}, 2};
+constexpr VideoFiles kC36 = {{"DATAV\\DATAVC36.001"}, 1};
+constexpr VideoFiles kC37 = {{"DATAV\\DATAVC37.000", "DATAV\\DATAVC37.001"}, 2};
+constexpr VideoFiles kC38 = {{"DATAV\\DATAVC38.001"}, 1};
+constexpr VideoFiles kC39 = {{"DATAV\\DATAVC39.000", "DATAV\\DATAVC39.001", "DATAV\\DATAVC39.002"}, 3};
+constexpr VideoFiles kC40 = {{"DATAV\\DATAVC40.001"}, 1};
 
 // The start of every player: a black screen, the gamma back (most), no
 // status text, the video flags, the files, the redraw hook (called once),
 // the slot and frame to play. False, with video_playing as it was, when a
 // file does not open.
-bool begin(const Files& f, bool restores_gamma, VideoRedrawHook hook, u16 slot, u32 first) {
+bool begin(const VideoFiles& f, bool restores_gamma, VideoRedrawHook hook, u16 slot, u32 first) {
     const u32 was_playing = video_playing;
     clear_back_buffer(1);
     if (restores_gamma) restore_gamma();
@@ -78,7 +54,7 @@ bool begin(const Files& f, bool restores_gamma, VideoRedrawHook hook, u16 slot, 
     video_playing = 1;
     menu_request = 0;
     reset_video_cues();
-    if (!open_files(f)) {
+    if (!open_video_files(f)) {
         video_playing = was_playing;
         return false;
     }
@@ -99,12 +75,12 @@ void stop_kept_voice() {
     c35_kept_voice = kNoVoice;
 }
 
-void finish(const Files& f) {
+void finish(const VideoFiles& f) {
     stop_kept_voice();
     menu_request = 0;
     video_playing = 0;
     video_lipsync_on = 0;
-    close_files(f);
+    close_video_files(f);
     clear_back_buffer(1);
 }
 
@@ -116,186 +92,41 @@ void skipped_end() {
     fade_in_active = 0;
 }
 
-VideoHandle current_video() {
-    return current_video_slot < VIDEO_SLOTS ? video_handles[current_video_slot] : nullptr;
-}
-
-// While a run holds its last frame: the frame pump until the other
-// speaker's next step is due or one frame's time of the video has passed,
-// so that the line keeps its pace and the frame is not shown more often
-// than that.
-void hold_one_frame(VideoHandle video) {
-    u32 period = 66;
-    if (video && video->info().rate_num)
-        period = static_cast<u32>(1000ull * video->info().rate_den / video->info().rate_num);
-    const u32 start = clock_ms();
-    do pump_frame();
-    while (clock_ms() - start < period && !(other_speech_active && mouth_tick[1].load() == 2) && !left());
-}
-
-// What a run waits for at its last frame.
-struct Hold {
-    bool no_line = false;  // no line active
-    u8 lines = 0;          // video_lines_done at least this
-};
-
-// A run: play_video from current_video_frame to `last` on the current slot,
-// again after each call Esc stopped (Esc is cleared and ignored), until the
-// last frame; then, when the run holds, the last frame stays with one
-// callback pass a frame until no line is active and the count is reached.
-// The frames are the file's own when the file is shorter; a call that
-// shows nothing new ends the run, and so does a held pass that starts no
-// line when none is active: either would otherwise repeat for ever.
-// False when skip_flag (where the run tests it) or leaving the game ended it.
-bool run(VideoCallback callback, u32 last, Hold hold = {}, bool tests_skip = true) {
-    VideoHandle video = current_video();
-    if (video) {
-        last = std::min(last, video->frame_count());
-        // A run set to start past the end of a short file stands at its end.
-        current_video_frame = std::min(current_video_frame, video->frame_count());
-    }
-    const bool holds = hold.no_line || hold.lines > 0;
-    for (;;) {
-        if (left() || (tests_skip && skip_flag)) return false;
-        if (current_video_frame >= last) {
-            if (!holds || (!other_speech_active && video_lines_done >= hold.lines)) return true;
-            const bool speaking = other_speech_active;
-            play_video(video, callback, 1, last, last);
-            if (menu_request) menu_request = 0;
-            if (!speaking && !other_speech_active) return !(tests_skip && skip_flag) && !left();
-            hold_one_frame(video);
-            continue;
-        }
-        const u32 before = current_video_frame;
-        play_video(video, callback, 1, before, last);
-        const bool by_esc = menu_request != 0;
-        if (by_esc) menu_request = 0;
-        if (current_video_frame == before && !by_esc) return !(tests_skip && skip_flag) && !left();
-    }
-}
-
-// The other speaker's line (room section, volume 1.0).
-void say_line(u16 phrase, u8 variant, u8 colour, f32 pan = 0.5f) {
-    other_speaker_colour = colour;
-    say_phrase_other(1, phrase, variant, colour, 1.0f, pan);
-}
-
-// Waits for the line with `wait` until it ends or the player is skipped; an
-// Esc shows the held frame again and resumes the line.
-void keep_line(Wait wait, bool frame_shown) {
-    for (;;) {
-        wait();
-        if (!going_on() || !other_speech_active) return;
-        if (!menu_request) continue;
-        menu_request = 0;
-        if (frame_shown) show_video_frame(current_video(), current_video_frame);
-        resume_line_at_next_frame = 0;
-        resume_npc_line();
-    }
-}
-
-// A line over the held current frame; with a speaker, that speaker's mouth
-// moves while it is spoken. False when the player was skipped meanwhile.
-bool line_over_frame(u16 phrase, u8 variant, u8 colour, Wait wait, i32 speaker = kNoMouth) {
-    if (!going_on()) return false;
-    VideoHandle video = current_video();
-    if (speaker != kNoMouth) {
-        lipsync_region_index = static_cast<u16>(speaker);
-        show_video_frame(video, current_video_frame);
-    }
-    show_video_frame(video, current_video_frame);
-    say_line(phrase, variant, colour);
-    if (speaker != kNoMouth) video_lipsync_on = 1;
-    keep_line(wait, true);
-    if (speaker != kNoMouth) video_lipsync_on = 0;
-    return going_on();
-}
-
-// Slot 2's talking loop (frames 1-40, from 1 again at 40) while a line lasts.
-bool talking_loop() {
-    current_video_slot = 2;
-    current_video_frame = 1;
-    while (other_speech_active && going_on()) {
-        play_video_while_speaking(video_handles[2], check_video_skip_and_speech, 1, 1, 40);
-        if (menu_request) {
-            menu_request = 0;
-            resume_line_at_next_frame = 1;
-        }
-    }
-    return going_on();
-}
-
-// A line a callback starts: its count, its frame (`after`: past it, else at
-// or past it), its key, colour and pan.
-struct LineCue {
-    u8 count;
-    u32 frame;
-    bool after;
-    u16 phrase;
-    u8 variant;
-    u8 colour;
-    f32 pan;
-};
-
-// The callbacks' common part: 1 on a skip or Esc; the line kept going.
-// Returns true when the callback must stop.
-bool stop_or_keep_line() {
-    if (skip_flag || menu_request) return true;
-    if (other_speech_active) update_video_speech(0);
-    return false;
-}
-
-// Starts the row whose count and frame have come (at most one); the row, or
-// null.
-const LineCue* start_due_line(const LineCue* rows, size_t count) {
-    if (other_speech_active) return nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        const LineCue& row = rows[i];
-        if (video_lines_done != row.count) continue;
-        if (row.after ? current_video_frame <= row.frame : current_video_frame < row.frame) continue;
-        say_line(row.phrase, row.variant, row.colour, row.pan);
-        return &row;
-    }
-    return nullptr;
-}
-
-template <size_t N>
-const LineCue* start_due_line(const LineCue (&rows)[N]) {
-    return start_due_line(rows, N);
-}
+// C39's talking loop: slot 2, frames 1-40.
+bool c39_talking_loop() { return talking_loop(2, 1, 40); }
 
 // A plain player: one file, one run.
-void play_plain(const Files& f, bool restores_gamma, u32 last, VideoCallback callback, bool skipped_end_fades) {
+void play_plain(const VideoFiles& f, bool restores_gamma, u32 last, VideoCallback callback, bool skipped_end_fades) {
     if (!begin(f, restores_gamma, do_nothing, 0, 1)) return;
-    run(callback, last);
+    run_video(callback, last);
     if (skipped_end_fades) skipped_end();
     finish(f);
 }
 
 // --- the lines of the callbacks -------------------------------------------------------------------
 
-constexpr LineCue kC40Lines[] = {
+constexpr VideoLineCue kC40Lines[] = {
     {0, 11, false, 0, 12, 12, 0.5f},
     {1, 11, true, 0, 13, 12, 0.5f},
 };
 
-constexpr LineCue kC32Lines[] = {
+constexpr VideoLineCue kC32Lines[] = {
     {1, 325, true, 26, 11, 12, 0.5f},
     {2, 414, true, 26, 12, 12, 0.5f},
 };
 
-constexpr LineCue kC32From437Lines[] = {
+constexpr VideoLineCue kC32From437Lines[] = {
     {0, 521, true, 30, 2, 12, 0.5f},
     {1, 596, true, 30, 3, 12, 0.5f},
 };
 
-constexpr LineCue kC39Lines[] = {
+constexpr VideoLineCue kC39Lines[] = {
     {0, 2, false, 18, 11, 33, 0.5f},   {2, 68, false, 18, 13, 33, 0.5f},  {3, 103, false, 18, 14, 33, 0.5f},
     {4, 186, false, 18, 15, 33, 0.5f}, {5, 224, false, 18, 16, 33, 0.5f}, {6, 279, false, 18, 23, 22, 0.5f},
     {7, 338, false, 18, 17, 12, 0.5f}, {9, 350, true, 18, 21, 12, 0.5f},
 };
 
-constexpr LineCue kC35Lines[] = {
+constexpr VideoLineCue kC35Lines[] = {
     {0, 275, false, 50, 10, 12, 0.5f},
     {1, 321, false, 50, 13, 24, 0.5f},
     {2, 495, true, 50, 14, 24, 0.5f},
@@ -402,19 +233,19 @@ u32 cue_video_c30() {
 }
 
 u32 cue_video_c31() {
-    if (stop_or_keep_line()) return 1;
+    if (cue_stop_or_keep_line()) return 1;
     step_fade_in();
     return 0;
 }
 
 u32 cue_video_c40() {
-    if (stop_or_keep_line()) return 1;
+    if (cue_stop_or_keep_line()) return 1;
     start_due_line(kC40Lines);
     return 0;
 }
 
 u32 cue_video_c32() {
-    if (stop_or_keep_line()) return 1;
+    if (cue_stop_or_keep_line()) return 1;
     struct Stream {
         u32 frame, entry;
         f32 volume;
@@ -429,7 +260,7 @@ u32 cue_video_c32() {
 }
 
 u32 cue_video_c32_from_437() {
-    if (stop_or_keep_line()) return 1;
+    if (cue_stop_or_keep_line()) return 1;
     if (fire_video_event(438, 0)) play_sound_stream(2, 245, 1, 0.6f);
     if (fire_video_event(595, 1)) play_sound_stream(2, 247, 1, 1.0f);
     start_due_line(kC32From437Lines);
@@ -437,8 +268,8 @@ u32 cue_video_c32_from_437() {
 }
 
 u32 cue_video_c35() {
-    if (stop_or_keep_line()) return 1;
-    if (const LineCue* row = start_due_line(kC35Lines)) c35_effects(row->count);
+    if (cue_stop_or_keep_line()) return 1;
+    if (const VideoLineCue* row = start_due_line(kC35Lines)) c35_effects(row->count);
     return 0;
 }
 
@@ -468,7 +299,7 @@ void play_video_c29_dialogue() {
     if (!begin(kC29, false, do_nothing, 0, 96)) return;
     if (line_over_frame(39, 8, 12, wait_video_speech_ambience_or_escape) &&
         line_over_frame(39, 9, 24, wait_video_speech_ambience_or_escape))
-        run(is_video_skip_requested, 212);
+        run_video(is_video_skip_requested, 212);
     finish(kC29);
 }
 
@@ -488,7 +319,7 @@ void play_video_c31() {
     play_music(1, 13, 0, 0.0f, 0.0f, 500);
     if (on) {
         current_video_frame = 1;
-        run(cue_video_c31, 166);
+        run_video(cue_video_c31, 166);
     }
     skipped_end();
     finish(kC31);
@@ -529,20 +360,20 @@ void play_video_c32() {
     show_video_frame(video_handles[0], 1);
     play_sound_stream(2, 245, 1, 0.6f);
     const Wait wait = wait_video_speech_ambience_or_escape;
-    bool on = line_over_frame(26, 5, 12, wait) && run(cue_video_c32, 45) && line_over_frame(26, 6, 12, wait) &&
-              run(cue_video_c32, 61);
+    bool on = line_over_frame(26, 5, 12, wait) && run_video(cue_video_c32, 45) && line_over_frame(26, 6, 12, wait) &&
+              run_video(cue_video_c32, 61);
     if (on) {
         play_effect(81, 512.0f, 0.0f, 0.0f, 0.8f, 1);
-        on = line_over_frame(26, 7, 12, wait) && run(cue_video_c32, 184) && line_over_frame(26, 8, 12, wait);
+        on = line_over_frame(26, 7, 12, wait) && run_video(cue_video_c32, 184) && line_over_frame(26, 8, 12, wait);
     }
     if (on) {
         play_effect(83, 512.0f, 0.0f, 0.0f, 0.8f, 1);
-        on = run(cue_video_c32, 218) && line_over_frame(26, 9, 12, wait);
+        on = run_video(cue_video_c32, 218) && line_over_frame(26, 9, 12, wait);
     }
     if (on) {
         video_lines_done = 0;
-        say_line(26, 10, 12);
-        if (run(cue_video_c32, 434)) keep_line(wait, true);
+        say_video_line(26, 10, 12);
+        if (run_video(cue_video_c32, 434)) keep_video_line(wait, true);
     }
     finish_c32();
 }
@@ -554,32 +385,32 @@ void play_video_c32_from_437() {
     play_effect(86, 512.0f, 0.0f, 0.0f, 1.0f, 1);
     if (line_over_frame(30, 1, 12, wait_video_speech_ambience_or_escape)) {
         video_lines_done = 0;
-        if (run(cue_video_c32_from_437, 601)) keep_line(wait_video_speech_ambience_or_escape, true);
+        if (run_video(cue_video_c32_from_437, 601)) keep_video_line(wait_video_speech_ambience_or_escape, true);
     }
     finish_c32();
 }
 
 void play_video_c34() {
     if (!begin(kC34, true, do_nothing, 0, 1)) return;
-    if (run(is_video_skip_requested, 11)) line_over_frame(0, 20, 12, wait_video_speech_or_escape);
+    if (run_video(is_video_skip_requested, 11)) line_over_frame(0, 20, 12, wait_video_speech_or_escape);
     finish(kC34);
 }
 
 void play_video_c35() {
     c35_kept_voice = kNoVoice;
     if (!begin(kC35, true, set_lipsync_regions_c35, 1, 1)) return;
-    bool on = run(cue_video_c35, 948, {true, 11}) && run(cue_video_c35, 1780, {true, 0}) &&
+    bool on = run_video(cue_video_c35, 948, {true, 11}) && run_video(cue_video_c35, 1780, {true, 0}) &&
               line_over_frame(50, 37, 12, wait_video_speech_mouth_a_or_escape, 0) &&
               line_over_frame(50, 38, 24, wait_video_speech_or_escape);
     if (on) {
         current_video_frame = 1846;
-        on = run(cue_video_c35, 2329, {true, 31}) && run(cue_video_c35, 2527, {true, 38}) &&
-             run(cue_video_c35, 2666) && line_over_frame(50, 78, 12, wait_video_speech_mouth_a_or_escape, 1) &&
+        on = run_video(cue_video_c35, 2329, {true, 31}) && run_video(cue_video_c35, 2527, {true, 38}) &&
+             run_video(cue_video_c35, 2666) && line_over_frame(50, 78, 12, wait_video_speech_mouth_a_or_escape, 1) &&
              line_over_frame(50, 79, 24, wait_video_speech_mouth_a_or_escape, 2);
     }
     if (on) {
         current_video_frame = 2731;
-        run(cue_video_c35, 2808);
+        run_video(cue_video_c35, 2808);
     }
     skipped_end();
     finish(kC35);
@@ -588,12 +419,12 @@ void play_video_c35() {
 void play_video_c36() {
     if (!begin(kC36, true, do_nothing, 0, 1)) return;
     bottom_band_height = 84;
-    run(is_video_skip_requested, 13, {}, false);
+    run_video(is_video_skip_requested, 13, {}, false);
     const Wait wait = wait_video_speech_ambience_or_menu;
     const bool on = c09_book_photo_stage != 0
                         ? line_over_frame(90, 69, 18, wait) && line_over_frame(80, 69, 12, wait)
                         : line_over_frame(80, 67, 12, wait) && line_over_frame(90, 67, 18, wait);
-    if (on) run(is_video_skip_requested, 16);
+    if (on) run_video(is_video_skip_requested, 16);
     bottom_band_height = 168;
     finish(kC36);
 }
@@ -604,28 +435,28 @@ void play_video_c39() {
         current_video_slot = 1;
         current_video_frame = frame;
     };
-    bool on = run(cue_video_c39, 66);
+    bool on = run_video(cue_video_c39, 66);
     if (on) {
         current_video_slot = 2;
         current_video_frame = 1;
-        say_line(18, 12, 33);
-        on = talking_loop();
+        say_video_line(18, 12, 33);
+        on = c39_talking_loop();
     }
     if (on) {
         slot1_from(67);
-        on = run(cue_video_c39, 148) && talking_loop();
+        on = run_video(cue_video_c39, 148) && c39_talking_loop();
     }
     if (on) {
         slot1_from(149);
-        on = run(cue_video_c39, 212, {true, 0});
+        on = run_video(cue_video_c39, 212, {true, 0});
     }
     if (on) {
         slot1_from(223);
-        on = run(cue_video_c39, 278) && talking_loop();
+        on = run_video(cue_video_c39, 278) && c39_talking_loop();
     }
     if (on) {
         slot1_from(279);
-        on = run(cue_video_c39, 348, {true, 0}) &&
+        on = run_video(cue_video_c39, 348, {true, 0}) &&
              line_over_frame(18, 18, 33, wait_speech_over_video_with_ambience, 0) &&
              line_over_frame(18, 19, 12, wait_video_speech_ambience_or_escape) &&
              line_over_frame(18, 20, 33, wait_speech_over_video_with_ambience, 0);
@@ -633,14 +464,14 @@ void play_video_c39() {
     if (on) {
         slot1_from(349);
         start_fade_out(25);
-        on = run(cue_video_c39, 376, {true, 0});
+        on = run_video(cue_video_c39, 376, {true, 0});
     }
     if (on) {
         // The last line over the black screen, the brightness back.
         clear_back_buffer(1);
         restore_gamma();
-        say_line(18, 22, 33);
-        keep_line(wait_video_speech_ambience_or_escape, false);
+        say_video_line(18, 22, 33);
+        keep_video_line(wait_video_speech_ambience_or_escape, false);
     }
     // A skip ends here, the gamma left for the next player to set back.
     finish(kC39);
@@ -658,7 +489,7 @@ void open_video_c37_redrawn() {
     menu_request = 0;
     video_playing = 0;
     reset_video_cues();
-    if (!open_files(kC37)) {
+    if (!open_video_files(kC37)) {
         video_set_open = was_open;
         video_playing = was_playing;
         return;
@@ -692,7 +523,7 @@ void c37_run(u32 first, u32 last, VideoCallback callback) {
         const bool by_esc = menu_request != 0;
         menu_request = 0;
         if (current_video_frame == before && !by_esc) break;
-    } while (current_video_frame < last && !left());
+    } while (current_video_frame < last && !video_player_left());
     video_playing = 0;
 }
 
@@ -706,6 +537,5 @@ void close_video_c37() {
     menu_request = 0;
     video_playing = 0;
     video_set_open = 0;
-    close_video(&video_handles[1], kC37.names[1]);
-    close_video(&video_handles[0], kC37.names[0]);
+    close_video_files(kC37);
 }

@@ -7,6 +7,7 @@
 #include "chapters/c/ambience.h"
 #include "chapters/c/common_block.h"
 #include "chapters/c/cut_scenes.h"
+#include "chapters/common/cut_scene_runs.h"
 #include "chapters/common/music_handover.h"
 #include "chapters/common/room_data.h"
 #include "chapters/common/room_main.h"
@@ -21,7 +22,6 @@
 #include "engine/sound.h"
 #include "engine/timer.h"
 #include "engine/trace.h"
-#include "engine/video.h"
 #include "engine/view.h"
 #include "engine/window.h"
 #include "scene/camera.h"
@@ -35,7 +35,6 @@
 #include "scene/speech.h"
 #include "scene/status_line.h"
 #include "scene/text_tables.h"
-#include "scene/video_speech.h"
 #include "scene/walk.h"
 
 Actor room_c01_partner;
@@ -388,37 +387,21 @@ void room_c01_wait_conversation() { conversation_default_wait(); }
 
 namespace {
 
+// The partner's still frame and lip-sync record follow his pose.
 void say_over_video(u8 key1, u8 key2, bool rect) {
-    u32 frame = kStillFrameA;
-    u16 region = 0;
+    HeldFrameLine line;
+    line.frame = kStillFrameA;
+    line.speaker = 0;
     if (room_c01_partner.state == POSE_C) {
-        frame = kStillFrameC;
-        region = 2;
+        line.frame = kStillFrameC;
+        line.speaker = 2;
     } else if (room_c01_partner.state != POSE_A) {
-        frame = kStillFrameB;
-        region = 1;
+        line.frame = kStillFrameB;
+        line.speaker = 1;
     }
-    VideoHandle video = current_video_slot < VIDEO_SLOTS ? video_handles[current_video_slot] : nullptr;
-    if (video) {
-        if (rect) {
-            show_video_rect(video, frame, split_view_source_rect, split_view_target_rect);
-        } else {
-            show_video_frame(video, frame);
-            show_video_frame(video, frame);
-        }
-    }
-    lipsync_region_index = region;
-    other_speaker_colour = kPartnerColour;
-    video_playing = 1;
-    video_lipsync_on = 1;
-    say_phrase_other(1, key1, key2, kPartnerColour, 1.0f, 0.5f);
-    while (other_speech_active && !left_or_quit()) {
-        run_chapter_c_ambience();
-        update_video_speech_lipsync_view(0);
-        pump_frame();
-    }
-    video_playing = 0;
-    video_lipsync_on = 0;
+    line.colour = kPartnerColour;
+    line.rect = rect;
+    ::say_over_video(1, key1, key2, line);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ constexpr u8 kMarkOnce = 1;
 
 // The conversation under way (the defaults read its colour and pass).
 const ConversationDesc* running;
+// Its choice is shown (from the pointer shown to the pointer hidden).
+bool choice_shown;
 
 bool left_or_quit() { return quit_requested.load() != 0 || room_id == kRoomQuit; }
 
@@ -42,6 +44,10 @@ void track_and_slide() {
     slide_dialogue_panel();
 }
 void render() { room_render_hook(); }
+void choice_track_and_slide() {
+    conversation_choice_pass();
+    track_and_slide();
+}
 
 void wait_now() {
     if (running && running->wait)
@@ -75,11 +81,22 @@ bool default_fall_back(ConversationTurn& turn) {
 // naming branch).
 struct Running {
     const ConversationDesc* outer;
-    explicit Running(const ConversationDesc& desc) : outer(running) { running = &desc; }
-    ~Running() { running = outer; }
+    bool outer_choice;
+    explicit Running(const ConversationDesc& desc) : outer(running), outer_choice(choice_shown) {
+        running = &desc;
+        choice_shown = false;
+    }
+    ~Running() {
+        running = outer;
+        choice_shown = outer_choice;
+    }
 };
 
 }  // namespace
+
+void conversation_choice_pass() {
+    if (choice_shown && running && running->choice_pass) running->choice_pass();
+}
 
 void conversation_default_wait() {
     WaitSpec wait;
@@ -87,7 +104,7 @@ void conversation_default_wait() {
     wait.steps[0] = player_speech_quiet;
     wait.steps[1] = room_extra;
     wait.steps[2] = other_speaker;
-    wait.steps[3] = track_and_slide;
+    wait.steps[3] = choice_track_and_slide;
     wait.steps[4] = render;
     wait.at_least_once = false;
     run_wait(wait);
@@ -100,7 +117,10 @@ void conversation_default_say_line(ConversationTurn& turn) {
 void conversation_default_say_answer(ConversationTurn& turn) {
     say_phrase_other(1, turn.record->answer_key1, turn.record->answer_key2, running ? running->answer_colour : 25,
                      1.0f, 0.5f);
-    wait_now();
+    if (running && running->answer_wait)
+        running->answer_wait();
+    else
+        wait_now();
 }
 
 void conversation_default_marks(ConversationTurn& turn) {
@@ -157,13 +177,17 @@ ConversationEndKind run_conversation(const ConversationDesc& desc) {
             wait_now();
             if (left_or_quit()) return CONVERSATION_END_LEFT;
             show_cursor();
+            if (desc.choice_opened) desc.choice_opened();
             dialogue_highlight = kNoDialogueRow;
             dialogue_choice_made = 0;
             other_speech_active = 0;
             speech_active = 0;
+            choice_shown = true;
             wait_now();
+            choice_shown = false;
             if (left_or_quit()) return CONVERSATION_END_LEFT;
             hide_cursor();
+            if (desc.choice_closed) desc.choice_closed();
             if (menu_request) {
                 menu_request = 0;
                 clear_text_layer();

@@ -64,6 +64,15 @@ struct ConversationDesc {
     // advance_other_speech(1, answer_colour). The pass also runs the room's
     // room_wait_extra (its machines) and update_player_speech(0).
     void (*wait_pass)() = nullptr;
+    // Around the choice shown from the menu (not for a page of one enabled
+    // option): after the pointer is shown, before the wait for the choice;
+    // once per pass of the conversation's waits while the choice is shown
+    // (the default wait runs it; a room's own wait calls
+    // conversation_choice_pass); after the pointer is hidden again, before
+    // the menu request is looked at. Default: none.
+    void (*choice_opened)() = nullptr;
+    void (*choice_pass)() = nullptr;
+    void (*choice_closed)() = nullptr;
     // The row the turn uses after a choice from the menu (default:
     // dialogue_row; a row past the shown ones is row 0). Not called for a
     // page of one enabled option, which is row 0.
@@ -80,6 +89,9 @@ struct ConversationDesc {
     void (*say_answer)(ConversationTurn& turn) = nullptr;
     void (*after_answer)(ConversationTurn& turn) = nullptr;
     u8 answer_colour = 25;
+    // The wait of the default answer (default: the conversation wait, `wait`
+    // or its default).
+    void (*answer_wait)() = nullptr;
     // The option's own acts (exchanges, story bytes, table changes,
     // departures). Returns true to end the conversation at once, without
     // marks and without on_end.
@@ -99,6 +111,10 @@ struct ConversationDesc {
 
 // Runs the conversation to its end; returns how it ended.
 ConversationEndKind run_conversation(const ConversationDesc& desc);
+
+// The running conversation's choice_pass while its choice is shown (else
+// nothing): for a room's own conversation wait.
+void conversation_choice_pass();
 
 // The defaults, for a room hook that adds to one of them.
 void conversation_default_wait();

@@ -9,6 +9,7 @@
 // part (the next part starts on its second tick), the part's steps (a
 // finished voice stream 1 ends them at once when voices play), and the end
 // of a part, after which the next part, in `colour`, starts at once with
-// subtitles only or after a skip, else after the gap. It reads no input:
-// skipping is the caller's.
+// subtitles only or after a skip, else after the gap; a following part is
+// said as the first was (its voice's place, or voice only). It reads no
+// input: skipping is the caller's.
 void advance_multipart_line(u8 colour);

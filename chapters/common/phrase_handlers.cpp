@@ -1,7 +1,9 @@
 #include "chapters/common/phrase_handlers.h"
 
+#include "engine/game_state.h"
 #include "engine/random.h"
 #include "scene/speech.h"
+#include "scene/stock_replies.h"
 
 namespace {
 // A room phrase with a variant drawn from 0 .. variants - 1.
@@ -18,6 +20,10 @@ void say_room_variant(u16 phrase, int variants) { say_phrase(1, phrase, static_c
     void say_room_phrase_##n##_rand3() { say_room_variant(n, 3); }
 #define GLOBAL_PHRASE(n) \
     void say_global_phrase_##n() { say_phrase(0, n, 0); }
+#define GLOBAL_PHRASE_VARIANT(n, v) \
+    void say_global_phrase_##n##_##v() { say_phrase(0, n, v); }
+#define GO_TO_ROOM(id) \
+    void go_to_room_##id() { room_id = id; }
 
 ROOM_PHRASE(1)
 ROOM_PHRASE(2)
@@ -29,6 +35,7 @@ ROOM_PHRASE(9)
 ROOM_PHRASE(10)
 ROOM_PHRASE(11)
 ROOM_PHRASE(12)
+ROOM_PHRASE(13)
 ROOM_PHRASE(14)
 ROOM_PHRASE(15)
 ROOM_PHRASE(16)
@@ -53,6 +60,7 @@ ROOM_PHRASE(34)
 ROOM_PHRASE(35)
 ROOM_PHRASE(36)
 ROOM_PHRASE(37)
+ROOM_PHRASE(38)
 ROOM_PHRASE(40)
 ROOM_PHRASE(43)
 ROOM_PHRASE(47)
@@ -78,18 +86,40 @@ ROOM_PHRASE_RAND2(14)
 ROOM_PHRASE_RAND2(15)
 ROOM_PHRASE_RAND2(16)
 ROOM_PHRASE_RAND2(17)
+ROOM_PHRASE_RAND2(21)
 ROOM_PHRASE_RAND2(22)
 ROOM_PHRASE_RAND2(27)
 ROOM_PHRASE_RAND2(31)
 ROOM_PHRASE_RAND2(28)
+ROOM_PHRASE_RAND2(34)
+ROOM_PHRASE_RAND2(36)
 ROOM_PHRASE_RAND2(40)
 
+ROOM_PHRASE_RAND3(1)
 ROOM_PHRASE_RAND3(10)
 ROOM_PHRASE_RAND3(15)
 ROOM_PHRASE_RAND3(23)
 ROOM_PHRASE_RAND3(32)
 
+GLOBAL_PHRASE(17)
 GLOBAL_PHRASE(21)
+GLOBAL_PHRASE(25)
+GLOBAL_PHRASE_VARIANT(150, 1)
+
+void say_stock_reply_15_from_hotspot() { say_stock_reply_15(); }
+
+GO_TO_ROOM(3021)
+GO_TO_ROOM(3030)
+GO_TO_ROOM(3031)
+GO_TO_ROOM(3040)
+GO_TO_ROOM(3051)
+GO_TO_ROOM(3102)
+GO_TO_ROOM(3111)
+GO_TO_ROOM(3112)
+GO_TO_ROOM(3141)
+GO_TO_ROOM(3150)
+GO_TO_ROOM(3156)
+GO_TO_ROOM(3200)
 
 #define ENTRY(f) {#f, f}
 
@@ -104,6 +134,7 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_10),
     ENTRY(say_room_phrase_11),
     ENTRY(say_room_phrase_12),
+    ENTRY(say_room_phrase_13),
     ENTRY(say_room_phrase_14),
     ENTRY(say_room_phrase_15),
     ENTRY(say_room_phrase_16),
@@ -128,6 +159,7 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_35),
     ENTRY(say_room_phrase_36),
     ENTRY(say_room_phrase_37),
+    ENTRY(say_room_phrase_38),
     ENTRY(say_room_phrase_40),
     ENTRY(say_room_phrase_43),
     ENTRY(say_room_phrase_47),
@@ -151,15 +183,35 @@ const PhraseHandler phrase_handlers[] = {
     ENTRY(say_room_phrase_15_rand2),
     ENTRY(say_room_phrase_16_rand2),
     ENTRY(say_room_phrase_17_rand2),
+    ENTRY(say_room_phrase_21_rand2),
     ENTRY(say_room_phrase_22_rand2),
     ENTRY(say_room_phrase_27_rand2),
     ENTRY(say_room_phrase_31_rand2),
     ENTRY(say_room_phrase_28_rand2),
+    ENTRY(say_room_phrase_34_rand2),
+    ENTRY(say_room_phrase_36_rand2),
     ENTRY(say_room_phrase_40_rand2),
+    ENTRY(say_room_phrase_1_rand3),
     ENTRY(say_room_phrase_10_rand3),
     ENTRY(say_room_phrase_15_rand3),
     ENTRY(say_room_phrase_23_rand3),
     ENTRY(say_room_phrase_32_rand3),
+    ENTRY(say_global_phrase_17),
     ENTRY(say_global_phrase_21),
+    ENTRY(say_global_phrase_25),
+    ENTRY(say_global_phrase_150_1),
+    ENTRY(say_stock_reply_15_from_hotspot),
+    ENTRY(go_to_room_3021),
+    ENTRY(go_to_room_3030),
+    ENTRY(go_to_room_3031),
+    ENTRY(go_to_room_3040),
+    ENTRY(go_to_room_3051),
+    ENTRY(go_to_room_3102),
+    ENTRY(go_to_room_3111),
+    ENTRY(go_to_room_3112),
+    ENTRY(go_to_room_3141),
+    ENTRY(go_to_room_3150),
+    ENTRY(go_to_room_3156),
+    ENTRY(go_to_room_3200),
 };
 const u32 phrase_handler_count = sizeof phrase_handlers / sizeof phrase_handlers[0];

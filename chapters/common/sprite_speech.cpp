@@ -40,17 +40,21 @@ bool advance_player_slot(i32 allow_skip, u8 colour, SpriteMouth mouth) {
 
 }  // namespace
 
-void advance_sprite_speaker_speech(u8 slot, i32 allow_skip, u8 colour, SpriteMouth mouth) {
-    bool ended = slot == 0 ? advance_player_slot(allow_skip, colour, mouth)
-                           : advance_other_speech_mouth(allow_skip != 0 ? 1 : 0, colour, mouth);
-    if (ended && allow_skip == 0) give_pointer_back_after_line();
+void advance_sprite_speaker_speech(u8 slot, bool allow_skip, bool pointer_back, u8 colour, SpriteMouth mouth) {
+    bool ended = slot == 0 ? advance_player_slot(allow_skip ? 1 : 0, colour, mouth)
+                           : advance_other_speech_mouth(allow_skip ? 1 : 0, colour, mouth);
+    if (ended && pointer_back) give_pointer_back_after_line();
 }
 
-void advance_player_sprite_speech(SpriteMouth mouth, u8 update_label) {
-    // A step runs on this call when update_player_speech will take the tick
-    // past the gap between parts.
+void advance_sprite_speaker_speech(u8 slot, i32 allow_skip, u8 colour, SpriteMouth mouth) {
+    advance_sprite_speaker_speech(slot, allow_skip != 0, allow_skip == 0, colour, mouth);
+}
+
+void advance_player_sprite_speech(SpriteMouth mouth, u8 update_label, bool allow_skip) {
+    // A step runs on this call when the upkeep will take the tick past the
+    // gap between parts.
     const bool steps = !action_active && speech_active && !player_walking && mouth_tick[0].load() == 2 &&
                        part_gap[0] >= 3;
-    update_player_speech(update_label);
+    upkeep_player_speech(allow_skip ? 1 : 0, update_label, true);
     if (steps && mouth) mouth(mouth_code);
 }

@@ -420,3 +420,88 @@ TEST_F(Conversation, TheDefaultWaitRunsFramesUntilBothLinesEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hooks around the choice: opened after the pointer is shown, a pass
+// each frame of the waits while the choice is shown (not before it, not in
+// the lines' waits after it), closed after the pointer is hidden, before a
+// menu request is looked at; the answer's own wait. Both forms of wait: the
+// default, which runs the pass itself, and a room's own, which calls
+// conversation_choice_pass.
+int choice_passes;
+int passes_to_choose;
+int pick_after_passes;
+void choice_pass() {
+    ++choice_passes;
+    note("pass");
+    if (--passes_to_choose > 0) return;
+    if (pick_after_passes == kMenu)
+        menu_request = 1;
+    else
+        dialogue_row = static_cast<u8>(pick_after_passes);
+    dialogue_choice_made = 1;
+}
+void own_wait() {
+    note("wait");
+    speech_active = 0;
+    other_speech_active = 0;
+    // Outside the choice the call does nothing.
+    if (dialogue_choice_made) conversation_choice_pass();
+    while (!dialogue_choice_made) {
+        conversation_choice_pass();
+        pump_frame();
+    }
+}
+
+TEST_F(Conversation, TheChoiceHooksRunAroundTheChoiceAndTheAnswerTakesItsOwnWait) {
+    std::vector<DialogueOption> t = table({
+        {0, 0, 0, opt(kEnd, 0, 10, 20)},  // an answer
+        {0, 0, 1, opt(kEnd, 0, 11)},
+    });
+    struct Case {
+        const char* name;
+        bool own_wait;
+        int pick;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"the default wait, row 0 with its answer", false, 0,
+         {"opened", "pass", "pass", "pass", "closed", "line 10 row 0", "answer_wait", "on_end"}},
+        {"a room's own wait, row 1", true, 1,
+         {"wait", "opened", "wait", "pass", "pass", "pass", "closed", "line 11 row 1", "wait", "on_end"}},
+        {"the menu request: closed before on_menu", false, kMenu,
+         {"opened", "pass", "pass", "pass", "closed", "on_menu", "on_end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        choice_passes = 0;
+        passes_to_choose = 3;
+        pick_after_passes = c.pick;
+        ConversationDesc d;
+        d.options_template = t.data();
+        if (c.own_wait) d.wait = own_wait;
+        d.say_line = [](ConversationTurn& turn) {
+            note("line " + std::to_string(turn.record->line_key1) + " row " + std::to_string(turn.row));
+        };
+        d.say_answer = nullptr;  // the default answer, with the answer's wait
+        d.answer_wait = [] {
+            note("answer_wait");
+            other_speech_active = 0;
+        };
+        d.choice_opened = [] { note("opened"); };
+        d.choice_pass = choice_pass;
+        d.choice_closed = [] {
+            note("closed");
+            EXPECT_EQ(cursor_visible, 0);
+        };
+        d.on_menu = rec_on_menu;
+        d.on_end = rec_on_end;
+        run_conversation(d);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(choice_passes, 3);
+        EXPECT_EQ(menu_request, 0);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // drawing forms).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -15,8 +16,11 @@
 #include "chapters/common/phrase_handlers.h"
 #include "chapters/common/room_frame.h"
 #include "chapters/common/snaps.h"
+#include "chapters/common/speaker_speech.h"
+#include "chapters/common/sprite_speech.h"
 #include "engine/game_state.h"
 #include "engine/memory.h"
+#include "engine/present.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/timer.h"
@@ -24,14 +28,18 @@
 #include "engine/view.h"
 #include "engine/window.h"
 #include "interludes/view_reset.h"
+#include "media/audio/mixer.h"
 #include "platform/platform.h"
 #include "scene/camera.h"
 #include "scene/hooks.h"
+#include "scene/inventory.h"
 #include "scene/particles.h"
 #include "scene/player_draw.h"
 #include "scene/room_file.h"
 #include "scene/skip_input.h"
 #include "scene/speech.h"
+#include "scene/stock_replies.h"
+#include "scene/video_speech.h"
 #include "scene/sprites.h"
 #include "scene/walk.h"
 #include "tests/scene/speech_fixture.h"
@@ -47,23 +55,38 @@ void keep_say(const char* line) {
 
 // --- phrase handlers -------------------------------------------------------------
 
-// What a handler's name promises: bank, phrase and how many variants.
+// What a handler's name promises: bank, phrase and how many variants from
+// which first variant (a stock reply: global 14, 0-2), or the room it goes to.
 struct Promise {
-    unsigned bank, key, variants;
+    unsigned bank = 0, key = 0, variants = 1, first = 0;
+    unsigned room = 0;  // go_to_room_<id>: the id, and no line
 };
 bool read_name(const std::string& name, Promise* out) {
-    unsigned key = 0;
+    unsigned key = 0, variant = 0;
     int used = 0;
-    if (std::sscanf(name.c_str(), "say_global_phrase_%u%n", &key, &used) == 1 &&
-        used == static_cast<int>(name.size())) {
-        *out = {0, key, 1};
+    auto whole = [&] { return used == static_cast<int>(name.size()); };
+    *out = {};
+    if (std::sscanf(name.c_str(), "go_to_room_%u%n", &key, &used) == 1 && whole()) {
+        out->room = key;
+        return true;
+    }
+    if (name == "say_stock_reply_15_from_hotspot") {
+        *out = {0, 14, 3, 0, 0};
+        return true;
+    }
+    if (std::sscanf(name.c_str(), "say_global_phrase_%u_%u%n", &key, &variant, &used) == 2 && whole()) {
+        *out = {0, key, 1, variant, 0};
+        return true;
+    }
+    if (std::sscanf(name.c_str(), "say_global_phrase_%u%n", &key, &used) == 1 && whole()) {
+        *out = {0, key, 1, 0, 0};
         return true;
     }
     if (std::sscanf(name.c_str(), "say_room_phrase_%u%n", &key, &used) != 1) return false;
     const std::string rest = name.substr(static_cast<size_t>(used));
     unsigned variants = rest.empty() ? 1 : rest == "_random" || rest == "_rand2" ? 2 : rest == "_rand3" ? 3 : 0;
     if (variants == 0) return false;
-    *out = {1, key, variants};
+    *out = {1, key, variants, 0, 0};
     return true;
 }
 
@@ -94,17 +117,30 @@ TEST_F(PhraseHandlers, EachSaysItsPhraseInItsBankWithAVariantInRangeAndReturnsAt
             game_srand(seed);
             said.clear();
             speech_active = 0;
+            room_id = 3010;
+            std::fill(phrase_part_moods, phrase_part_moods + kPhraseParts, u8{3});
             const u32 before = plat::ticks_ms();
             entry.handler();
-            // No wait: no time passed, and the line is still running.
+            // No wait: no time passed.
             EXPECT_EQ(plat::ticks_ms(), before);
+            if (promise.room) {
+                // An exit: the room id and nothing else.
+                EXPECT_EQ(room_id, promise.room);
+                EXPECT_TRUE(said.empty());
+                EXPECT_EQ(speech_active, 0);
+                variants.insert(0);
+                continue;
+            }
+            EXPECT_EQ(room_id, 3010);
+            // The line is still running.
             EXPECT_EQ(speech_active, 1);
             ASSERT_EQ(said.size(), 1u);
             unsigned bank = 9, key = 0, variant = 99;
             ASSERT_EQ(std::sscanf(said[0].c_str(), "say %u %u %u", &bank, &key, &variant), 3) << said[0];
             EXPECT_EQ(bank, promise.bank);
             EXPECT_EQ(key, promise.key);
-            EXPECT_LT(variant, promise.variants);
+            EXPECT_GE(variant, promise.first);
+            EXPECT_LT(variant, promise.first + promise.variants);
             variants.insert(variant);
             stop_talking(0);
         }
@@ -116,6 +152,28 @@ TEST_F(PhraseHandlers, EachSaysItsPhraseInItsBankWithAVariantInRangeAndReturnsAt
         EXPECT_EQ(names.count(name), 1u) << name;
     EXPECT_NE(&say_room_phrase_15, &say_room_phrase_15_rand2);
     EXPECT_NE(&say_room_phrase_15_rand2, &say_room_phrase_15_rand3);
+}
+
+// The stock reply a room stores in a slot of its own is the chapter's reply
+// 15: the moods cleared, the same line from the same draw.
+TEST_F(PhraseHandlers, TheStockReplyFromAHotspotIsReply15) {
+    for (u32 seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<std::string> lines[2];
+        u8 moods[2][kPhraseParts];
+        for (int form = 0; form < 2; ++form) {
+            game_srand(seed);
+            said.clear();
+            std::fill(phrase_part_moods, phrase_part_moods + kPhraseParts, u8{3});
+            (form == 0 ? say_stock_reply_15 : say_stock_reply_15_from_hotspot)();
+            lines[form] = said;
+            std::copy(phrase_part_moods, phrase_part_moods + kPhraseParts, moods[form]);
+            stop_talking(0);
+        }
+        EXPECT_EQ(lines[0], lines[1]);
+        for (int k = 0; k < kPhraseParts; ++k) EXPECT_EQ(moods[1][k], 0) << k;
+        EXPECT_EQ(std::memcmp(moods[0], moods[1], kPhraseParts), 0);
+    }
 }
 
 // --- typed no-ops and shear ---------------------------------------------------------
@@ -478,6 +536,75 @@ TEST_F(MultipartLine, WithVoicesTheStepsRunUntilTheVoiceEnds) {
     close_voice_stream(1);
     tick();
     EXPECT_EQ(part_gap[1], 0);
+}
+
+// --- following parts said as the first ----------------------------------------------
+
+// A line's following parts keep its first part's form on every tick that
+// starts them: the voice's place, volume and pan, its channel, and no
+// subtitles when the line is voice only.
+TEST_F(PhraseHandlers, TheFollowingPartsKeepTheFirstPartsPlaceAndVoiceOnlyOnEverySide) {
+    struct Form {
+        const char* name;
+        void (*say)();
+        i8 channel;
+        f32 volume, pan;
+        bool placed;
+        bool subtitles;
+    } forms[] = {
+        {"plain", [] { say_phrase_other(0, 5, 0, 30, 0.8f, 0.2f); }, 1, 0.8f, 0.2f, false, true},
+        {"placed", [] { say_phrase_other_3d(0, 5, 0, 30, 100.0f, 20.0f, 300.0f, 0.7f, 0.4f); }, 1, 0.7f, 0.4f, true,
+         true},
+        {"voice only", [] { say_phrase_other_voice_only(0, 5, 0, 0, 0.6f, 0.3f); }, 0, 0.6f, 0.3f, false, false},
+        {"placed, voice only", [] { say_phrase_other_3d_voice_only(0, 5, 0, 0, 100.0f, 20.0f, 300.0f, 0.9f, 0.6f); },
+         1, 0.9f, 0.6f, true, false},
+    };
+    struct Side {
+        const char* name;
+        void (*tick)();
+    } sides[] = {
+        {"advance_multipart_line", [] { advance_multipart_line(29); }},
+        {"advance_other_speech", [] { advance_other_speech(0, 29); }},
+        {"advance_speaker_37_speech", [] { advance_speaker_37_speech(0); }},
+        {"the sprite mouth tick", [] { advance_sprite_speaker_speech(1, false, false, 29, nullptr); }},
+        {"update_video_speech", [] { update_video_speech(0); }},
+    };
+    for (const Form& form : forms)
+        for (const Side& side : sides) {
+            SCOPED_TRACE(std::string(form.name) + ", " + side.name);
+            stop_talking(1);
+            other_speech_active = 0;
+            form.say();
+            ASSERT_EQ(other_speech_active, 1);
+            ASSERT_EQ(talk_slot1.parts_left, 2);
+            std::fill(bottom_band_buffer, bottom_band_buffer + kBandWidth * 84, u16{0});
+            close_voice_stream(form.channel);
+            for (int i = 0; i < 10 && talk_slot1.parts_left == 2; ++i) {
+                mouth_tick[1].store(2);
+                side.tick();
+            }
+            ASSERT_EQ(talk_slot1.parts_left, 1) << "the second part did not start";
+            EXPECT_EQ(voice_stream_entry[form.channel].load(), 2);
+            EXPECT_EQ(voice_stream_status(form.channel), SOUND_STATUS_PLAYING);
+            EXPECT_FLOAT_EQ(voice_volume[form.channel], form.volume);
+            EXPECT_FLOAT_EQ(voice_pan[form.channel], form.pan);
+            if (form.placed) {
+                f32 x = 0, y = 0, z = 0;
+                {
+                    SoundLock lock(sound_mutex);
+                    media::sample_3d_position(media::stream_sample(voice_stream_handles[form.channel].load()), &x,
+                                              &y, &z);
+                }
+                EXPECT_FLOAT_EQ(x, 100.0f);
+                EXPECT_FLOAT_EQ(y, 20.0f);
+                EXPECT_FLOAT_EQ(z, 300.0f);
+            }
+            const bool drawn = std::any_of(bottom_band_buffer, bottom_band_buffer + kBandWidth * 84,
+                                           [](u16 p) { return p != 0; });
+            EXPECT_EQ(drawn, form.subtitles);
+        }
+    stop_talking(1);
+    other_speech_active = 0;
 }
 
 // --- the view reset --------------------------------------------------------------------

@@ -139,3 +139,54 @@ TEST_F(SpriteSpeech, ThePlayerAsASpriteEndsHisLineAndLeavesHisFigureAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// "A click skips the line" and "the pointer comes back at the end" are two
+// choices on every form of the upkeep: a click ends the part only where
+// skipping is allowed (a mutter keeps its line and the click), and the end
+// of the line shows the pointer only where asked.
+TEST_F(SpriteSpeech, TheSkipAndThePointerAtTheEndAreTwoChoicesOnEveryForm) {
+    struct Form {
+        const char* name;
+        u8 slot;
+        void (*tick)(bool allow_skip, bool pointer_back);
+    } forms[] = {
+        {"the player's upkeep", 0, [](bool s, bool p) { upkeep_player_speech(s, p, true); }},
+        {"the player's upkeep without a mouth", 0, [](bool s, bool p) { upkeep_player_speech(s, p, false); }},
+        {"the player as a sprite", 0, [](bool s, bool p) { advance_player_sprite_speech(record_mouth, p, s); }},
+        {"the sprite tick, slot 0", 0, [](bool s, bool p) { advance_sprite_speaker_speech(0, s, p, 20, record_mouth); }},
+        {"the sprite tick, slot 1", 1, [](bool s, bool p) { advance_sprite_speaker_speech(1, s, p, 36, record_mouth); }},
+    };
+    for (const Form& f : forms)
+        for (bool allow_skip : {false, true})
+            for (bool pointer_back : {false, true}) {
+                SCOPED_TRACE(std::string(f.name) + (allow_skip ? ", skips" : ", no skip") +
+                             (pointer_back ? ", pointer back" : ", pointer left"));
+                mouths.clear();
+                if (f.slot == 0)
+                    say_phrase(0, 1, 0);
+                else
+                    say_phrase_other(0, 1, 0, 36, 1.0f, 0.5f);
+                u8& active = f.slot == 0 ? speech_active : other_speech_active;
+                ASSERT_EQ(active, 1);
+                hide_cursor();
+                left_click_latch = 1;
+                mouth_tick[f.slot].store(2);
+                f.tick(allow_skip, pointer_back);
+                // A one-part line ends on the tick its click skips.
+                EXPECT_EQ(active, allow_skip ? 0 : 1);
+                EXPECT_EQ(left_click_latch, allow_skip ? 0 : 1);
+                left_click_latch = 0;
+                for (int i = 0; i < 2000 && active; ++i) {
+                    if (i > 8 && voice_stream_status(f.slot) == SOUND_STATUS_PLAYING)
+                        test::set_voice_status(static_cast<i8>(f.slot), SOUND_STATUS_DONE);
+                    mouth_tick[f.slot].store(2);
+                    f.tick(allow_skip, pointer_back);
+                }
+                ASSERT_EQ(active, 0);
+                EXPECT_EQ(cursor_visible, pointer_back ? 1 : 0);
+            }
+}
+
+}  // namespace

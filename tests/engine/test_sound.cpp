@@ -297,6 +297,20 @@ TEST_F(Sound, LoopCountsAreAudibleAsExactRepeats) {
     }
 }
 
+// A voice stream's length, as a music stream's: its piece in ms; 0 on a
+// channel without one or outside the channels.
+TEST_F(Sound, AVoiceStreamsLengthIsItsPieceInMs) {
+    start_sound_and_timer();
+    EXPECT_EQ(voice_stream_length_ms(1), 0);
+    play_voice(1, 2, 1.0f, 0.5f);
+    EXPECT_EQ(voice_stream_length_ms(1), 1000);
+    EXPECT_EQ(voice_stream_length_ms(0), 0);
+    EXPECT_EQ(voice_stream_length_ms(-1), 0);
+    EXPECT_EQ(voice_stream_length_ms(VOICE_CHANNELS), 0);
+    close_voice_stream(1);
+    EXPECT_EQ(voice_stream_length_ms(1), 0);
+}
+
 TEST_F(Sound, PlayMusicFromStartsWithinThePiece) {
     start_sound_and_timer();
     game_srand(7);
