@@ -561,7 +561,6 @@ TEST(PathBuild, TheLastStepsIndexDoesNotWrapBelowZero) {
 namespace forms {
 
 constexpr u16 kEntry = 1100;
-constexpr u8 kDoor = 1;
 constexpr u8 kBox = 2;
 constexpr u16 kTakeBox = 302;
 std::vector<u8> pointer_at_handler;
