@@ -75,8 +75,11 @@ WaitEnd wait_ms(u32 ms);
 extern WaitEnd (*room_walk_wait_hook)();
 
 // A walk planned from the step the player shows to (x, y) by the room's
-// walk hook, with a final facing (255: keep) and no-stop value, then waited
-// for. A walk to the player's own point turns on the spot.
+// walk hook, with a final facing (255: keep) and no-stop value, and
+// started: the frame loop, or a wait of the caller's, carries it on.
+void begin_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop);
+// The same, then waited for (room_walk_wait_hook, else wait_walk). A walk
+// to the player's own point turns on the spot.
 void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop);
 // To a hotspot's walk point, facing its facing.
 void walk_to_hotspot(u8 hotspot);

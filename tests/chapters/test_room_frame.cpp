@@ -209,12 +209,20 @@ TEST_F(RoomFrame, ScriptedWalksPlanFromTheShownStep) {
         void (*run)();
         WalkCall call;
         u16 total_after;
+        bool waited;
     } cases[] = {
-        {"walk from the last step", 5, [] { start_scripted_walk(1400, 520, 3, 0); }, {1550, 470, 1400, 520, 3, 0}, 4},
+        {"walk from the last step", 5, [] { start_scripted_walk(1400, 520, 3, 0); }, {1550, 470, 1400, 520, 3, 0}, 4,
+         true},
         // At 0 the count must not wrap to 65535.
-        {"walk with an empty path", 0, [] { start_scripted_walk(200, 520, 255, 255); }, {10, 500, 200, 520, 255, 255}, 0},
-        {"turn in place", 5, [] { turn_in_place(2); }, {1550, 470, 1550, 470, 2, 0}, 4},
-        {"to a hotspot", 5, [] { walk_to_hotspot(2); }, {1550, 470, 350, 575, 6, 0}, 4},
+        {"walk with an empty path", 0, [] { start_scripted_walk(200, 520, 255, 255); },
+         {10, 500, 200, 520, 255, 255}, 0, true},
+        {"turn in place", 5, [] { turn_in_place(2); }, {1550, 470, 1550, 470, 2, 0}, 4, true},
+        {"to a hotspot", 5, [] { walk_to_hotspot(2); }, {1550, 470, 350, 575, 6, 0}, 4, true},
+        // The unwaited start: planned the same way, left walking for the loop.
+        {"begun from the last step", 5, [] { begin_scripted_walk(1400, 520, 3, 255); },
+         {1550, 470, 1400, 520, 3, 255}, 4, false},
+        {"begun with an empty path", 0, [] { begin_scripted_walk(200, 520, 255, 0); }, {10, 500, 200, 520, 255, 0},
+         0, false},
     };
     hotspot_walk_points[2] = {350, 575};
     hotspot_facing[2] = 6;
@@ -232,8 +240,12 @@ TEST_F(RoomFrame, ScriptedWalksPlanFromTheShownStep) {
         EXPECT_EQ(w.facing, c.call.facing) << c.name;
         EXPECT_EQ(w.no_stop, c.call.no_stop) << c.name;
         EXPECT_EQ(path_step_index, 1) << c.name;
-        EXPECT_EQ(player_walking, 0) << c.name;  // the wait ran until the walk ended
+        // A waited walk ran its wait until the walk ended; a begun one ran none.
+        EXPECT_EQ(player_walking, c.waited ? 0 : 1) << c.name;
+        EXPECT_EQ(walk_goal_x, c.call.x1) << c.name;
+        EXPECT_EQ(walk_goal_y, c.call.y1) << c.name;
     }
+    player_walking = 0;
 }
 
 // Registration: slots 301-370 of the last room are emptied first.
