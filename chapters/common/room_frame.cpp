@@ -67,7 +67,7 @@ WaitEnd run_wait(const WaitSpec& wait) {
     bool first = true;
     for (;;) {
         if (left_or_quit()) return WAIT_LEFT;
-        if (wait.ends_on_skip && (skip_flag || menu_request)) return WAIT_SKIPPED;
+        if ((wait.ends_on_skip && skip_flag) || (wait.ends_on_menu && menu_request)) return WAIT_SKIPPED;
         if (!(first && wait.at_least_once) && wait.done && wait.done()) return WAIT_DONE;
         if (wait.bound_ms && static_cast<u32>(clock_ms() - start) >= wait.bound_ms) {
             trace_line("wait bound %u ms", static_cast<unsigned>(wait.bound_ms));

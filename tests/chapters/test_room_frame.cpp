@@ -122,12 +122,18 @@ TEST_F(RoomFrame, WaitBuilderPassesEndsAndBounds) {
         u32 bound_ms;
         WaitEnd end;
         int passes;
+        bool ends_on_menu = false;
     } cases[] = {
         {"done at once, one pass first", 0, true, false, 0, 0, 0, WAIT_DONE, 1},
         {"done at once, no pass", 0, false, false, 0, 0, 0, WAIT_DONE, 0},
         {"three passes", 3, true, false, 0, 0, 0, WAIT_DONE, 3},
         {"skip ends it before any pass", 3, true, true, 1, 0, 0, WAIT_SKIPPED, 0},
-        {"menu request ends it too", 3, true, true, 0, 1, 0, WAIT_SKIPPED, 0},
+        // Esc outside a cut-scene raises only menu_request: a skippable wait
+        // goes on, and the request stays for the room's input.
+        {"a menu request does not end a skippable wait", 3, true, true, 0, 1, 0, WAIT_DONE, 3},
+        {"an input wait ends on a menu request", 3, true, false, 0, 1, 0, WAIT_SKIPPED, 0, true},
+        {"an input wait ends on a skip when asked", 3, true, true, 1, 0, 0, WAIT_SKIPPED, 0, true},
+        {"an input wait without Esc runs on", 3, true, true, 0, 0, 0, WAIT_DONE, 3, true},
         {"skip ignored where not asked", 3, true, false, 1, 1, 0, WAIT_DONE, 3},
         {"bound ends a wait that never ends", 1000000, true, false, 0, 0, 100, WAIT_TIMED_OUT, -1},
     };
@@ -143,9 +149,11 @@ TEST_F(RoomFrame, WaitBuilderPassesEndsAndBounds) {
         wait.steps[0] = counting_step;
         wait.at_least_once = c.at_least_once;
         wait.ends_on_skip = c.ends_on_skip;
+        wait.ends_on_menu = c.ends_on_menu;
         wait.bound_ms = c.bound_ms;
         u32 start = plat::ticks_ms();
         EXPECT_EQ(run_wait(wait), c.end) << c.name;
+        EXPECT_EQ(menu_request, c.menu) << c.name;  // a wait never takes the request
         if (c.passes >= 0) {
             EXPECT_EQ(passes, c.passes) << c.name;
         } else {

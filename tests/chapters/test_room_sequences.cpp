@@ -196,22 +196,35 @@ TEST_F(RoomSequences, WaitUntilStateRunsRoomFramesUntilTheStateOrItsBound) {
         WaitEnd end;
         int frames;
         u32 ms;  // the time spent, for a bound
+        bool ends_on_skip = false;
+        u32 skip = 0;
     } cases[] = {
         {"reached already", 0, 300, WAIT_DONE, 0, 0},
         {"reached in the fifth frame", 4, 300, WAIT_DONE, 5, 0},
         {"never reached: the bound forces it", 1000000, 300, WAIT_TIMED_OUT, 30, 300},
         {"the default bound", 1000000, kStateWaitBoundMs, WAIT_TIMED_OUT, 500, 5000},
+        // A skip ends the wait that asks for it before any frame, forcing nothing.
+        {"a skip ends a skippable wait", 1000000, 300, WAIT_SKIPPED, 0, 0, true, 1},
+        {"a skip is tested before the state", 0, 300, WAIT_SKIPPED, 0, 0, true, 1},
+        {"a skip leaves any other wait running", 1000000, 300, WAIT_TIMED_OUT, 30, 300, false, 1},
+        {"skippable without a skip waits as ever", 4, 300, WAIT_DONE, 5, 0, true, 0},
     };
     for (const Case& c : cases) {
         lines.clear();
         frames = 0;
         machine_state = c.reached_after == 0 ? 3 : 1;
         reached_after = c.reached_after;
+        skip_flag = c.skip;
         u32 start = plat::ticks_ms();
-        WaitEnd end = c.bound == kStateWaitBoundMs ? wait_until_state(machine_resting)
-                                                   : wait_until_state(machine_resting, c.bound, force_machine);
+        WaitEnd end = c.bound == kStateWaitBoundMs
+                          ? wait_until_state(machine_resting)
+                          : wait_until_state(machine_resting, c.bound, force_machine, c.ends_on_skip);
+        skip_flag = 0;
         EXPECT_EQ(end, c.end) << c.name;
         EXPECT_EQ(frames, c.frames) << c.name;
+        if (c.end == WAIT_SKIPPED) {
+            EXPECT_EQ(machine_state, c.reached_after == 0 ? 3 : 1) << c.name;
+        }
         if (c.end == WAIT_TIMED_OUT) {
             EXPECT_EQ(plat::ticks_ms() - start, c.ms) << c.name;
             EXPECT_TRUE(traced("wait timeout " + std::to_string(c.bound))) << c.name;
