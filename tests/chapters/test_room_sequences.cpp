@@ -2,6 +2,7 @@
 // game clock (across its wrap), the machine wait and the effect wait with
 // their bounds, the clip and sequence player, the music hand-over, and the
 // tick consumers freed at a room's registration.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -436,6 +437,177 @@ TEST_F(RoomSequences, SequenceEventsFireAtTheirSteps) {
     EXPECT_GE(slot, 4);
     EXPECT_LE(slot, 7);
     EXPECT_EQ(sounds[2], "sound room 4 G14");
+}
+
+// Loops inside a sequence: the counter goes back from `at` to `to` within
+// the loop's rounds and while its condition holds; the events of the
+// looped steps fire each round, those marked once only the first time.
+int loop_condition_rounds;
+bool loop_condition() { return loop_condition_rounds-- > 0; }
+int step3_events, step3_once_events;
+
+TEST_F(RoomSequences, SequenceLoopsGoBackWithinTheirRoundsAndCondition) {
+    ASSERT_TRUE(plat::start_timer(timer_callback));
+    const SequenceEvent events[] = {
+        {3, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, [] { ++step3_events; }},
+        {3, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, [] { ++step3_once_events; }, true},
+    };
+    struct Case {
+        const char* name;
+        std::vector<SequenceJump> jumps;
+        int condition_rounds;
+        std::vector<u16> shown;  // no frame table: step - 1
+        int step3;
+    } cases[] = {
+        {"no loop", {}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"back from 4 to 2, twice", {{4, 2, 2}}, 0, {0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5}, 3},
+        {"while its condition holds, within the rounds", {{4, 2, 5, loop_condition}}, 1,
+         {0, 1, 2, 3, 1, 2, 3, 4, 5}, 2},
+        {"a condition that holds for ever ends at the rounds", {{4, 2, 3, loop_condition}}, 1000,
+         {0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5}, 4},
+        {"a condition that never holds", {{4, 2, 5, loop_condition}}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"a jump forward is no loop", {{2, 5, 3}}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"back to the first step", {{5, 0, 1}}, 0, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5}, 2},
+        // The last step ends the sequence: a loop there is none.
+        {"a loop at the last step", {{6, 0, 1}}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"two loops, each with its own rounds", {{3, 2, 1}, {5, 1, 1}}, 0,
+         {0, 1, 2, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5}, 3},
+    };
+    for (const Case& c : cases) {
+        drawn.clear();
+        free_room_tick_flags();
+        step3_events = step3_once_events = 0;
+        loop_condition_rounds = c.condition_rounds;
+        Sequence s;
+        s.bank = 8;
+        s.steps = 6;
+        s.events = events;
+        s.event_count = 2;
+        s.jumps = c.jumps.empty() ? nullptr : c.jumps.data();
+        s.jump_count = static_cast<u8>(c.jumps.size());
+        s.tick = room_tick_flag(60);
+        s.render = record_render;
+        EXPECT_EQ(run_sequence(s), WAIT_DONE) << c.name;
+        EXPECT_EQ(frames_shown(), c.shown) << c.name;
+        EXPECT_EQ(step3_events, c.step3) << c.name;
+        EXPECT_EQ(step3_once_events, 1) << c.name;
+    }
+    // A skip inside a loop still ends on the last step at once.
+    drawn.clear();
+    free_room_tick_flags();
+    const SequenceJump forever[] = {{4, 1, 60000}};
+    const SequenceEvent skip_at_3[] = {{3, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, set_skip}};
+    Sequence s;
+    s.bank = 8;
+    s.steps = 6;
+    s.jumps = forever;
+    s.jump_count = 1;
+    s.events = skip_at_3;
+    s.event_count = 1;
+    s.tick = room_tick_flag(60);
+    s.render = record_render;
+    EXPECT_EQ(run_sequence(s), WAIT_SKIPPED);
+    EXPECT_EQ(drawn.back().frame, 5);
+    skip_flag = 0;
+}
+
+// An opening phase on one picture before the counter starts: its passes
+// draw the opening frame, its first pass knows it is the first, and a tick
+// of the counter's consumer during it counts for nothing.
+int opening_passes;
+std::vector<bool> opening_firsts;
+bool opening_eight_passes(bool first) {
+    opening_firsts.push_back(first);
+    if (opening_passes == 8) return false;
+    ++opening_passes;
+    order += 'o';
+    return true;
+}
+bool opening_skipped(bool first) {
+    if (!first) skip_flag = 1;
+    return true;
+}
+
+TEST_F(RoomSequences, AnOpeningPhaseRunsBeforeTheCounterAndCanBeSkipped) {
+    ASSERT_TRUE(plat::start_timer(timer_callback));
+    opening_passes = 0;
+    opening_firsts.clear();
+    Sequence s;
+    s.bank = 30;
+    s.steps = 3;
+    s.first_step = 1;
+    s.opening = opening_eight_passes;
+    s.opening_frame = 40;
+    s.tick = room_tick_flag(60);
+    s.layer_update = count_layer_update;
+    s.render = [](u8 bank, u16 frame) {
+        order += 'r';
+        return record_render(bank, frame);
+    };
+    EXPECT_EQ(run_sequence(s), WAIT_DONE);
+    // The trace line before the opening's first picture.
+    EXPECT_TRUE(traced("sequence 30 3"));
+    EXPECT_EQ(order.substr(0, 12), "aolraolraolr");
+    ASSERT_EQ(opening_firsts.size(), 9u);
+    EXPECT_TRUE(opening_firsts[0]);
+    EXPECT_EQ(std::count(opening_firsts.begin(), opening_firsts.end(), true), 1);
+    // 80 ms of opening held a tick of the 60 ms consumer: step 1 still shows
+    // until the next one.
+    EXPECT_EQ(frames_shown(), (std::vector<u16>{40, 0, 1, 2}));
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.frame == 40; }), 8);
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.frame == 0; }), 1);
+
+    // A skip during the opening ends it in the end state.
+    drawn.clear();
+    s.opening = opening_skipped;
+    EXPECT_EQ(run_sequence(s), WAIT_SKIPPED);
+    EXPECT_EQ(frames_shown(), (std::vector<u16>{40, 2}));
+    skip_flag = 0;
+    // A game left during it ends it where it stands.
+    drawn.clear();
+    s.opening = opening_eight_passes;
+    opening_passes = 0;
+    room_id = kRoomQuit;
+    EXPECT_EQ(run_sequence(s), WAIT_LEFT);
+    EXPECT_TRUE(drawn.empty());
+}
+
+// Effects and room samples pick their entry as id + rand() % choices.
+TEST_F(RoomSequences, EffectAndSampleEventsPickAmongTheirChoices) {
+    start_sound_and_timer();
+    const SequenceEvent events[] = {
+        {1, SEQ_EFFECT, 2, 3, 1, 0, 512.0f, 0.0f, 0.0f, 0.5f},
+        {2, SEQ_ROOM_SAMPLE, 4, 4, 1, 0, 980.0f, 325.0f},
+        {3, SEQ_EFFECT, 6, 1, 1, 0, 512.0f, 0.0f, 0.0f, 0.5f},
+    };
+    std::vector<int> effects_seen;
+    for (u32 seed : {1u, 2u, 3u, 7u, 11u, 40u}) {
+        game_srand(seed);
+        const int effect = 2 + game_rand() % 3;
+        const int slot = 4 + game_rand() % 4;
+        game_srand(seed);
+        lines.clear();
+        free_room_tick_flags();
+        Sequence s;
+        s.bank = 8;
+        s.steps = 3;
+        s.events = events;
+        s.event_count = 3;
+        s.tick = room_tick_flag(60);
+        s.render = record_render;
+        EXPECT_EQ(run_sequence(s), WAIT_DONE);
+        std::vector<std::string> sounds;
+        for (const std::string& l : lines)
+            if (l.rfind("sound ", 0) == 0) sounds.push_back(l.substr(0, l.find(' ', 6)) + l.substr(l.rfind(' ')));
+        EXPECT_EQ(sounds, (std::vector<std::string>{"sound effect S" + std::to_string(effect),
+                                                    "sound room G" + std::to_string(10 + slot), "sound effect S6"}))
+            << seed;
+        effects_seen.push_back(effect);
+        stop_all_sound();
+    }
+    // The seeds reach more than one of the choices.
+    std::sort(effects_seen.begin(), effects_seen.end());
+    EXPECT_GT(std::unique(effects_seen.begin(), effects_seen.end()) - effects_seen.begin(), 1);
 }
 
 TEST_F(RoomSequences, ASkipJumpsToTheEndStateWhereTheSequenceIsSkippable) {
