@@ -198,5 +198,5 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
 
 void release_room_services() {
     free_room_tick_flags();
-    clear_music_handover();
+    music_handover_at_registration();
 }

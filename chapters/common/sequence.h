@@ -125,5 +125,6 @@ u16 room_bank_frames(u8 bank);
 int render_clip_in_players_place(u8 bank, u16 frame);
 
 // Before a room registers: the last room's tick consumers are freed and its
-// music hand-over forgotten.
+// music hand-over forgotten, unless the registering room is one the
+// hand-over keeps (music_handover.h).
 void release_room_services();

@@ -717,6 +717,127 @@ TEST_F(RoomSequences, MusicHandOverSavesFadesAndBringsTheMusicBack) {
     }
 }
 
+// The remembered pair across registrations: kept where the room that
+// remembered it named the registering room, forgotten elsewhere and
+// whenever a saved game is entered.
+TEST_F(RoomSequences, TheHandOverIsKeptAcrossTheRegistrationsOfTheRoomsItNames) {
+    static const RoomIdRange kKept[] = {{3054, 3055}, {3060, 3060}, {3065, 3067}};
+    struct Case {
+        const char* name;
+        bool listed;
+        u16 id;
+        u8 resumed;
+        bool kept;
+    } cases[] = {
+        {"a close view the room names", true, 3060, 0, true},
+        {"the first of a range", true, 3065, 0, true},
+        {"the last of a range", true, 3067, 0, true},
+        {"the way back into the room", true, 3055, 0, true},
+        {"another entry of the room", true, 3050, 0, false},
+        {"just past a range", true, 3068, 0, false},
+        {"just before a range", true, 3064, 0, false},
+        {"a room the list does not name", true, 3103, 0, false},
+        {"a named room entered from a saved game", true, 3060, 1, false},
+        {"no list: every registration forgets", false, 3060, 0, false},
+    };
+    for (const Case& c : cases) {
+        clear_music_handover();
+        handover_saved_channel = 0;
+        handover_saved_entry = 2;
+        handover_saved_ms = 1500;
+        handover_saved_loops = 1;
+        handover_saved_volume = 0.6f;
+        handover_own_channel = 1;
+        if (c.listed) keep_music_handover_in(kKept, 3);
+        room_id = c.id;
+        chapter_check_flag = c.resumed;
+        room_register(nullptr, nullptr);
+        EXPECT_EQ(handover_saved_channel, c.kept ? 0 : 255) << c.name;
+        EXPECT_EQ(handover_saved_entry, c.kept ? 2 : -1) << c.name;
+        EXPECT_EQ(handover_saved_ms, c.kept ? 1500 : 0) << c.name;
+        EXPECT_EQ(handover_own_channel, c.kept ? 1 : 255) << c.name;
+        if (c.kept) {
+            // The list goes on with the pair: the next named room keeps it
+            // too, and the first one it does not name forgets it.
+            room_id = 3054;
+            room_register(nullptr, nullptr);
+            EXPECT_EQ(handover_saved_entry, 2) << c.name;
+            room_id = 3130;
+            room_register(nullptr, nullptr);
+            EXPECT_EQ(handover_saved_entry, -1) << c.name;
+            room_id = 3060;
+            handover_saved_entry = 2;
+            room_register(nullptr, nullptr);
+            EXPECT_EQ(handover_saved_entry, -1) << c.name;  // the list went with the pair
+        }
+    }
+    chapter_check_flag = 0;
+}
+
+// The back music's own loop count and volume, and a hand-back with its own
+// times on a channel of its choice.
+TEST_F(RoomSequences, HandOverAndHandBackTakeTheirOwnLoopsVolumesTimesAndChannel) {
+    start_sound_and_timer();
+    struct Case {
+        const char* name;
+        i32 back_loops;
+        f32 back_volume;
+        i32 saved_loops;
+        f32 saved_volume;
+        int faded;  // the channel hand_back fades (-1: the one-argument form)
+        u32 out_ms, in_ms;
+    } cases[] = {
+        {"the room's loops and volume", kHandOverRoomLoops, kHandOverRoomVolume, 0, 0.3f, -1, 400, 400},
+        {"loops and volume of its own", 1, 0.6f, 1, 0.6f, 1, 500, 200},
+        {"a fade of whatever started on another channel", 1, 0.6f, 1, 0.6f, 2, 500, 200},
+    };
+    for (const Case& c : cases) {
+        stop_all_sound();
+        lines.clear();
+        play_music(0, 2, 0, 0.6f, 0.6f, 0);
+        wait_ms_pumping_frames(1200);
+        hand_over_music_on(0, 1, 3, 0, 0.3f, 200, 0, c.back_loops, c.back_volume);
+        EXPECT_EQ(handover_saved_loops, c.saved_loops) << c.name;
+        EXPECT_FLOAT_EQ(handover_saved_volume, c.saved_volume) << c.name;
+        EXPECT_TRUE(music_channel_held_by_room(1)) << c.name;
+        EXPECT_FALSE(music_channel_held_by_room(0)) << c.name;
+        wait_ms_pumping_frames(500);
+        // A piece the room starts later on another channel.
+        if (c.faded == 2) play_music(2, 1, 0, 0.5f, 0.5f, 0);
+        lines.clear();
+        if (c.faded < 0)
+            hand_back_music(c.out_ms);
+        else
+            hand_back_music(c.out_ms, c.in_ms, static_cast<u8>(c.faded));
+        const int faded = c.faded < 0 ? 1 : c.faded;
+        EXPECT_TRUE(traced("fade music " + std::to_string(faded) + " 0 " + std::to_string(c.out_ms))) << c.name;
+        EXPECT_TRUE(traced("sound music 0 M2")) << c.name;
+        char in[48];
+        std::snprintf(in, sizeof in, "fade music 0 %g %u", static_cast<double>(c.saved_volume), c.in_ms);
+        EXPECT_TRUE(traced(in)) << c.name;
+        EXPECT_EQ(media::stream_loop_count(music_stream_handles[0].load()), c.saved_loops) << c.name;
+        EXPECT_NEAR(music_position(0), 1200.0, 30.0) << c.name;
+        EXPECT_EQ(handover_own_channel, 255) << c.name;
+        EXPECT_FALSE(music_channel_held_by_room(1)) << c.name;
+    }
+}
+
+TEST_F(RoomSequences, AChannelIsHeldByTheRoomWhileItsOwnMusicPlaysThere) {
+    start_sound_and_timer();
+    EXPECT_FALSE(music_channel_held_by_room(1));  // nothing named
+    hold_music_channel(1);
+    EXPECT_FALSE(music_channel_held_by_room(1));  // named, nothing plays
+    play_music(1, 2, 1, 0.5f, 0.5f, 0);
+    EXPECT_TRUE(music_channel_held_by_room(1));
+    for (u8 other : {0, 2, 3, 255}) EXPECT_FALSE(music_channel_held_by_room(other)) << int(other);
+    play_music(0, 1, 1, 0.5f, 0.5f, 0);
+    EXPECT_FALSE(music_channel_held_by_room(0));  // the ambience's channel is its own
+    // The next room's registration gives the channel back.
+    room_id = 8110;
+    room_register(nullptr, nullptr);
+    EXPECT_FALSE(music_channel_held_by_room(1));
+}
+
 TEST_F(RoomSequences, AResumedRoomForgetsTheHandOverAndTheRegistrationFreesTheConsumers) {
     start_sound_and_timer();
     play_music(0, 2, 0, 0.8f, 0.8f, 0);
