@@ -329,6 +329,15 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
          {"enter 9900 fresh", "leave 9900 9999"}, 3, 2, 9999, false},
         {"story: its sequence, no loop", ROOM_FORM_STORY, ROOM_SIDE_CG, nullptr, 9900, 0, 0, 0,
          {"enter 9900 fresh", "entry 9900", "leave 9900 8100"}, 0, 0, 8100, false},
+        {"story without entries: another id of its range runs nothing", ROOM_FORM_STORY, ROOM_SIDE_CG, nullptr,
+         9902, 0, 0, 0, {"enter 9902 fresh", "leave 9902 9902"}, 0, 0, 9902, false},
+        // By id: the entry of the id it was entered with, not the first id's sequence.
+        {"story by id: the entry of its id", ROOM_FORM_STORY, ROOM_SIDE_CG, entries_keep, 9902, 0, 0, 9950,
+         {"enter 9902 fresh", "entry 9902", "leave 9902 9950"}, 0, 0, 9950, false},
+        {"story by id: an id without an entry runs nothing", ROOM_FORM_STORY, ROOM_SIDE_AC, entries_keep, 9900, 0,
+         0, 0, {"enter 9900 fresh", "leave 9900 9900"}, 0, 0, 9900, false},
+        {"story by id resumed: no entry, its exit id", ROOM_FORM_STORY, ROOM_SIDE_CG, entries_keep, 9902, 1, 8100,
+         0, {"enter 9902 resumed", "leave 9902 8100"}, 0, 0, 8100, false},
         {"story resumed goes to its exit id", ROOM_FORM_STORY, ROOM_SIDE_CG, nullptr, 9900, 1, 8100, 0,
          {"enter 9900 resumed", "leave 9900 8100"}, 0, 0, 8100, false},
         {"scene resumed with no exit id renders once and returns", ROOM_FORM_SCENE, ROOM_SIDE_BD, nullptr, 9900,
@@ -354,6 +363,10 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
         static int leaves;
         leaves = 0;
         room.on_leave = [] { ++leaves; };
+        // A resumed room's clean-up runs before it goes on at its exit id.
+        static std::vector<u16> resume_cleanups;
+        resume_cleanups.clear();
+        room.resume_cleanup = [] { resume_cleanups.push_back(room_id); };
         room_id = c.start_id;
         chapter_check_flag = c.resumed;
         cutscene_running = 1;
@@ -367,6 +380,9 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
         EXPECT_EQ(chapter_check_flag, 0) << c.name;
         EXPECT_EQ(cursor_visible != 0, c.cursor_shown) << c.name;
         EXPECT_EQ(leaves, 1) << c.name;
+        EXPECT_EQ(resume_cleanups,
+                  c.resumed && c.resume_exit ? std::vector<u16>{c.start_id} : std::vector<u16>{})
+            << c.name;
         if (c.passes) {
             EXPECT_EQ(cleanups, 1) << c.name;
         }
