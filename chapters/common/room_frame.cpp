@@ -67,7 +67,7 @@ WaitEnd run_wait(const WaitSpec& wait) {
     bool first = true;
     for (;;) {
         if (left_or_quit()) return WAIT_LEFT;
-        if (wait.ends_on_skip && (skip_flag || menu_request)) return WAIT_SKIPPED;
+        if ((wait.ends_on_skip && skip_flag) || (wait.ends_on_menu && menu_request)) return WAIT_SKIPPED;
         if (!(first && wait.at_least_once) && wait.done && wait.done()) return WAIT_DONE;
         if (wait.bound_ms && static_cast<u32>(clock_ms() - start) >= wait.bound_ms) {
             trace_line("wait bound %u ms", static_cast<unsigned>(wait.bound_ms));
@@ -136,7 +136,7 @@ WaitEnd wait_ms(u32 ms) {
     return end == WAIT_TIMED_OUT ? WAIT_DONE : end;
 }
 
-void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop) {
+void begin_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop) {
     // The last step becomes the start; at 0 there is nothing before it.
     if (Total_camino > 0) --Total_camino;
     const WalkStep& from = path_table[Total_camino];
@@ -148,6 +148,10 @@ void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop) {
     room_walk_hook(from.x, from.y, x, y, facing, no_stop);
     path_step_index = 1;
     player_walking = 1;
+}
+
+void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop) {
+    begin_scripted_walk(x, y, facing, no_stop);
     if (room_walk_wait_hook)
         room_walk_wait_hook();
     else

@@ -40,16 +40,20 @@ extern void (*room_wait_extra)();
 
 // One waiting loop: `done` ends it; each pass runs the steps in order
 // (ambience first; pump_frame is always last). With `at_least_once` the
-// first pass runs before the end test. `ends_on_skip`: a set skip_flag or
-// menu_request, tested before each pass, ends it. `bound_ms` (0 = none)
-// ends it after that much of the ms clock, with a trace line. A quit or
-// room_id 255 always ends it.
+// first pass runs before the end test. `ends_on_skip`: a set skip_flag,
+// tested before each pass, ends it. `ends_on_menu`: a pending menu_request
+// (Esc outside a cut-scene) ends it too; only a wait that takes the room's
+// input asks for it (a wait that ended on Esc would leave the request to a
+// next wait that advances nothing). Both end it with WAIT_SKIPPED.
+// `bound_ms` (0 = none) ends it after that much of the ms clock, with a
+// trace line. A quit or room_id 255 always ends it.
 struct WaitSpec {
     bool (*done)() = nullptr;
     void (*steps[5])() = {};
     bool at_least_once = true;
     bool ends_on_skip = false;
     u32 bound_ms = 0;
+    bool ends_on_menu = false;
 };
 enum WaitEnd : u8 { WAIT_DONE, WAIT_SKIPPED, WAIT_TIMED_OUT, WAIT_LEFT };
 WaitEnd run_wait(const WaitSpec& wait);
@@ -75,8 +79,11 @@ WaitEnd wait_ms(u32 ms);
 extern WaitEnd (*room_walk_wait_hook)();
 
 // A walk planned from the step the player shows to (x, y) by the room's
-// walk hook, with a final facing (255: keep) and no-stop value, then waited
-// for. A walk to the player's own point turns on the spot.
+// walk hook, with a final facing (255: keep) and no-stop value, and
+// started: the frame loop, or a wait of the caller's, carries it on.
+void begin_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop);
+// The same, then waited for (room_walk_wait_hook, else wait_walk). A walk
+// to the player's own point turns on the spot.
 void start_scripted_walk(i16 x, i16 y, u8 facing, u8 no_stop);
 // To a hotspot's walk point, facing its facing.
 void walk_to_hotspot(u8 hotspot);

@@ -90,6 +90,7 @@ void room_run_main(const RoomDesc& room) {
         switch_chapter();
         const u16 exit_id = room.resume_exit_by_state ? room.resume_exit_by_state() : room.resume_exit_id;
         if (exit_id) {
+            if (room.resume_cleanup) room.resume_cleanup();
             chapter_check_flag = 0;
             room_id = exit_id;
             leave(id);
@@ -120,10 +121,17 @@ void room_run_main(const RoomDesc& room) {
         side_fresh_entry(room);
         if (room.fresh_setup) room.fresh_setup();
         if (room.form == ROOM_FORM_STORY) {
-            // One sequence at the room's own id, which stores the next id.
-            if (room.sequence && id == room.first_id) {
+            // One sequence, which stores the next id: the entry of the id,
+            // or the room's one sequence at its first id.
+            void (*run)() = nullptr;
+            if (room.entry_count) {
+                if (const RoomEntry* entry = entry_for(room, id)) run = entry->run;
+            } else if (id == room.first_id) {
+                run = room.sequence;
+            }
+            if (run) {
                 trace_line("entry %u", static_cast<unsigned>(id));
-                room.sequence();
+                run();
             }
             leave(id);
             return;

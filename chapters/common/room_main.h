@@ -14,7 +14,7 @@
 enum RoomForm : u8 {
     ROOM_FORM_WALKING,   // the player walks; the full frame loop
     ROOM_FORM_CLOSE_UP,  // no walking: close-up input, no player tick
-    ROOM_FORM_STORY,     // load, one sequence at its own id that stores the next id; no loop
+    ROOM_FORM_STORY,     // load, one sequence that stores the next id; no loop
     ROOM_FORM_SCENE,     // load, play, return
 };
 
@@ -50,6 +50,9 @@ struct RoomDesc {
     void (*rebuild)() = nullptr;
     // A resumed game goes on at this id at once (0: none).
     u16 resume_exit_id = 0;
+    // Before a resumed game goes on at its exit id: what the room must not
+    // leave running there (stop_all_sound; null: nothing).
+    void (*resume_cleanup)() = nullptr;
     // The room's per-frame routines in its order, the ambience tick among them.
     void (*per_frame)() = nullptr;
     // The chapter ambience tick the waits run first.
@@ -88,6 +91,8 @@ struct RoomDesc {
     // --------------------------------------------------------------------------------------------
 
     // The story form's sequence (stores the next id); the scene form's play.
+    // A story room with entries runs the entry of the id it was entered
+    // with (any id of its range); one without runs `sequence` at its first id.
     void (*sequence)() = nullptr;
 
     // Drawing: the room's layer list for the shared render (room_render.h),

@@ -33,14 +33,26 @@ void set_layers(const Sequence& s, u16 step) {
     }
 }
 
-void fire_events(const Sequence& s, u16 step) {
+// What one run of a sequence has used up: the events marked `once` that
+// fired, the rounds each loop took.
+constexpr u8 kMaxJumps = 8;
+struct RunState {
+    bool fired[256] = {};
+    u16 rounds[kMaxJumps] = {};
+};
+
+void fire_events(const Sequence& s, u16 step, RunState& run) {
     if (!s.events) return;
     for (u8 i = 0; i < s.event_count; ++i) {
         const SequenceEvent& e = s.events[i];
         if (e.step != step) continue;
+        if (e.once) {
+            if (run.fired[i]) continue;
+            run.fired[i] = true;
+        }
         switch (e.kind) {
             case SEQ_EFFECT:
-                play_effect(e.id, e.x, e.y, e.z, e.volume, 1);
+                play_effect(e.id + (e.choices > 1 ? game_rand() % e.choices : 0), e.x, e.y, e.z, e.volume, 1);
                 break;
             case SEQ_ROOM_SAMPLE: {
                 i32 slot = e.id + (e.choices > 1 ? game_rand() % e.choices : 0);
@@ -118,31 +130,62 @@ WaitEnd run_sequence(const Sequence& s) {
 
 namespace {
 
+// The step that follows `step`: an earlier one where a loop of the
+// sequence goes back (and has rounds left), else the next.
+u16 next_step(const Sequence& s, u16 step, RunState& run) {
+    for (u8 i = 0; s.jumps && i < s.jump_count && i < kMaxJumps; ++i) {
+        const SequenceJump& j = s.jumps[i];
+        if (j.at != step || j.to >= j.at || run.rounds[i] >= j.repeats) continue;
+        if (j.holds && !j.holds()) continue;
+        ++run.rounds[i];
+        return j.to;
+    }
+    return static_cast<u16>(step + 1);
+}
+
+// The skip's end state: the last step's frames set and drawn.
+WaitEnd end_state(const Sequence& s, int (*render)(u8, u16), u16 step) {
+    if (step != s.steps) set_layers(s, s.steps);
+    render(s.bank, sequence_frame(s.frames, s.frame_count, s.steps));
+    return WAIT_SKIPPED;
+}
+
+// The opening phase: WAIT_DONE when it ended, else how the sequence ended.
+WaitEnd play_opening(const Sequence& s, int (*render)(u8, u16)) {
+    for (bool first = true;; first = false) {
+        if (left_or_quit()) return WAIT_LEFT;
+        if (s.skippable && skip_flag) return end_state(s, render, 0xFFFF);
+        if (s.runs_ambience) room_ambience_tick();
+        if (!s.opening(first)) return WAIT_DONE;
+        if (s.layer_update) s.layer_update();
+        render(s.bank, s.opening_frame);
+        pump_frame();
+    }
+}
+
 WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
     drawn_clip.drawn = false;
+    RunState run;
+    if (s.opening) {
+        WaitEnd end = play_opening(s, render);
+        if (end != WAIT_DONE) return end;
+    }
     // Step 1 comes with the consumer's next tick, not with one left over.
     if (s.tick) s.tick->store(1);
     if (s.tick_after)
         if (TickFlag* first = s.tick_after(0)) first->store(1);
     u16 step = s.first_step < s.steps ? s.first_step : s.steps;
     set_layers(s, step);
-    fire_events(s, step);
+    fire_events(s, step, run);
     for (;;) {
         if (left_or_quit()) return WAIT_LEFT;
-        if (s.skippable && skip_flag) {
-            if (step != s.steps) {
-                step = s.steps;
-                set_layers(s, step);
-            }
-            render(s.bank, sequence_frame(s.frames, s.frame_count, step));
-            return WAIT_SKIPPED;
-        }
+        if (s.skippable && skip_flag) return end_state(s, render, step);
         if (s.runs_ambience) room_ambience_tick();
         TickFlag* tick = s.tick_after ? s.tick_after(step) : s.tick;
         if (step < s.steps && (!tick || take_tick(*tick))) {
-            ++step;
+            step = next_step(s, step, run);
             set_layers(s, step);
-            fire_events(s, step);
+            fire_events(s, step, run);
         }
         if (s.layer_update) s.layer_update();
         render(s.bank, sequence_frame(s.frames, s.frame_count, step));
@@ -155,5 +198,5 @@ WaitEnd play_sequence(const Sequence& s, int (*render)(u8, u16)) {
 
 void release_room_services() {
     free_room_tick_flags();
-    clear_music_handover();
+    music_handover_at_registration();
 }

@@ -20,22 +20,39 @@
 #include "platform/types.h"
 
 enum SequenceEventKind : u8 {
-    SEQ_EFFECT,       // play_effect(id, x, y, z, volume, 1)
+    SEQ_EFFECT,       // play_effect(id + rand() % choices, x, y, z, volume, 1)
     SEQ_ROOM_SAMPLE,  // start_room_sample(id + rand() % choices, x, y)
     SEQ_LINE,         // say_phrase(bank, id, variant), not waited for
     SEQ_CALLBACK,     // callback()
 };
 
+// An event fires each time its step is reached (a step inside a loop of
+// the sequence at every round), unless it is marked `once`.
 struct SequenceEvent {
     u16 step;
     SequenceEventKind kind;
     i32 id = 0;
-    u8 choices = 1;  // room samples: how many slots from id on to choose from
+    u8 choices = 1;  // effects and room samples: how many entries from id on to choose from
     u8 bank = 1;     // lines: 0 global, 1 the room's
     u8 variant = 0;  // lines
     f32 x = 0.0f, y = 0.0f, z = 0.0f;
     f32 volume = 1.0f;  // effects
     void (*callback)() = nullptr;
+    bool once = false;  // fired the first time its step is reached only
+};
+
+// A loop inside a sequence: once step `at` was drawn, the tick that would
+// bring the step after it sends the counter back to `to` (an earlier step)
+// instead, while `holds` answers true (null: always), at most `repeats`
+// times a run (the rounds are counted for the whole run, also where loops
+// lie inside each other); then the sequence goes on past `at`. The steps
+// from `to` on are set again and their events fire again. The last step
+// ends the sequence, so `at` lies below it; a jump forward is none.
+struct SequenceJump {
+    u16 at;
+    u16 to;
+    u16 repeats;
+    bool (*holds)() = nullptr;
 };
 
 // A layer the sequence drives: a room animation's frame byte and redraw flag.
@@ -76,6 +93,17 @@ struct Sequence {
     TickFlag* (*tick_after)(u16 step) = nullptr;
     // The step drawn at once: 1 for a counter that runs from 1 (at most `steps`).
     u16 first_step = 0;
+    // Loops inside the sequence (at most 8 are followed).
+    const SequenceJump* jumps = nullptr;
+    u8 jump_count = 0;
+    // An opening phase before the counter starts (a lead-in on one picture
+    // of the clip): each pass runs the ambience tick, `opening` (true on
+    // its first pass, so that it can set itself up), the layer update and
+    // the render of `opening_frame`, then pump_frame, until `opening`
+    // answers false; that pass draws nothing. A skip during it ends the
+    // sequence in its end state. The counter's first tick comes after it.
+    bool (*opening)(bool first_pass) = nullptr;
+    u16 opening_frame = 0;
 };
 
 // Plays a sequence: WAIT_DONE after its last step was drawn, WAIT_SKIPPED
@@ -97,5 +125,6 @@ u16 room_bank_frames(u8 bank);
 int render_clip_in_players_place(u8 bank, u16 frame);
 
 // Before a room registers: the last room's tick consumers are freed and its
-// music hand-over forgotten.
+// music hand-over forgotten, unless the registering room is one the
+// hand-over keeps (music_handover.h).
 void release_room_services();

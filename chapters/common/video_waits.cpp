@@ -30,7 +30,7 @@ WaitEnd video_wait(Stops stops, void (*a)(), void (*b)() = nullptr, void (*c)() 
     wait.steps[1] = b;
     wait.steps[2] = c;
     wait.at_least_once = stops == LINE_ONLY;
-    wait.ends_on_skip = stops == LINE_SKIP_OR_ESC;
+    wait.ends_on_skip = wait.ends_on_menu = stops == LINE_SKIP_OR_ESC;
     wait.done = stops == LINE_OR_ESC ? line_or_esc : stops == LINE_OR_SKIP ? line_or_skip : line_over;
     void (*room_tick)() = room_ambience_tick;
     room_ambience_tick = do_nothing;

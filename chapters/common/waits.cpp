@@ -71,11 +71,11 @@ bool state_reached() { return state_test(); }
 
 }  // namespace
 
-WaitEnd wait_until_state(bool (*test)(), u32 bound_ms, void (*force)()) {
+WaitEnd wait_until_state(bool (*test)(), u32 bound_ms, void (*force)(), bool ends_on_skip) {
     if (!test) return WAIT_DONE;
     bool (*outer)() = state_test;  // a forcing step may wait on a machine too
     state_test = test;
-    WaitEnd end = run_ms_wait(bound_ms, state_reached, false, room_wait_frame);
+    WaitEnd end = run_ms_wait(bound_ms, state_reached, ends_on_skip, room_wait_frame);
     state_test = outer;
     if (end == WAIT_TIMED_OUT) {
         if (force) force();

@@ -34,7 +34,10 @@ constexpr u32 kStateWaitBoundMs = 5000;
 // Room frames until `test` holds (tested before each frame, so a state
 // already reached costs none). At the bound `force` sets the target state
 // (null: nothing) and the wait ends with WAIT_TIMED_OUT and a trace line.
-WaitEnd wait_until_state(bool (*test)(), u32 bound_ms = kStateWaitBoundMs, void (*force)() = nullptr);
+// With `ends_on_skip` a set skip_flag ends it first (WAIT_SKIPPED, nothing
+// forced), as the timed waits end.
+WaitEnd wait_until_state(bool (*test)(), u32 bound_ms = kStateWaitBoundMs, void (*force)() = nullptr,
+                         bool ends_on_skip = false);
 
 // Room frames while effect voice `voice` plays, at most its remaining play
 // time and one second. A voice outside 0-9 (255 from play_effect), a voice

@@ -122,12 +122,18 @@ TEST_F(RoomFrame, WaitBuilderPassesEndsAndBounds) {
         u32 bound_ms;
         WaitEnd end;
         int passes;
+        bool ends_on_menu = false;
     } cases[] = {
         {"done at once, one pass first", 0, true, false, 0, 0, 0, WAIT_DONE, 1},
         {"done at once, no pass", 0, false, false, 0, 0, 0, WAIT_DONE, 0},
         {"three passes", 3, true, false, 0, 0, 0, WAIT_DONE, 3},
         {"skip ends it before any pass", 3, true, true, 1, 0, 0, WAIT_SKIPPED, 0},
-        {"menu request ends it too", 3, true, true, 0, 1, 0, WAIT_SKIPPED, 0},
+        // Esc outside a cut-scene raises only menu_request: a skippable wait
+        // goes on, and the request stays for the room's input.
+        {"a menu request does not end a skippable wait", 3, true, true, 0, 1, 0, WAIT_DONE, 3},
+        {"an input wait ends on a menu request", 3, true, false, 0, 1, 0, WAIT_SKIPPED, 0, true},
+        {"an input wait ends on a skip when asked", 3, true, true, 1, 0, 0, WAIT_SKIPPED, 0, true},
+        {"an input wait without Esc runs on", 3, true, true, 0, 0, 0, WAIT_DONE, 3, true},
         {"skip ignored where not asked", 3, true, false, 1, 1, 0, WAIT_DONE, 3},
         {"bound ends a wait that never ends", 1000000, true, false, 0, 0, 100, WAIT_TIMED_OUT, -1},
     };
@@ -143,9 +149,11 @@ TEST_F(RoomFrame, WaitBuilderPassesEndsAndBounds) {
         wait.steps[0] = counting_step;
         wait.at_least_once = c.at_least_once;
         wait.ends_on_skip = c.ends_on_skip;
+        wait.ends_on_menu = c.ends_on_menu;
         wait.bound_ms = c.bound_ms;
         u32 start = plat::ticks_ms();
         EXPECT_EQ(run_wait(wait), c.end) << c.name;
+        EXPECT_EQ(menu_request, c.menu) << c.name;  // a wait never takes the request
         if (c.passes >= 0) {
             EXPECT_EQ(passes, c.passes) << c.name;
         } else {
@@ -209,12 +217,20 @@ TEST_F(RoomFrame, ScriptedWalksPlanFromTheShownStep) {
         void (*run)();
         WalkCall call;
         u16 total_after;
+        bool waited;
     } cases[] = {
-        {"walk from the last step", 5, [] { start_scripted_walk(1400, 520, 3, 0); }, {1550, 470, 1400, 520, 3, 0}, 4},
+        {"walk from the last step", 5, [] { start_scripted_walk(1400, 520, 3, 0); }, {1550, 470, 1400, 520, 3, 0}, 4,
+         true},
         // At 0 the count must not wrap to 65535.
-        {"walk with an empty path", 0, [] { start_scripted_walk(200, 520, 255, 255); }, {10, 500, 200, 520, 255, 255}, 0},
-        {"turn in place", 5, [] { turn_in_place(2); }, {1550, 470, 1550, 470, 2, 0}, 4},
-        {"to a hotspot", 5, [] { walk_to_hotspot(2); }, {1550, 470, 350, 575, 6, 0}, 4},
+        {"walk with an empty path", 0, [] { start_scripted_walk(200, 520, 255, 255); },
+         {10, 500, 200, 520, 255, 255}, 0, true},
+        {"turn in place", 5, [] { turn_in_place(2); }, {1550, 470, 1550, 470, 2, 0}, 4, true},
+        {"to a hotspot", 5, [] { walk_to_hotspot(2); }, {1550, 470, 350, 575, 6, 0}, 4, true},
+        // The unwaited start: planned the same way, left walking for the loop.
+        {"begun from the last step", 5, [] { begin_scripted_walk(1400, 520, 3, 255); },
+         {1550, 470, 1400, 520, 3, 255}, 4, false},
+        {"begun with an empty path", 0, [] { begin_scripted_walk(200, 520, 255, 0); }, {10, 500, 200, 520, 255, 0},
+         0, false},
     };
     hotspot_walk_points[2] = {350, 575};
     hotspot_facing[2] = 6;
@@ -232,8 +248,12 @@ TEST_F(RoomFrame, ScriptedWalksPlanFromTheShownStep) {
         EXPECT_EQ(w.facing, c.call.facing) << c.name;
         EXPECT_EQ(w.no_stop, c.call.no_stop) << c.name;
         EXPECT_EQ(path_step_index, 1) << c.name;
-        EXPECT_EQ(player_walking, 0) << c.name;  // the wait ran until the walk ended
+        // A waited walk ran its wait until the walk ended; a begun one ran none.
+        EXPECT_EQ(player_walking, c.waited ? 0 : 1) << c.name;
+        EXPECT_EQ(walk_goal_x, c.call.x1) << c.name;
+        EXPECT_EQ(walk_goal_y, c.call.y1) << c.name;
     }
+    player_walking = 0;
 }
 
 // Registration: slots 301-370 of the last room are emptied first.
@@ -309,6 +329,15 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
          {"enter 9900 fresh", "leave 9900 9999"}, 3, 2, 9999, false},
         {"story: its sequence, no loop", ROOM_FORM_STORY, ROOM_SIDE_CG, nullptr, 9900, 0, 0, 0,
          {"enter 9900 fresh", "entry 9900", "leave 9900 8100"}, 0, 0, 8100, false},
+        {"story without entries: another id of its range runs nothing", ROOM_FORM_STORY, ROOM_SIDE_CG, nullptr,
+         9902, 0, 0, 0, {"enter 9902 fresh", "leave 9902 9902"}, 0, 0, 9902, false},
+        // By id: the entry of the id it was entered with, not the first id's sequence.
+        {"story by id: the entry of its id", ROOM_FORM_STORY, ROOM_SIDE_CG, entries_keep, 9902, 0, 0, 9950,
+         {"enter 9902 fresh", "entry 9902", "leave 9902 9950"}, 0, 0, 9950, false},
+        {"story by id: an id without an entry runs nothing", ROOM_FORM_STORY, ROOM_SIDE_AC, entries_keep, 9900, 0,
+         0, 0, {"enter 9900 fresh", "leave 9900 9900"}, 0, 0, 9900, false},
+        {"story by id resumed: no entry, its exit id", ROOM_FORM_STORY, ROOM_SIDE_CG, entries_keep, 9902, 1, 8100,
+         0, {"enter 9902 resumed", "leave 9902 8100"}, 0, 0, 8100, false},
         {"story resumed goes to its exit id", ROOM_FORM_STORY, ROOM_SIDE_CG, nullptr, 9900, 1, 8100, 0,
          {"enter 9900 resumed", "leave 9900 8100"}, 0, 0, 8100, false},
         {"scene resumed with no exit id renders once and returns", ROOM_FORM_SCENE, ROOM_SIDE_BD, nullptr, 9900,
@@ -334,6 +363,10 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
         static int leaves;
         leaves = 0;
         room.on_leave = [] { ++leaves; };
+        // A resumed room's clean-up runs before it goes on at its exit id.
+        static std::vector<u16> resume_cleanups;
+        resume_cleanups.clear();
+        room.resume_cleanup = [] { resume_cleanups.push_back(room_id); };
         room_id = c.start_id;
         chapter_check_flag = c.resumed;
         cutscene_running = 1;
@@ -347,6 +380,9 @@ TEST_F(RoomFrame, RoomMainPathsOverFormsAndSides) {
         EXPECT_EQ(chapter_check_flag, 0) << c.name;
         EXPECT_EQ(cursor_visible != 0, c.cursor_shown) << c.name;
         EXPECT_EQ(leaves, 1) << c.name;
+        EXPECT_EQ(resume_cleanups,
+                  c.resumed && c.resume_exit ? std::vector<u16>{c.start_id} : std::vector<u16>{})
+            << c.name;
         if (c.passes) {
             EXPECT_EQ(cleanups, 1) << c.name;
         }

@@ -2,6 +2,7 @@
 // game clock (across its wrap), the machine wait and the effect wait with
 // their bounds, the clip and sequence player, the music hand-over, and the
 // tick consumers freed at a room's registration.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -196,22 +197,35 @@ TEST_F(RoomSequences, WaitUntilStateRunsRoomFramesUntilTheStateOrItsBound) {
         WaitEnd end;
         int frames;
         u32 ms;  // the time spent, for a bound
+        bool ends_on_skip = false;
+        u32 skip = 0;
     } cases[] = {
         {"reached already", 0, 300, WAIT_DONE, 0, 0},
         {"reached in the fifth frame", 4, 300, WAIT_DONE, 5, 0},
         {"never reached: the bound forces it", 1000000, 300, WAIT_TIMED_OUT, 30, 300},
         {"the default bound", 1000000, kStateWaitBoundMs, WAIT_TIMED_OUT, 500, 5000},
+        // A skip ends the wait that asks for it before any frame, forcing nothing.
+        {"a skip ends a skippable wait", 1000000, 300, WAIT_SKIPPED, 0, 0, true, 1},
+        {"a skip is tested before the state", 0, 300, WAIT_SKIPPED, 0, 0, true, 1},
+        {"a skip leaves any other wait running", 1000000, 300, WAIT_TIMED_OUT, 30, 300, false, 1},
+        {"skippable without a skip waits as ever", 4, 300, WAIT_DONE, 5, 0, true, 0},
     };
     for (const Case& c : cases) {
         lines.clear();
         frames = 0;
         machine_state = c.reached_after == 0 ? 3 : 1;
         reached_after = c.reached_after;
+        skip_flag = c.skip;
         u32 start = plat::ticks_ms();
-        WaitEnd end = c.bound == kStateWaitBoundMs ? wait_until_state(machine_resting)
-                                                   : wait_until_state(machine_resting, c.bound, force_machine);
+        WaitEnd end = c.bound == kStateWaitBoundMs
+                          ? wait_until_state(machine_resting)
+                          : wait_until_state(machine_resting, c.bound, force_machine, c.ends_on_skip);
+        skip_flag = 0;
         EXPECT_EQ(end, c.end) << c.name;
         EXPECT_EQ(frames, c.frames) << c.name;
+        if (c.end == WAIT_SKIPPED) {
+            EXPECT_EQ(machine_state, c.reached_after == 0 ? 3 : 1) << c.name;
+        }
         if (c.end == WAIT_TIMED_OUT) {
             EXPECT_EQ(plat::ticks_ms() - start, c.ms) << c.name;
             EXPECT_TRUE(traced("wait timeout " + std::to_string(c.bound))) << c.name;
@@ -425,6 +439,177 @@ TEST_F(RoomSequences, SequenceEventsFireAtTheirSteps) {
     EXPECT_EQ(sounds[2], "sound room 4 G14");
 }
 
+// Loops inside a sequence: the counter goes back from `at` to `to` within
+// the loop's rounds and while its condition holds; the events of the
+// looped steps fire each round, those marked once only the first time.
+int loop_condition_rounds;
+bool loop_condition() { return loop_condition_rounds-- > 0; }
+int step3_events, step3_once_events;
+
+TEST_F(RoomSequences, SequenceLoopsGoBackWithinTheirRoundsAndCondition) {
+    ASSERT_TRUE(plat::start_timer(timer_callback));
+    const SequenceEvent events[] = {
+        {3, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, [] { ++step3_events; }},
+        {3, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, [] { ++step3_once_events; }, true},
+    };
+    struct Case {
+        const char* name;
+        std::vector<SequenceJump> jumps;
+        int condition_rounds;
+        std::vector<u16> shown;  // no frame table: step - 1
+        int step3;
+    } cases[] = {
+        {"no loop", {}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"back from 4 to 2, twice", {{4, 2, 2}}, 0, {0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5}, 3},
+        {"while its condition holds, within the rounds", {{4, 2, 5, loop_condition}}, 1,
+         {0, 1, 2, 3, 1, 2, 3, 4, 5}, 2},
+        {"a condition that holds for ever ends at the rounds", {{4, 2, 3, loop_condition}}, 1000,
+         {0, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 4, 5}, 4},
+        {"a condition that never holds", {{4, 2, 5, loop_condition}}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"a jump forward is no loop", {{2, 5, 3}}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"back to the first step", {{5, 0, 1}}, 0, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5}, 2},
+        // The last step ends the sequence: a loop there is none.
+        {"a loop at the last step", {{6, 0, 1}}, 0, {0, 1, 2, 3, 4, 5}, 1},
+        {"two loops, each with its own rounds", {{3, 2, 1}, {5, 1, 1}}, 0,
+         {0, 1, 2, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5}, 3},
+    };
+    for (const Case& c : cases) {
+        drawn.clear();
+        free_room_tick_flags();
+        step3_events = step3_once_events = 0;
+        loop_condition_rounds = c.condition_rounds;
+        Sequence s;
+        s.bank = 8;
+        s.steps = 6;
+        s.events = events;
+        s.event_count = 2;
+        s.jumps = c.jumps.empty() ? nullptr : c.jumps.data();
+        s.jump_count = static_cast<u8>(c.jumps.size());
+        s.tick = room_tick_flag(60);
+        s.render = record_render;
+        EXPECT_EQ(run_sequence(s), WAIT_DONE) << c.name;
+        EXPECT_EQ(frames_shown(), c.shown) << c.name;
+        EXPECT_EQ(step3_events, c.step3) << c.name;
+        EXPECT_EQ(step3_once_events, 1) << c.name;
+    }
+    // A skip inside a loop still ends on the last step at once.
+    drawn.clear();
+    free_room_tick_flags();
+    const SequenceJump forever[] = {{4, 1, 60000}};
+    const SequenceEvent skip_at_3[] = {{3, SEQ_CALLBACK, 0, 1, 1, 0, 0, 0, 0, 1.0f, set_skip}};
+    Sequence s;
+    s.bank = 8;
+    s.steps = 6;
+    s.jumps = forever;
+    s.jump_count = 1;
+    s.events = skip_at_3;
+    s.event_count = 1;
+    s.tick = room_tick_flag(60);
+    s.render = record_render;
+    EXPECT_EQ(run_sequence(s), WAIT_SKIPPED);
+    EXPECT_EQ(drawn.back().frame, 5);
+    skip_flag = 0;
+}
+
+// An opening phase on one picture before the counter starts: its passes
+// draw the opening frame, its first pass knows it is the first, and a tick
+// of the counter's consumer during it counts for nothing.
+int opening_passes;
+std::vector<bool> opening_firsts;
+bool opening_eight_passes(bool first) {
+    opening_firsts.push_back(first);
+    if (opening_passes == 8) return false;
+    ++opening_passes;
+    order += 'o';
+    return true;
+}
+bool opening_skipped(bool first) {
+    if (!first) skip_flag = 1;
+    return true;
+}
+
+TEST_F(RoomSequences, AnOpeningPhaseRunsBeforeTheCounterAndCanBeSkipped) {
+    ASSERT_TRUE(plat::start_timer(timer_callback));
+    opening_passes = 0;
+    opening_firsts.clear();
+    Sequence s;
+    s.bank = 30;
+    s.steps = 3;
+    s.first_step = 1;
+    s.opening = opening_eight_passes;
+    s.opening_frame = 40;
+    s.tick = room_tick_flag(60);
+    s.layer_update = count_layer_update;
+    s.render = [](u8 bank, u16 frame) {
+        order += 'r';
+        return record_render(bank, frame);
+    };
+    EXPECT_EQ(run_sequence(s), WAIT_DONE);
+    // The trace line before the opening's first picture.
+    EXPECT_TRUE(traced("sequence 30 3"));
+    EXPECT_EQ(order.substr(0, 12), "aolraolraolr");
+    ASSERT_EQ(opening_firsts.size(), 9u);
+    EXPECT_TRUE(opening_firsts[0]);
+    EXPECT_EQ(std::count(opening_firsts.begin(), opening_firsts.end(), true), 1);
+    // 80 ms of opening held a tick of the 60 ms consumer: step 1 still shows
+    // until the next one.
+    EXPECT_EQ(frames_shown(), (std::vector<u16>{40, 0, 1, 2}));
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.frame == 40; }), 8);
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.frame == 0; }), 1);
+
+    // A skip during the opening ends it in the end state.
+    drawn.clear();
+    s.opening = opening_skipped;
+    EXPECT_EQ(run_sequence(s), WAIT_SKIPPED);
+    EXPECT_EQ(frames_shown(), (std::vector<u16>{40, 2}));
+    skip_flag = 0;
+    // A game left during it ends it where it stands.
+    drawn.clear();
+    s.opening = opening_eight_passes;
+    opening_passes = 0;
+    room_id = kRoomQuit;
+    EXPECT_EQ(run_sequence(s), WAIT_LEFT);
+    EXPECT_TRUE(drawn.empty());
+}
+
+// Effects and room samples pick their entry as id + rand() % choices.
+TEST_F(RoomSequences, EffectAndSampleEventsPickAmongTheirChoices) {
+    start_sound_and_timer();
+    const SequenceEvent events[] = {
+        {1, SEQ_EFFECT, 2, 3, 1, 0, 512.0f, 0.0f, 0.0f, 0.5f},
+        {2, SEQ_ROOM_SAMPLE, 4, 4, 1, 0, 980.0f, 325.0f},
+        {3, SEQ_EFFECT, 6, 1, 1, 0, 512.0f, 0.0f, 0.0f, 0.5f},
+    };
+    std::vector<int> effects_seen;
+    for (u32 seed : {1u, 2u, 3u, 7u, 11u, 40u}) {
+        game_srand(seed);
+        const int effect = 2 + game_rand() % 3;
+        const int slot = 4 + game_rand() % 4;
+        game_srand(seed);
+        lines.clear();
+        free_room_tick_flags();
+        Sequence s;
+        s.bank = 8;
+        s.steps = 3;
+        s.events = events;
+        s.event_count = 3;
+        s.tick = room_tick_flag(60);
+        s.render = record_render;
+        EXPECT_EQ(run_sequence(s), WAIT_DONE);
+        std::vector<std::string> sounds;
+        for (const std::string& l : lines)
+            if (l.rfind("sound ", 0) == 0) sounds.push_back(l.substr(0, l.find(' ', 6)) + l.substr(l.rfind(' ')));
+        EXPECT_EQ(sounds, (std::vector<std::string>{"sound effect S" + std::to_string(effect),
+                                                    "sound room G" + std::to_string(10 + slot), "sound effect S6"}))
+            << seed;
+        effects_seen.push_back(effect);
+        stop_all_sound();
+    }
+    // The seeds reach more than one of the choices.
+    std::sort(effects_seen.begin(), effects_seen.end());
+    EXPECT_GT(std::unique(effects_seen.begin(), effects_seen.end()) - effects_seen.begin(), 1);
+}
+
 TEST_F(RoomSequences, ASkipJumpsToTheEndStateWhereTheSequenceIsSkippable) {
     ASSERT_TRUE(plat::start_timer(timer_callback));
     const SequenceEvent events[] = {
@@ -530,6 +715,127 @@ TEST_F(RoomSequences, MusicHandOverSavesFadesAndBringsTheMusicBack) {
         EXPECT_EQ(music_stream_handles[c.own].load(), nullptr) << c.name;
         EXPECT_EQ(handover_saved_channel, 255) << c.name;
     }
+}
+
+// The remembered pair across registrations: kept where the room that
+// remembered it named the registering room, forgotten elsewhere and
+// whenever a saved game is entered.
+TEST_F(RoomSequences, TheHandOverIsKeptAcrossTheRegistrationsOfTheRoomsItNames) {
+    static const RoomIdRange kKept[] = {{3054, 3055}, {3060, 3060}, {3065, 3067}};
+    struct Case {
+        const char* name;
+        bool listed;
+        u16 id;
+        u8 resumed;
+        bool kept;
+    } cases[] = {
+        {"a close view the room names", true, 3060, 0, true},
+        {"the first of a range", true, 3065, 0, true},
+        {"the last of a range", true, 3067, 0, true},
+        {"the way back into the room", true, 3055, 0, true},
+        {"another entry of the room", true, 3050, 0, false},
+        {"just past a range", true, 3068, 0, false},
+        {"just before a range", true, 3064, 0, false},
+        {"a room the list does not name", true, 3103, 0, false},
+        {"a named room entered from a saved game", true, 3060, 1, false},
+        {"no list: every registration forgets", false, 3060, 0, false},
+    };
+    for (const Case& c : cases) {
+        clear_music_handover();
+        handover_saved_channel = 0;
+        handover_saved_entry = 2;
+        handover_saved_ms = 1500;
+        handover_saved_loops = 1;
+        handover_saved_volume = 0.6f;
+        handover_own_channel = 1;
+        if (c.listed) keep_music_handover_in(kKept, 3);
+        room_id = c.id;
+        chapter_check_flag = c.resumed;
+        room_register(nullptr, nullptr);
+        EXPECT_EQ(handover_saved_channel, c.kept ? 0 : 255) << c.name;
+        EXPECT_EQ(handover_saved_entry, c.kept ? 2 : -1) << c.name;
+        EXPECT_EQ(handover_saved_ms, c.kept ? 1500 : 0) << c.name;
+        EXPECT_EQ(handover_own_channel, c.kept ? 1 : 255) << c.name;
+        if (c.kept) {
+            // The list goes on with the pair: the next named room keeps it
+            // too, and the first one it does not name forgets it.
+            room_id = 3054;
+            room_register(nullptr, nullptr);
+            EXPECT_EQ(handover_saved_entry, 2) << c.name;
+            room_id = 3130;
+            room_register(nullptr, nullptr);
+            EXPECT_EQ(handover_saved_entry, -1) << c.name;
+            room_id = 3060;
+            handover_saved_entry = 2;
+            room_register(nullptr, nullptr);
+            EXPECT_EQ(handover_saved_entry, -1) << c.name;  // the list went with the pair
+        }
+    }
+    chapter_check_flag = 0;
+}
+
+// The back music's own loop count and volume, and a hand-back with its own
+// times on a channel of its choice.
+TEST_F(RoomSequences, HandOverAndHandBackTakeTheirOwnLoopsVolumesTimesAndChannel) {
+    start_sound_and_timer();
+    struct Case {
+        const char* name;
+        i32 back_loops;
+        f32 back_volume;
+        i32 saved_loops;
+        f32 saved_volume;
+        int faded;  // the channel hand_back fades (-1: the one-argument form)
+        u32 out_ms, in_ms;
+    } cases[] = {
+        {"the room's loops and volume", kHandOverRoomLoops, kHandOverRoomVolume, 0, 0.3f, -1, 400, 400},
+        {"loops and volume of its own", 1, 0.6f, 1, 0.6f, 1, 500, 200},
+        {"a fade of whatever started on another channel", 1, 0.6f, 1, 0.6f, 2, 500, 200},
+    };
+    for (const Case& c : cases) {
+        stop_all_sound();
+        lines.clear();
+        play_music(0, 2, 0, 0.6f, 0.6f, 0);
+        wait_ms_pumping_frames(1200);
+        hand_over_music_on(0, 1, 3, 0, 0.3f, 200, 0, c.back_loops, c.back_volume);
+        EXPECT_EQ(handover_saved_loops, c.saved_loops) << c.name;
+        EXPECT_FLOAT_EQ(handover_saved_volume, c.saved_volume) << c.name;
+        EXPECT_TRUE(music_channel_held_by_room(1)) << c.name;
+        EXPECT_FALSE(music_channel_held_by_room(0)) << c.name;
+        wait_ms_pumping_frames(500);
+        // A piece the room starts later on another channel.
+        if (c.faded == 2) play_music(2, 1, 0, 0.5f, 0.5f, 0);
+        lines.clear();
+        if (c.faded < 0)
+            hand_back_music(c.out_ms);
+        else
+            hand_back_music(c.out_ms, c.in_ms, static_cast<u8>(c.faded));
+        const int faded = c.faded < 0 ? 1 : c.faded;
+        EXPECT_TRUE(traced("fade music " + std::to_string(faded) + " 0 " + std::to_string(c.out_ms))) << c.name;
+        EXPECT_TRUE(traced("sound music 0 M2")) << c.name;
+        char in[48];
+        std::snprintf(in, sizeof in, "fade music 0 %g %u", static_cast<double>(c.saved_volume), c.in_ms);
+        EXPECT_TRUE(traced(in)) << c.name;
+        EXPECT_EQ(media::stream_loop_count(music_stream_handles[0].load()), c.saved_loops) << c.name;
+        EXPECT_NEAR(music_position(0), 1200.0, 30.0) << c.name;
+        EXPECT_EQ(handover_own_channel, 255) << c.name;
+        EXPECT_FALSE(music_channel_held_by_room(1)) << c.name;
+    }
+}
+
+TEST_F(RoomSequences, AChannelIsHeldByTheRoomWhileItsOwnMusicPlaysThere) {
+    start_sound_and_timer();
+    EXPECT_FALSE(music_channel_held_by_room(1));  // nothing named
+    hold_music_channel(1);
+    EXPECT_FALSE(music_channel_held_by_room(1));  // named, nothing plays
+    play_music(1, 2, 1, 0.5f, 0.5f, 0);
+    EXPECT_TRUE(music_channel_held_by_room(1));
+    for (u8 other : {0, 2, 3, 255}) EXPECT_FALSE(music_channel_held_by_room(other)) << int(other);
+    play_music(0, 1, 1, 0.5f, 0.5f, 0);
+    EXPECT_FALSE(music_channel_held_by_room(0));  // the ambience's channel is its own
+    // The next room's registration gives the channel back.
+    room_id = 8110;
+    room_register(nullptr, nullptr);
+    EXPECT_FALSE(music_channel_held_by_room(1));
 }
 
 TEST_F(RoomSequences, AResumedRoomForgetsTheHandOverAndTheRegistrationFreesTheConsumers) {
